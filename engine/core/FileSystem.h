@@ -1,0 +1,30 @@
+#pragma once
+// Small filesystem helpers: results instead of exceptions.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng::fs {
+
+struct Listing {
+    bool ok = false;                 // false: the folder could not be listed (see error)
+    std::vector<std::string> names;  // entry names (files and folders), sorted by name (byte order)
+    std::string error;
+};
+
+Listing listFolder(const std::filesystem::path& folder);
+bool exists(const std::filesystem::path& p);
+bool isFile(const std::filesystem::path& p);
+bool isFolder(const std::filesystem::path& p);
+// Creates the folder and its parents; true when it exists afterwards.
+bool createFolders(const std::filesystem::path& folder);
+std::optional<std::string> readText(const std::filesystem::path& file);  // whole file, bytes as is
+// Writes the text, replacing the file. Not atomic; see writeTextAtomic.
+bool writeText(const std::filesystem::path& file, std::string_view text);
+// Writes "<file>.tmp", syncs it to disk, then renames it over the file: a crash leaves either the
+// old or the new file complete. The folder must exist.
+bool writeTextAtomic(const std::filesystem::path& file, std::string_view text);
+bool removeFile(const std::filesystem::path& file);
+
+}  // namespace eng::fs
