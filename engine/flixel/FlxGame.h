@@ -1,0 +1,110 @@
+#pragma once
+// The game object: owns the frame loop (update and draw rates, fixed or variable step), installs
+// screens, draws the cameras onto the game picture and that picture onto the window.
+//
+// Frame order: drain eng::MainThreadQueue -> install a requested screen -> poll window events ->
+// input update -> update steps (sound, plugins: tweens and timers, screen and sub-screens, cameras)
+// -> draw (cameras, then the game picture with its filters) -> swap.
+//
+// Headless use (tests): construct with a stepped clock (FlxGame::Options::steppedClock) and call
+// step(ms) for each frame; readPixels() returns the last drawn game picture.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "flixel/FlxCamera.h"
+
+class FlxState;
+namespace eng::gfx { class Renderer; }
+
+class FlxGame {
+ public:
+  using StateFactory = std::function<std::shared_ptr<FlxState>()>;
+
+  struct Options {
+    // Use a clock that only step() moves (headless tests).
+    bool steppedClock = false;
+    // Draw into an offscreen picture only (no window presentation).
+    bool headless = false;
+    // The save slot the engine binds at start ("flixel").
+    std::string saveName = "flixel";
+  };
+
+  // gameWidth/gameHeight 0: the window's size. zoom -1 or 0: fit the game to the window.
+  FlxGame(int gameWidth, int gameHeight, StateFactory initialState, double zoom = 1, int updateFramerate = 60,
+          int drawFramerate = 60, bool skipSplash = true, bool startFullscreen = false);
+  FlxGame(int gameWidth, int gameHeight, StateFactory initialState, double zoom, int updateFramerate,
+          int drawFramerate, bool skipSplash, bool startFullscreen, Options options);
+  ~FlxGame();
+  FlxGame(const FlxGame&) = delete;
+  FlxGame& operator=(const FlxGame&) = delete;
+
+  // Milliseconds since the game started (the stepped clock in tests).
+  int64_t ticks() const;
+  double totalMs() const { return clockMs_; }
+
+  // One frame after `ms` milliseconds of (stepped) time.
+  void step(double ms);
+  // One frame reading the real clock (the run loop calls this at the frame cap's pace).
+  void onEnterFrame();
+  // Real-time loop until the window closes or quit() is called.
+  int run();
+  void quit() { quit_ = true; }
+
+  // Frame-rate cap of the run loop (the stage frame rate). Values that are not a finite number of
+  // at least 1 are ignored.
+  void setFrameCap(double fps);
+  double frameCap() const { return frameCap_; }
+
+  // Filters on the whole game picture (a shared list; see FlxFilterList).
+  void setFilters(std::shared_ptr<FlxFilterList> filters);
+  const std::shared_ptr<FlxFilterList>& filters() const { return filters_; }
+  bool filtersEnabled = false;
+
+  // The picture of the last drawn frame, RGBA, top row first (width x height of the game area).
+  std::vector<uint8_t> readPixels() const;
+  // The same scaled to the window (what the player sees).
+  std::vector<uint8_t> readWindowPixels(int* width = nullptr, int* height = nullptr) const;
+  bool savePNG(const std::string& path) const;
+
+  // Screen switching (FlxG::switchState / resetState go here).
+  void requestState(std::shared_ptr<FlxState> next);
+  void requestReset();
+  std::shared_ptr<FlxState> requestedState() const;
+  const std::shared_ptr<FlxState>& currentState() const { return state_; }
+  // Frames drawn so far.
+  int64_t frameCount() const { return frames_; }
+
+  eng::gfx::Renderer* renderer() const;
+  double zoom() const { return zoom_; }
+
+ private:
+  void init();
+  void frame(double elapsedMs);
+  void updateStep(double seconds);
+  void switchState();
+  void drawFrame();
+
+  StateFactory initialState_;
+  Options options_;
+  double zoom_ = 1;
+  double frameCap_ = 60;
+  double clockMs_ = 0;
+  double accumulatorMs_ = 0;
+  std::chrono::steady_clock::time_point startTime_;
+  double lastRealMs_ = 0;
+  int64_t frames_ = 0;
+  bool quit_ = false;
+  bool justStarted_ = true;
+  std::shared_ptr<FlxState> state_;
+  mutable std::mutex requestMutex_;
+  std::shared_ptr<FlxState> requested_;
+  bool resetRequested_ = false;
+  std::shared_ptr<FlxFilterList> filters_;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,110 @@
+#pragma once
+// Template bodies of FlxTypedSpriteGroup (included by FlxSpriteGroup.h).
+
+template <typename T>
+FlxTypedSpriteGroup<T>::FlxTypedSpriteGroup(double px, double py, int maxSize)
+    : FlxSprite(px, py), group(std::make_shared<FlxTypedGroup<T>>(maxSize)) {
+  flixelType = FlxType::SPRITEGROUP;
+  lastX_ = px;
+  lastY_ = py;
+}
+
+template <typename T>
+FlxTypedSpriteGroup<T>::~FlxTypedSpriteGroup() = default;
+
+template <typename T>
+void FlxTypedSpriteGroup<T>::apply(T& m, double dx, double dy) {
+  m.x += dx;
+  m.y += dy;
+}
+
+template <typename T>
+void FlxTypedSpriteGroup<T>::sync() {
+  double dx = x - lastX_, dy = y - lastY_;
+  bool alphaChanged = double(alpha) != lastAlpha_;
+  bool scrollChanged = !(scrollFactor == lastScroll_);
+  for (auto& m : group->members) {
+    if (!m) continue;
+    if (dx != 0 || dy != 0) apply(*m, dx, dy);
+    if (alphaChanged) {
+      // Members keep their own share of the group's alpha.
+      double ratio = lastAlpha_ > 0 ? double(m->alpha) / lastAlpha_ : 1.0;
+      m->alpha = ratio * double(alpha);
+    }
+    if (scrollChanged) m->scrollFactor = scrollFactor;
+    if (!cameras.empty()) m->cameras = cameras;
+  }
+  lastX_ = x;
+  lastY_ = y;
+  lastAlpha_ = alpha;
+  lastScroll_ = scrollFactor;
+}
+
+template <typename T>
+std::shared_ptr<T> FlxTypedSpriteGroup<T>::add(std::shared_ptr<T> sprite) {
+  if (!sprite) return sprite;
+  sync();
+  if (group->contains(sprite)) return sprite;
+  sprite->x += x;
+  sprite->y += y;
+  sprite->alpha = double(sprite->alpha) * double(alpha);
+  sprite->scrollFactor = scrollFactor;
+  if (!cameras.empty()) sprite->cameras = cameras;
+  return group->add(sprite);
+}
+
+template <typename T>
+std::shared_ptr<T> FlxTypedSpriteGroup<T>::insert(int position, std::shared_ptr<T> sprite) {
+  if (!sprite) return sprite;
+  sync();
+  if (group->contains(sprite)) return sprite;
+  sprite->x += x;
+  sprite->y += y;
+  sprite->alpha = double(sprite->alpha) * double(alpha);
+  sprite->scrollFactor = scrollFactor;
+  if (!cameras.empty()) sprite->cameras = cameras;
+  return group->insert(position, sprite);
+}
+
+template <typename T>
+std::shared_ptr<T> FlxTypedSpriteGroup<T>::remove(const std::shared_ptr<T>& sprite, bool splice) {
+  if (!sprite || !group->contains(sprite)) return sprite;
+  sync();
+  sprite->x -= x;
+  sprite->y -= y;
+  return group->remove(sprite, splice);
+}
+
+template <typename T>
+void FlxTypedSpriteGroup<T>::update(double elapsed) {
+  sync();
+  // The group's own motion moves the members through sync on the next frame.
+  FlxObject::update(elapsed);
+  group->update(elapsed);
+  sync();
+}
+
+template <typename T>
+void FlxTypedSpriteGroup<T>::draw() {
+  sync();
+  group->draw();
+}
+
+template <typename T>
+void FlxTypedSpriteGroup<T>::kill() {
+  group->kill();
+  FlxBasic::kill();
+}
+
+template <typename T>
+void FlxTypedSpriteGroup<T>::revive() {
+  group->revive();
+  FlxBasic::revive();
+}
+
+template <typename T>
+void FlxTypedSpriteGroup<T>::destroy() {
+  if (destroyed_) return;
+  group->destroy();
+  FlxSprite::destroy();
+}
