@@ -11,6 +11,7 @@
 // from its worker).
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +69,8 @@ private:
     int64_t frames_ = 0;
     bool streamed_ = false;
     unsigned buffer_ = 0;
-    bool bufferTried_ = false;
+    int bufferGen_ = -1;
+    std::mutex mu_;
 };
 
 /// Reads the bytes of a sound identifier. The default reader uses the asset libraries and falls back to

@@ -1,0 +1,166 @@
+// FlxSound: a sound object over one channel.
+#include "audio/FlxSound.h"
+
+#include <algorithm>
+
+#include "audio/AudioOutput.h"
+#include "audio/Channel.h"
+#include "audio/SoundData.h"
+
+using namespace eng::audio;
+
+FlxSound::FlxSound() = default;
+FlxSound::~FlxSound() { release(); }
+
+FlxSound& FlxSound::loadEmbedded(const std::string& id, bool looped_, bool autoDestroy_, std::function<void()> onComplete_) {
+    auto data = loadSound(id, false);
+    id_ = id;
+    return loadData(std::move(data), looped_, autoDestroy_, std::move(onComplete_));
+}
+
+FlxSound& FlxSound::loadData(std::shared_ptr<SoundData> data, bool looped_, bool autoDestroy_,
+                             std::function<void()> onComplete_) {
+    release();
+    destroyed_ = false;
+    exists = true;
+    data_ = std::move(data);
+    looped = looped_;
+    autoDestroy = autoDestroy_;
+    onComplete = std::move(onComplete_);
+    paused_ = false;
+    return *this;
+}
+
+bool FlxSound::loaded() const { return data_ != nullptr; }
+
+void FlxSound::release() {
+    if (channel_) channelRelease(*channel_);
+    channel_.reset();
+}
+
+FlxSound& FlxSound::play(bool forceRestart, double startTime) {
+    if (!data_ || destroyed_) return *this;
+    if (channel_ && channelIsPlaying(*channel_) && !forceRestart) return *this;
+    if (channel_ && paused_ && !forceRestart) return resume();
+    if (!channel_) channel_ = createChannel(data_);
+    if (!channel_) return *this;
+    paused_ = false;
+    channelSetLooping(*channel_, looped);
+    applyGain();
+    channelPlay(*channel_, startTime);
+    return *this;
+}
+
+FlxSound& FlxSound::pause() {
+    if (channel_ && channelIsPlaying(*channel_)) {
+        channelPause(*channel_);
+        paused_ = true;
+    }
+    return *this;
+}
+
+FlxSound& FlxSound::resume() {
+    if (channel_ && paused_) {
+        paused_ = false;
+        channelSetLooping(*channel_, looped);
+        channelResume(*channel_);
+    }
+    return *this;
+}
+
+FlxSound& FlxSound::stop() {
+    if (channel_) channelStop(*channel_);
+    paused_ = false;
+    return *this;
+}
+
+FlxSound& FlxSound::fadeIn(double duration, double from, double to, std::function<void()> done) {
+    if (!playing()) play();
+    setVolume(from);
+    fadeFrom_ = volume_;
+    fadeTo_ = std::clamp(to, 0.0, 1.0);
+    fadeDuration_ = std::max(duration, 0.0);
+    fadeElapsed_ = 0;
+    fadeActive_ = true;
+    fadeDone_ = std::move(done);
+    if (fadeDuration_ == 0) update(0);
+    return *this;
+}
+
+FlxSound& FlxSound::fadeOut(double duration, double to, std::function<void()> done) {
+    fadeFrom_ = volume_;
+    fadeTo_ = std::clamp(to, 0.0, 1.0);
+    fadeDuration_ = std::max(duration, 0.0);
+    fadeElapsed_ = 0;
+    fadeActive_ = true;
+    fadeDone_ = std::move(done);
+    if (fadeDuration_ == 0) update(0);
+    return *this;
+}
+
+void FlxSound::stopFade() {
+    fadeActive_ = false;
+    fadeDone_ = nullptr;
+}
+
+double FlxSound::time() const { return channel_ ? channelTime(*channel_) : 0.0; }
+
+void FlxSound::setTime(double ms) {
+    if (!data_) return;
+    if (!channel_) channel_ = createChannel(data_);
+    if (channel_) channelSeek(*channel_, ms);
+}
+
+double FlxSound::length() const { return data_ ? data_->lengthMs() : 0.0; }
+
+void FlxSound::setVolume(double v) {
+    volume_ = std::clamp(v, 0.0, 1.0);
+    applyGain();
+}
+
+void FlxSound::applyGain() {
+    if (channel_) channelSetGain(*channel_, volume_);
+}
+
+bool FlxSound::playing() const { return channel_ && !destroyed_ && channelIsPlaying(*channel_); }
+
+void FlxSound::pollEnd() {
+    if (!channel_ || !channelTakeEnded(*channel_)) return;
+    // Keep this object alive while its callback runs (the callback may drop the last reference).
+    auto keep = std::static_pointer_cast<FlxSound>(shared_from_this());
+    if (onComplete) {
+        auto cb = onComplete;
+        cb();
+    }
+    if (destroyed_) return;
+    if (looped) {
+        play(true, 0);  // a stream that was not looping by itself (looped set while playing)
+    } else if (autoDestroy) {
+        destroy();
+    }
+}
+
+void FlxSound::update(double elapsed) {
+    if (fadeActive_) {
+        fadeElapsed_ += std::max(elapsed, 0.0);
+        double k = fadeDuration_ > 0 ? std::min(fadeElapsed_ / fadeDuration_, 1.0) : 1.0;
+        setVolume(fadeFrom_ + (fadeTo_ - fadeFrom_) * k);
+        if (k >= 1.0) {
+            fadeActive_ = false;
+            auto done = std::move(fadeDone_);
+            fadeDone_ = nullptr;
+            if (done) done();
+        }
+    }
+    if (!destroyed_) pollEnd();
+}
+
+void FlxSound::destroy() {
+    release();
+    data_.reset();
+    paused_ = false;
+    fadeActive_ = false;
+    fadeDone_ = nullptr;
+    onComplete = nullptr;
+    FlxBasic::destroy();
+}

@@ -1,0 +1,334 @@
+// Ogg Vorbis decoding and encoding, sound data and the sound cache.
+#include "audio/SoundData.h"
+
+#include <vorbis/codec.h>
+#include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
+#include <AL/al.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <random>
+
+#include "assets/OpenFLAssets.h"
+#include "audio/AudioOutput.h"
+#include "audio/OggMemory.h"
+#include "core/Trace.h"
+
+namespace eng::audio {
+
+int outputGeneration();  // AudioOutput.cpp
+
+// [SECTION] Memory callbacks -------------------------------------------------------------------------------
+
+size_t OggMemory::read(void* dst, size_t size, size_t count, void* self) {
+    auto* m = static_cast<OggMemory*>(self);
+    if (size == 0 || count == 0) return 0;
+    size_t left = m->bytes->size() - m->pos;
+    size_t n = std::min(count, left / size);
+    if (n) std::memcpy(dst, m->bytes->data() + m->pos, n * size);
+    m->pos += n * size;
+    return n;
+}
+int OggMemory::seek(void* self, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<OggMemory*>(self);
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(m->pos)
+                                                               : static_cast<int64_t>(m->bytes->size());
+    int64_t p = base + offset;
+    if (p < 0 || p > static_cast<int64_t>(m->bytes->size())) return -1;
+    m->pos = static_cast<size_t>(p);
+    return 0;
+}
+long OggMemory::tell(void* self) { return static_cast<long>(static_cast<OggMemory*>(self)->pos); }
+
+bool OggMemory::open(OggVorbis_File* vf, std::string* error) {
+    ov_callbacks cb{&OggMemory::read, &OggMemory::seek, nullptr, &OggMemory::tell};
+    int rc = ov_open_callbacks(this, vf, nullptr, 0, cb);
+    if (rc != 0) {
+        if (error) *error = "not an Ogg Vorbis stream (error " + std::to_string(rc) + ")";
+        return false;
+    }
+    vorbis_info* info = ov_info(vf, -1);
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1000 || info->rate > 192000) {
+        if (error) *error = "unsupported Ogg Vorbis format (only mono or stereo)";
+        ov_clear(vf);
+        return false;
+    }
+    return true;
+}
+
+// [SECTION] Decode / encode ----------------------------------------------------------------------------------
+
+bool probeOgg(const std::vector<uint8_t>& bytes, int* channels, int* rate, int64_t* frames, std::string* error) {
+    auto shared = std::shared_ptr<const std::vector<uint8_t>>(&bytes, [](const std::vector<uint8_t>*) {});
+    OggMemory mem{shared, 0};
+    OggVorbis_File vf;
+    if (!mem.open(&vf, error)) return false;
+    vorbis_info* info = ov_info(&vf, -1);
+    ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (channels) *channels = info->channels;
+    if (rate) *rate = static_cast<int>(info->rate);
+    if (frames) *frames = total < 0 ? 0 : total;
+    ov_clear(&vf);
+    return true;
+}
+
+std::optional<Pcm> decodeOgg(const std::vector<uint8_t>& bytes, std::string* error) {
+    auto shared = std::shared_ptr<const std::vector<uint8_t>>(&bytes, [](const std::vector<uint8_t>*) {});
+    OggMemory mem{shared, 0};
+    OggVorbis_File vf;
+    if (!mem.open(&vf, error)) return std::nullopt;
+    vorbis_info* info = ov_info(&vf, -1);
+    Pcm pcm;
+    pcm.channels = info->channels;
+    pcm.rate = static_cast<int>(info->rate);
+    ogg_int64_t total = ov_pcm_total(&vf, -1);
+    // A corrupt header can claim any length: reserve only what the file could plausibly hold.
+    if (total > 0 && total < static_cast<ogg_int64_t>(bytes.size()) * 64)
+        pcm.samples.reserve(static_cast<size_t>(total) * pcm.channels);
+    char buf[16384];
+    int section = 0;
+    for (;;) {
+        long n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
+        if (n == 0) break;
+        if (n < 0) {
+            if (n == OV_HOLE) continue;  // a gap in the data: carry on with what follows
+            if (error) *error = "corrupt Ogg Vorbis data (error " + std::to_string(n) + ")";
+            ov_clear(&vf);
+            return std::nullopt;
+        }
+        vorbis_info* cur = ov_info(&vf, section);
+        if (!cur || cur->channels != pcm.channels) {  // chained streams of another layout are not supported
+            if (error) *error = "Ogg Vorbis stream changes its channel count";
+            ov_clear(&vf);
+            return std::nullopt;
+        }
+        size_t old = pcm.samples.size();
+        pcm.samples.resize(old + static_cast<size_t>(n) / 2);
+        std::memcpy(pcm.samples.data() + old, buf, static_cast<size_t>(n) / 2 * 2);
+    }
+    ov_clear(&vf);
+    return pcm;
+}
+
+std::vector<uint8_t> encodeOgg(const Pcm& pcm, float quality) {
+    std::vector<uint8_t> out;
+    if (pcm.channels < 1 || pcm.rate < 1) return out;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, pcm.channels, pcm.rate, quality) != 0) {
+        vorbis_info_clear(&vi);
+        return out;
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 0x5eed);
+    ogg_packet h, hc, hcode;
+    vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
+    ogg_stream_packetin(&os, &h);
+    ogg_stream_packetin(&os, &hc);
+    ogg_stream_packetin(&os, &hcode);
+    ogg_page og;
+    auto put = [&](const ogg_page& p) {
+        out.insert(out.end(), p.header, p.header + p.header_len);
+        out.insert(out.end(), p.body, p.body + p.body_len);
+    };
+    while (ogg_stream_flush(&os, &og)) put(og);
+    const int64_t frames = pcm.frames();
+    const int64_t chunk = 4096;
+    for (int64_t f = 0;; f += chunk) {
+        int64_t n = std::min<int64_t>(chunk, frames - f);
+        if (n <= 0) {
+            vorbis_analysis_wrote(&vd, 0);
+        } else {
+            float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+            for (int64_t i = 0; i < n; ++i)
+                for (int c = 0; c < pcm.channels; ++c)
+                    buf[c][i] = pcm.samples[static_cast<size_t>((f + i) * pcm.channels + c)] / 32768.0f;
+            vorbis_analysis_wrote(&vd, static_cast<int>(n));
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet op;
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                ogg_stream_packetin(&os, &op);
+                while (ogg_stream_pageout(&os, &og)) put(og);
+            }
+        }
+        if (n <= 0) break;
+    }
+    while (ogg_stream_flush(&os, &og)) put(og);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+Pcm makeTone(double seconds, double frequency, double amplitude, int rate, bool leftOnly) {
+    Pcm pcm;
+    pcm.channels = 2;
+    pcm.rate = rate;
+    int64_t frames = static_cast<int64_t>(std::llround(seconds * rate));
+    pcm.samples.resize(static_cast<size_t>(std::max<int64_t>(frames, 0)) * 2);
+    for (int64_t i = 0; i < frames; ++i) {
+        double v = amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / rate);
+        auto s = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
+        pcm.samples[static_cast<size_t>(i) * 2] = s;
+        pcm.samples[static_cast<size_t>(i) * 2 + 1] = leftOnly ? 0 : s;
+    }
+    return pcm;
+}
+
+// [SECTION] SoundData ----------------------------------------------------------------------------------------
+
+std::shared_ptr<SoundData> SoundData::fromOgg(std::shared_ptr<const std::vector<uint8_t>> bytes, std::string* error,
+                                              bool forceStream) {
+    if (!bytes) {
+        if (error) *error = "no data";
+        return nullptr;
+    }
+    std::shared_ptr<SoundData> d(new SoundData());
+    if (!probeOgg(*bytes, &d->channels_, &d->rate_, &d->frames_, error)) return nullptr;
+    d->bytes_ = std::move(bytes);
+    d->streamed_ = forceStream || static_cast<double>(d->frames_) / d->rate_ > kStreamThresholdSeconds;
+    if (!d->streamed_) {
+        // Decode now (this may be a worker thread): playback then only uploads.
+        auto pcm = decodeOgg(*d->bytes_, error);
+        if (!pcm) return nullptr;
+        d->frames_ = pcm->frames();
+        d->pcm_ = std::move(pcm);
+    }
+    return d;
+}
+
+std::shared_ptr<SoundData> SoundData::fromPcm(Pcm pcm) {
+    std::shared_ptr<SoundData> d(new SoundData());
+    d->channels_ = pcm.channels;
+    d->rate_ = pcm.rate;
+    d->frames_ = pcm.frames();
+    d->pcm_ = std::move(pcm);
+    return d;
+}
+
+SoundData::~SoundData() {
+    if (buffer_ && bufferGen_ == outputGeneration()) alDeleteBuffers(1, &buffer_);
+}
+
+unsigned SoundData::alBuffer() {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (streamed_ || !isOpen()) return 0;
+    if (buffer_ && bufferGen_ == outputGeneration()) return buffer_;
+    buffer_ = 0;
+    if (!pcm_ && bytes_) {  // a new output since the last upload: decode again from the kept bytes
+        auto pcm = decodeOgg(*bytes_);
+        if (!pcm) return 0;
+        pcm_ = std::move(pcm);
+    }
+    if (!pcm_ || pcm_->channels < 1 || pcm_->channels > 2) return 0;
+    alGetError();
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    alBufferData(b, pcm_->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm_->samples.data(),
+                 static_cast<ALsizei>(pcm_->samples.size() * sizeof(int16_t)), pcm_->rate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &b);
+        return 0;
+    }
+    buffer_ = b;
+    bufferGen_ = outputGeneration();
+    if (bytes_) pcm_.reset();  // the buffer is the one decoded copy; re-decodable from the bytes
+    return buffer_;
+}
+
+// [SECTION] Byte reader and cache ----------------------------------------------------------------------------
+
+namespace {
+
+std::vector<uint8_t> defaultReader(const std::string& id, bool* ok) {
+    if (auto b = openfl::Assets::getBytes(id)) {
+        *ok = true;
+        return std::move(*b);
+    }
+    // Not in a manifest: accept a plain file path (tools, tests, mods resolved elsewhere).
+    std::ifstream f(id, std::ios::binary);
+    if (f) {
+        std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        *ok = true;
+        return data;
+    }
+    *ok = false;
+    return {};
+}
+
+std::mutex gCacheMutex;
+std::map<std::string, std::shared_ptr<SoundData>> gCache;
+ByteReader gReader = &defaultReader;
+
+}  // namespace
+
+void setByteReader(ByteReader reader) {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    gReader = reader ? reader : &defaultReader;
+}
+
+std::shared_ptr<SoundData> loadSound(const std::string& id, bool cacheIt, std::string* error) {
+    ByteReader reader;
+    {
+        std::lock_guard<std::mutex> lock(gCacheMutex);
+        auto it = gCache.find(id);
+        if (it != gCache.end()) return it->second;
+        reader = gReader;
+    }
+    bool ok = false;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(reader(id, &ok));
+    std::string err;
+    std::shared_ptr<SoundData> data;
+    if (!ok) {
+        err = "sound not found";
+    } else {
+        data = SoundData::fromOgg(bytes, &err);
+    }
+    if (!data) {
+        TRACE("could not load sound \"" + id + "\": " + err);
+        if (error) *error = err;
+        return nullptr;
+    }
+    if (cacheIt) {
+        std::lock_guard<std::mutex> lock(gCacheMutex);
+        auto [it, inserted] = gCache.emplace(id, data);
+        return it->second;  // another thread may have cached it first: share that one
+    }
+    return data;
+}
+
+bool isCached(const std::string& id) {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    return gCache.count(id) != 0;
+}
+void uncache(const std::string& id) {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    gCache.erase(id);
+}
+void clearCache() {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    gCache.clear();
+}
+void putInCache(const std::string& id, std::shared_ptr<SoundData> data) {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    gCache[id] = std::move(data);
+}
+
+}  // namespace eng::audio
