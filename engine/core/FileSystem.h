@@ -26,5 +26,8 @@ bool writeText(const std::filesystem::path& file, std::string_view text);
 // old or the new file complete. The folder must exist.
 bool writeTextAtomic(const std::filesystem::path& file, std::string_view text);
 bool removeFile(const std::filesystem::path& file);
+// The two steps of writeTextAtomic: write the whole text and sync it; rename over the target.
+bool writeTextSynced(const std::filesystem::path& file, std::string_view text);
+bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace eng::fs
