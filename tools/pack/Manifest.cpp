@@ -40,6 +40,7 @@ std::string assetKind(const std::string& relPath) {
 
 void writeManifests(const std::filesystem::path& packRoot) {
   std::map<std::string, std::vector<std::string>> byLib;
+  std::map<std::string, std::uintmax_t> sizes;
   for (const char* lib : kLibraries) byLib[lib];
   const auto assets = packRoot / "assets";
   if (std::filesystem::exists(assets)) {
@@ -47,15 +48,16 @@ void writeManifests(const std::filesystem::path& packRoot) {
       if (!entry.is_regular_file()) continue;
       std::string rel = std::filesystem::relative(entry.path(), packRoot).generic_string();
       byLib[libraryOf(rel)].push_back(rel);
+      sizes[rel] = entry.file_size();
     }
   }
   for (auto& [lib, files] : byLib) {
     std::sort(files.begin(), files.end());
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& f : files) list.push_back({{"id", f}, {"path", f}, {"type", assetKind(f)}});
-    nlohmann::json doc = {{"name", lib},
-                          {"rootPath", lib == "default" ? std::string("assets/") : "assets/" + lib + "/"},
-                          {"assets", list}};
+    for (const auto& f : files)
+      list.push_back({{"id", f}, {"path", f}, {"type", assetKind(f)}, {"size", sizes[f]}});
+    // The base folder is the pack root (the manifest's parent); ids are paths from there.
+    nlohmann::json doc = {{"name", lib}, {"rootPath", "../"}, {"assets", list}};
     writeFile(packRoot / "manifest" / (lib + ".json"), doc.dump(1) + "\n");
   }
 }

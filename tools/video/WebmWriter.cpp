@@ -1,0 +1,167 @@
+#include "video/WebmWriter.h"
+
+#include <vpx/vp8cx.h>
+#include <vpx/vpx_encoder.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "pack/PackFiles.h"
+
+namespace pack {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void putId(Bytes& out, std::uint32_t id) {
+  int n = id > 0xFFFFFF ? 4 : id > 0xFFFF ? 3 : id > 0xFF ? 2 : 1;
+  for (int i = n - 1; i >= 0; --i) out.push_back(std::uint8_t(id >> (8 * i)));
+}
+
+// EBML variable-size integer with the fewest bytes (all-ones values are reserved).
+void putSize(Bytes& out, std::uint64_t size) {
+  int n = 1;
+  while (n < 8 && size >= (1ull << (7 * n)) - 1) ++n;
+  std::uint64_t v = size | (1ull << (7 * n));
+  for (int i = n - 1; i >= 0; --i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+void element(Bytes& out, std::uint32_t id, const Bytes& body) {
+  putId(out, id);
+  putSize(out, body.size());
+  out.insert(out.end(), body.begin(), body.end());
+}
+
+void uintElement(Bytes& out, std::uint32_t id, std::uint64_t v) {
+  Bytes b;
+  int n = 1;
+  while (n < 8 && (v >> (8 * n)) != 0) ++n;
+  for (int i = n - 1; i >= 0; --i) b.push_back(std::uint8_t(v >> (8 * i)));
+  element(out, id, b);
+}
+
+void stringElement(Bytes& out, std::uint32_t id, const std::string& s) { element(out, id, Bytes(s.begin(), s.end())); }
+
+void floatElement(Bytes& out, std::uint32_t id, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  Bytes b;
+  for (int i = 7; i >= 0; --i) b.push_back(std::uint8_t(bits >> (8 * i)));
+  element(out, id, b);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> muxWebm(const std::vector<VideoFrame>& frames, int width, int height, double durationMs) {
+  Bytes header;
+  uintElement(header, 0x4286, 1);      // EBMLVersion
+  uintElement(header, 0x42F7, 1);      // EBMLReadVersion
+  uintElement(header, 0x42F2, 4);      // EBMLMaxIDLength
+  uintElement(header, 0x42F3, 8);      // EBMLMaxSizeLength
+  stringElement(header, 0x4282, "webm");
+  uintElement(header, 0x4287, 2);      // DocTypeVersion
+  uintElement(header, 0x4285, 2);      // DocTypeReadVersion
+
+  Bytes info;
+  uintElement(info, 0x2AD7B1, 1000000);  // TimecodeScale: 1 ms
+  floatElement(info, 0x4489, durationMs);
+  stringElement(info, 0x4D80, "packgen");
+  stringElement(info, 0x5741, "packgen");
+
+  Bytes video, track, tracks;
+  uintElement(video, 0xB0, std::uint64_t(width));
+  uintElement(video, 0xBA, std::uint64_t(height));
+  uintElement(track, 0xD7, 1);  // TrackNumber
+  uintElement(track, 0x73C5, 1);  // TrackUID
+  uintElement(track, 0x83, 1);  // TrackType: video
+  stringElement(track, 0x86, "V_VP8");
+  element(track, 0xE0, video);
+  element(tracks, 0xAE, track);
+
+  Bytes cluster;
+  uintElement(cluster, 0xE7, 0);  // cluster Timecode
+  for (const VideoFrame& f : frames) {
+    Bytes block;
+    block.push_back(0x81);  // track 1 as a one-byte vint
+    auto rel = std::int16_t(f.timeMs);
+    block.push_back(std::uint8_t(std::uint16_t(rel) >> 8));
+    block.push_back(std::uint8_t(std::uint16_t(rel) & 0xFF));
+    block.push_back(f.key ? 0x80 : 0x00);
+    block.insert(block.end(), f.data.begin(), f.data.end());
+    element(cluster, 0xA3, block);  // SimpleBlock
+  }
+
+  Bytes segment;
+  element(segment, 0x1549A966, info);
+  element(segment, 0x1654AE6B, tracks);
+  element(segment, 0x1F43B675, cluster);
+
+  Bytes out;
+  element(out, 0x1A45DFA3, header);
+  element(out, 0x18538067, segment);
+  return out;
+}
+
+std::vector<std::uint8_t> makePlaceholderVideo(int width, int height, int count, int fps) {
+  vpx_codec_enc_cfg_t cfg;
+  if (vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &cfg, 0) != VPX_CODEC_OK)
+    throw std::runtime_error("VP8 encoder has no default configuration");
+  cfg.g_w = unsigned(width);
+  cfg.g_h = unsigned(height);
+  cfg.g_timebase.num = 1;
+  cfg.g_timebase.den = fps;
+  cfg.rc_target_bitrate = 200;
+  cfg.g_threads = 1;
+  cfg.g_lag_in_frames = 0;
+  cfg.kf_max_dist = count;
+  vpx_codec_ctx_t codec;
+  if (vpx_codec_enc_init(&codec, vpx_codec_vp8_cx(), &cfg, 0) != VPX_CODEC_OK)
+    throw std::runtime_error("VP8 encoder failed to start");
+  vpx_image_t img;
+  if (!vpx_img_alloc(&img, VPX_IMG_FMT_I420, unsigned(width), unsigned(height), 1)) {
+    vpx_codec_destroy(&codec);
+    throw std::runtime_error("cannot allocate a video frame");
+  }
+  std::vector<VideoFrame> frames;
+  auto drain = [&] {
+    vpx_codec_iter_t iter = nullptr;
+    while (const vpx_codec_cx_pkt_t* pkt = vpx_codec_get_cx_data(&codec, &iter)) {
+      if (pkt->kind != VPX_CODEC_CX_FRAME_PKT) continue;
+      VideoFrame f;
+      const auto* p = static_cast<const std::uint8_t*>(pkt->data.frame.buf);
+      f.data.assign(p, p + pkt->data.frame.sz);
+      f.key = (pkt->data.frame.flags & VPX_FRAME_IS_KEY) != 0;
+      f.timeMs = std::int64_t(pkt->data.frame.pts) * 1000 / fps;
+      frames.push_back(std::move(f));
+    }
+  };
+  for (int n = 0; n < count; ++n) {
+    // A diagonal colour band that moves a little each frame.
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        img.planes[0][y * img.stride[0] + x] = std::uint8_t(40 + ((x + y + n * 6) % 64) * 3);
+    for (int y = 0; y < (height + 1) / 2; ++y)
+      for (int x = 0; x < (width + 1) / 2; ++x) {
+        img.planes[1][y * img.stride[1] + x] = std::uint8_t(128 + ((x * 4 + n * 8) % 64) - 32);
+        img.planes[2][y * img.stride[2] + x] = std::uint8_t(128 + ((y * 4 + n * 5) % 64) - 32);
+      }
+    if (vpx_codec_encode(&codec, &img, n, 1, 0, VPX_DL_GOOD_QUALITY) != VPX_CODEC_OK) {
+      vpx_img_free(&img);
+      vpx_codec_destroy(&codec);
+      throw std::runtime_error("VP8 encoding failed");
+    }
+    drain();
+  }
+  vpx_codec_encode(&codec, nullptr, -1, 1, 0, VPX_DL_GOOD_QUALITY);
+  drain();
+  vpx_img_free(&img);
+  vpx_codec_destroy(&codec);
+  return muxWebm(frames, width, height, double(count) * 1000.0 / fps);
+}
+
+void writeVideos(const std::filesystem::path& packRoot) {
+  writeFile(packRoot / "assets/videos/daWeirdVid/dontDelete.webm", makePlaceholderVideo(64, 36, 8, 8));
+}
+
+}  // namespace pack
