@@ -1,0 +1,110 @@
+// Digital actions and action sets.
+#include "input/FlxAction.h"
+
+#include <algorithm>
+
+#include "input/FlxGamepadManager.h"
+#include "input/FlxKeyboard.h"
+#include "input/Input.h"
+
+bool FlxActionInput::check() const {
+    if (destroyed || inputID == -1) return false;  // NONE never triggers
+    if (device == FlxInputDevice::KEYBOARD) return eng::input::keyboard().checkStatus(inputID, trigger);
+    if (device != FlxInputDevice::GAMEPAD) return false;
+    auto& pads = eng::input::gamepads();
+    if (deviceID == FlxInputDeviceID::ALL) {
+        for (auto& p : pads.getActiveGamepads())
+            if (p->checkStatus(inputID, trigger)) return true;
+        return false;
+    }
+    auto pad = deviceID == FlxInputDeviceID::FIRST_ACTIVE ? pads.getFirstActiveGamepad() : pads.getByID(deviceID);
+    return pad && pad->checkStatus(inputID, trigger);
+}
+
+FlxActionDigital::FlxActionDigital(std::string name, std::function<void(FlxActionDigital&)> callback)
+    : name(std::move(name)), callback(std::move(callback)) {}
+
+bool FlxActionDigital::check() {
+    const long long f = eng::input::frame();
+    if (checkedFrame_ == f) return result_;
+    checkedFrame_ = f;
+    result_ = false;
+    if (active)
+        for (auto& in : inputs)
+            if (in && in->check()) {
+                result_ = true;
+                break;
+            }
+    return result_;
+}
+
+bool FlxActionDigital::add(const std::shared_ptr<FlxActionInput>& input) {
+    if (!input || std::find(inputs.begin(), inputs.end(), input) != inputs.end()) return false;
+    inputs.push_back(input);
+    checkedFrame_ = -1;  // a binding change shows in the next read
+    return true;
+}
+
+FlxActionDigital& FlxActionDigital::addKey(int key, FlxInputState trigger) {
+    add(std::make_shared<FlxActionInputDigitalKeyboard>(key, trigger));
+    return *this;
+}
+
+FlxActionDigital& FlxActionDigital::addGamepad(int button, FlxInputState trigger, int gamepadID) {
+    add(std::make_shared<FlxActionInputDigitalGamepad>(button, trigger, gamepadID));
+    return *this;
+}
+
+void FlxActionDigital::remove(const std::shared_ptr<FlxActionInput>& input, bool destroy) {
+    auto it = std::find(inputs.begin(), inputs.end(), input);
+    if (it == inputs.end()) return;
+    auto keep = *it;
+    inputs.erase(it);
+    checkedFrame_ = -1;
+    // Held elsewhere too (an input shared between actions): leave it working for the others.
+    if (destroy && keep.use_count() <= 2) keep->destroy();
+}
+
+void FlxActionDigital::removeAll(bool destroy) {
+    while (!inputs.empty()) remove(inputs.back(), destroy);
+}
+
+void FlxActionDigital::update() {
+    if (check() && callback) callback(*this);
+}
+
+void FlxActionDigital::destroy() {
+    removeAll(true);
+    callback = nullptr;
+}
+
+FlxActionSet::FlxActionSet(std::string name, std::vector<std::shared_ptr<FlxActionDigital>> digital)
+    : name(std::move(name)) {
+    for (auto& a : digital) add(a);
+}
+
+bool FlxActionSet::add(const std::shared_ptr<FlxActionDigital>& action) {
+    if (!action || std::find(digitalActions.begin(), digitalActions.end(), action) != digitalActions.end()) return false;
+    digitalActions.push_back(action);
+    return true;
+}
+
+bool FlxActionSet::remove(const std::shared_ptr<FlxActionDigital>& action, bool destroy) {
+    auto it = std::find(digitalActions.begin(), digitalActions.end(), action);
+    if (it == digitalActions.end()) return false;
+    if (destroy) (*it)->destroy();
+    digitalActions.erase(it);
+    return true;
+}
+
+void FlxActionSet::update() {
+    if (!active) return;
+    for (auto& a : digitalActions)
+        if (a) a->update();
+}
+
+void FlxActionSet::destroy() {
+    for (auto& a : digitalActions)
+        if (a) a->destroy();
+    digitalActions.clear();
+}
