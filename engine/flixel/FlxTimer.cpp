@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Reflection.h"
+#include "core/Trace.h"
 #include "flixel/FlxBasic.h"
 
 std::shared_ptr<FlxTimerManager> FlxTimer::globalManager = std::make_shared<FlxTimerManager>();
@@ -25,12 +26,11 @@ ECLASS_REGISTER(FlxTimer,
     .method("cancel", &FlxTimer::cancel)
     .method("destroy", &FlxTimer::destroy))
 
-FlxTimer::FlxTimer(std::shared_ptr<FlxTimerManager> manager) : manager_(std::move(manager)) {}
+FlxTimer::FlxTimer(std::shared_ptr<FlxTimerManager> manager) : manager_(manager ? manager : globalManager) {}
 
 FlxTimer::~FlxTimer() = default;
 
 FlxTimer& FlxTimer::start(double newTime, Callback callback, int newLoops) {
-    if (!manager_) manager_ = globalManager;
     time = std::isnan(newTime) ? 0.0 : std::fabs(newTime);
     loops = newLoops < 0 ? -newLoops : newLoops;
     onComplete = std::move(callback);
@@ -38,7 +38,14 @@ FlxTimer& FlxTimer::start(double newTime, Callback callback, int newLoops) {
     finished = false;
     counter_ = 0;
     loopsCounter_ = 0;
-    if (!manager_->contains(*this)) manager_->add(std::static_pointer_cast<FlxTimer>(shared_from_this()));
+    auto m = manager_.lock();
+    if (!m) {
+        TRACE("FlxTimer.start: the timer's manager is gone");
+        finished = true;
+        active = false;
+        return *this;
+    }
+    if (!m->contains(*this)) m->add(std::static_pointer_cast<FlxTimer>(shared_from_this()));
     return *this;
 }
 
@@ -51,7 +58,7 @@ FlxTimer& FlxTimer::reset(double newTime) {
 void FlxTimer::cancel() {
     finished = true;
     active = false;
-    if (manager_) manager_->remove(*this);
+    if (auto m = manager_.lock()) m->remove(*this);
 }
 
 void FlxTimer::destroy() {
@@ -85,7 +92,7 @@ void FlxTimer::update(double elapsed) {
         if (loops > 0 && loopsCounter_ >= loops) {
             finished = true;
             active = false;
-            if (manager_) manager_->remove(*this);
+            if (auto m = manager_.lock()) m->remove(*this);
         }
         const int runBefore = loopsCounter_;
         if (onComplete) {
@@ -105,6 +112,8 @@ int FlxTimer::loopsLeft() const { return loops == 0 ? 0 : std::max(0, loops - lo
 double FlxTimer::progress() const { return time > 0 ? std::clamp(counter_ / time, 0.0, 1.0) : 0.0; }
 
 // FlxTimerManager
+
+FlxTimerManager::~FlxTimerManager() { clear(); }
 
 void FlxTimerManager::update(double elapsed) {
     if (!active) return;

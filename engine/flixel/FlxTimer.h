@@ -63,12 +63,13 @@ public:
     // Share of the current loop done, 0 to 1.
     double progress() const;
 
-    FlxTimerManager* manager() const { return manager_.get(); }
+    std::shared_ptr<FlxTimerManager> manager() const { return manager_.lock(); }
 
 private:
     bool ownerGone() const;
 
-    std::shared_ptr<FlxTimerManager> manager_;
+    // Weak: the manager owns its running timers, not the other way round.
+    std::weak_ptr<FlxTimerManager> manager_;
     double counter_ = 0;
     int loopsCounter_ = 0;
     friend class FlxTimerManager;
@@ -77,6 +78,7 @@ private:
 class FlxTimerManager {
 public:
     FlxTimerManager() = default;
+    ~FlxTimerManager();
     FlxTimerManager(const FlxTimerManager&) = delete;
     FlxTimerManager& operator=(const FlxTimerManager&) = delete;
 

@@ -65,14 +65,21 @@ FlxTween& FlxTween::start() {
     scale = 0;
     finished = false;
     active = true;
-    if (!manager_->contains(*this)) manager_->add(std::static_pointer_cast<FlxTween>(shared_from_this()));
+    auto m = manager_.lock();
+    if (!m) {
+        TRACE("FlxTween.start: the tween's manager is gone");
+        active = false;
+        finished = true;
+        return *this;
+    }
+    if (!m->contains(*this)) m->add(std::static_pointer_cast<FlxTween>(shared_from_this()));
     return *this;
 }
 
 void FlxTween::cancel() {
     active = false;
     finished = true;
-    if (manager_) manager_->remove(*this);
+    if (auto m = manager_.lock()) m->remove(*this);
 }
 
 void FlxTween::destroy() {
@@ -116,7 +123,7 @@ void FlxTween::finish() {
     ++executions;
     if (type == FlxTweenType::ONESHOT) {
         active = false;
-        if (manager_) manager_->remove(*this);
+        if (auto m = manager_.lock()) m->remove(*this);
     } else {
         active = false;
     }
@@ -209,6 +216,8 @@ void NumTween::destroy() {
 }
 
 // FlxTweenManager
+
+FlxTweenManager::~FlxTweenManager() { clear(); }
 
 std::shared_ptr<VarTween> FlxTweenManager::tween(const std::shared_ptr<eng::Object>& target,
                                                  std::vector<std::pair<std::string, double>> values, double duration,

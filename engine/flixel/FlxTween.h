@@ -94,7 +94,7 @@ public:
     // Advances the tween (its manager calls this).
     virtual void update(double elapsed);
 
-    FlxTweenManager* manager() const { return manager_.get(); }
+    std::shared_ptr<FlxTweenManager> manager() const { return manager_.lock(); }
 
 protected:
     // Called when the delay has passed, before the first values are written; false cancels the tween.
@@ -102,7 +102,8 @@ protected:
     // Writes the values for the current scale; false when the target is gone (the tween then cancels).
     virtual bool apply() { return true; }
 
-    std::shared_ptr<FlxTweenManager> manager_;
+    // Weak: the manager owns its running tweens, not the other way round.
+    std::weak_ptr<FlxTweenManager> manager_;
     double secondsSinceStart_ = 0;
     bool running_ = false;
 
@@ -159,6 +160,7 @@ private:
 class FlxTweenManager : public std::enable_shared_from_this<FlxTweenManager> {
 public:
     FlxTweenManager() = default;
+    ~FlxTweenManager();
     FlxTweenManager(const FlxTweenManager&) = delete;
     FlxTweenManager& operator=(const FlxTweenManager&) = delete;
 
