@@ -37,3 +37,22 @@ std::optional<int64_t> parseInt(std::string_view s);
 std::optional<double> parseFloat(std::string_view s);
 
 }  // namespace eng::text
+
+namespace eng {
+// The helpers are also reachable as eng::trim, eng::split and so on.
+using text::contains;
+using text::endsWith;
+using text::isTrimSpace;
+using text::join;
+using text::ltrim;
+using text::parseFloat;
+using text::parseInt;
+using text::replace;
+using text::rtrim;
+using text::split;
+using text::splitLines;
+using text::startsWith;
+using text::toLower;
+using text::toUpper;
+using text::trim;
+}  // namespace eng
