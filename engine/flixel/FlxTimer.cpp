@@ -115,6 +115,11 @@ double FlxTimer::progress() const { return time > 0 ? std::clamp(counter_ / time
 
 FlxTimerManager::~FlxTimerManager() { clear(); }
 
+void FlxTimerManager::destroy() {
+    clear();
+    FlxBasic::destroy();
+}
+
 void FlxTimerManager::update(double elapsed) {
     if (!active) return;
     // Snapshot: callbacks may add, remove or clear timers while the frame runs.

@@ -1,6 +1,6 @@
 #pragma once
 // FlxTimer: calls a function after an interval, once or a given number of times (loops, 0 = endless).
-// FlxTimerManager: advances its timers once per frame. FlxTimer::globalManager is the engine's manager:
+// FlxTimerManager: advances its timers once per frame; it is a plugin of the game (FlxG::plugins). FlxTimer::globalManager is the engine's manager:
 // the frame loop updates it before the state and clears it when the state switches, so a timer belongs
 // to the screen that started it.
 //
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/Object.h"
+#include "flixel/FlxBasic.h"
 
 class FlxTimerManager;
 
@@ -75,19 +76,18 @@ private:
     friend class FlxTimerManager;
 };
 
-class FlxTimerManager {
+class FlxTimerManager : public FlxBasic {
 public:
     FlxTimerManager() = default;
-    ~FlxTimerManager();
+    ~FlxTimerManager() override;
     FlxTimerManager(const FlxTimerManager&) = delete;
     FlxTimerManager& operator=(const FlxTimerManager&) = delete;
 
-    // While false, update() does nothing.
-    bool active = true;
-
     // Advances every active timer by `elapsed` seconds, in the order they were started. Timers started
     // from a callback during the update begin counting from the next update.
-    void update(double elapsed);
+    void update(double elapsed) override;
+    // Clears, like a screen switch does.
+    void destroy() override;
     void add(const std::shared_ptr<FlxTimer>& timer);
     void remove(const FlxTimer& timer);
     bool contains(const FlxTimer& timer) const;

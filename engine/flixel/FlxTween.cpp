@@ -219,10 +219,15 @@ void NumTween::destroy() {
 
 FlxTweenManager::~FlxTweenManager() { clear(); }
 
+void FlxTweenManager::destroy() {
+    clear();
+    FlxBasic::destroy();
+}
+
 std::shared_ptr<VarTween> FlxTweenManager::tween(const std::shared_ptr<eng::Object>& target,
                                                  std::vector<std::pair<std::string, double>> values, double duration,
                                                  TweenOptions options) {
-    auto t = std::make_shared<VarTween>(std::move(options), shared_from_this());
+    auto t = std::make_shared<VarTween>(std::move(options), std::static_pointer_cast<FlxTweenManager>(shared_from_this()));
     if (!t->setup(target, std::move(values), duration)) {
         t->active = false;
         t->finished = true;
@@ -234,7 +239,7 @@ std::shared_ptr<VarTween> FlxTweenManager::tween(const std::shared_ptr<eng::Obje
 
 std::shared_ptr<NumTween> FlxTweenManager::num(double from, double to, double duration, TweenOptions options,
                                                std::function<void(double)> apply) {
-    auto t = std::make_shared<NumTween>(std::move(options), shared_from_this());
+    auto t = std::make_shared<NumTween>(std::move(options), std::static_pointer_cast<FlxTweenManager>(shared_from_this()));
     t->setup(from, to, duration, std::move(apply));
     t->start();
     return t;

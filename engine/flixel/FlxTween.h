@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/Object.h"
+#include "flixel/FlxBasic.h"
 #include "flixel/FlxEase.h"
 
 class FlxTweenManager;
@@ -157,18 +158,18 @@ private:
     std::function<void(double)> apply_;
 };
 
-class FlxTweenManager : public std::enable_shared_from_this<FlxTweenManager> {
+class FlxTweenManager : public FlxBasic {
 public:
     FlxTweenManager() = default;
-    ~FlxTweenManager();
+    ~FlxTweenManager() override;
     FlxTweenManager(const FlxTweenManager&) = delete;
     FlxTweenManager& operator=(const FlxTweenManager&) = delete;
 
-    bool active = true;
-
     // Advances every active tween, in the order they were started; then completes the ones that ended,
     // in the same order. Tweens started from a callback begin from the next update.
-    void update(double elapsed);
+    void update(double elapsed) override;
+    // Clears, like a screen switch does.
+    void destroy() override;
     void add(const std::shared_ptr<FlxTween>& tween);
     void remove(const FlxTween& tween);
     bool contains(const FlxTween& tween) const;
