@@ -9,6 +9,11 @@ class FlxCamera;
 
 enum class FlxType { NONE, OBJECT, GROUP, TILEMAP, SPRITEGROUP };
 
+namespace flxdetail {
+// FlxG::cameras.defaults (groups with cameras of their own swap it while they draw).
+std::vector<std::shared_ptr<FlxCamera>>& defaultCameras();
+}  // namespace flxdetail
+
 class FlxBasic : public eng::Object {
   ECLASS(FlxBasic, eng::Object)
 

@@ -53,7 +53,8 @@ class FlxCamera : public FlxBasic {
   // --- follow -----------------------------------------------------------------------------------
   std::weak_ptr<FlxObject> target;
   FlxCameraFollowStyle style = FlxCameraFollowStyle::LOCKON;
-  // Share of the way to the target covered per frame at 60 fps (1: jump), scaled by elapsed time.
+  // Share of the way to the target covered per update at 60 updates a second (scaled by the update
+  // rate); at or above 60 / FlxG::updateFramerate() the view jumps to the target.
   double followLerp = 1;
   FlxPoint targetOffset;
   void follow(std::shared_ptr<FlxObject> target, FlxCameraFollowStyle style = FlxCameraFollowStyle::LOCKON,
@@ -76,6 +77,8 @@ class FlxCamera : public FlxBasic {
   void stopFX();
   double flashAlpha() const { return flashAlpha_; }
   double fadeAlpha() const { return fadeAlpha_; }
+  FlxColor flashColorForDraw() const { return flashColor_; }
+  FlxColor fadeColorForDraw() const { return fadeColor_; }
   bool isShaking() const { return shakeDuration_ > 0; }
   FlxPoint shakeOffset() const { return shakeOffset_; }
 

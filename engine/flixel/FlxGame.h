@@ -17,11 +17,16 @@
 #include <vector>
 
 #include "flixel/FlxCamera.h"
+#include "gfx/DisplayObject.h"
 
 class FlxState;
 namespace eng::gfx { class Renderer; }
 
-class FlxGame {
+// A display object: added to the display list (Main adds it), it runs a frame on each enterFrame
+// and draws the game picture scaled by the zoom when the stage renders.
+class FlxGame : public openfl::Sprite {
+  ECLASS(FlxGame, openfl::Sprite)
+
  public:
   using StateFactory = std::function<std::shared_ptr<FlxState>()>;
 
@@ -39,7 +44,7 @@ class FlxGame {
           int drawFramerate = 60, bool skipSplash = true, bool startFullscreen = false);
   FlxGame(int gameWidth, int gameHeight, StateFactory initialState, double zoom, int updateFramerate,
           int drawFramerate, bool skipSplash, bool startFullscreen, Options options);
-  ~FlxGame();
+  ~FlxGame() override;
   FlxGame(const FlxGame&) = delete;
   FlxGame& operator=(const FlxGame&) = delete;
 
@@ -49,11 +54,10 @@ class FlxGame {
 
   // One frame after `ms` milliseconds of (stepped) time.
   void step(double ms);
-  // One frame reading the real clock (the run loop calls this at the frame cap's pace).
+  // One frame reading the real clock (the stage calls this at the frame cap's pace).
   void onEnterFrame();
-  // Real-time loop until the window closes or quit() is called.
-  int run();
-  void quit() { quit_ = true; }
+  void enterFrame(double nowMs) override;
+  void render(eng::gfx::Renderer& r, const openfl::Matrix& world, double parentAlpha) override;
 
   // Frame-rate cap of the run loop (the stage frame rate). Values that are not a finite number of
   // at least 1 are ignored.
@@ -98,7 +102,6 @@ class FlxGame {
   std::chrono::steady_clock::time_point startTime_;
   double lastRealMs_ = 0;
   int64_t frames_ = 0;
-  bool quit_ = false;
   bool justStarted_ = true;
   std::shared_ptr<FlxState> state_;
   mutable std::mutex requestMutex_;

@@ -26,7 +26,7 @@ class FlxGraphic : public eng::Object {
   int height() const;
   // Something besides the cache holds this graphic (a sprite, a frame collection).
   bool inUse() const;
-  // The frame collections made from this graphic, reused by loadGraphic/atlas loaders.
+  // Frame collections made from this graphic (held weakly), reused by loadGraphic and the atlas loaders.
   std::shared_ptr<class FlxFramesCollection> imageFrame();
   std::shared_ptr<class FlxFramesCollection> cachedFrames(const std::string& kind) const;
   void cacheFrames(const std::string& kind, std::shared_ptr<class FlxFramesCollection> frames);

@@ -136,8 +136,17 @@ class FlxTypedGroup : public FlxBasic {
   void update(double elapsed) override {
     visit([&](const std::shared_ptr<T>& m) { if (m->exists && m->active) m->update(elapsed); });
   }
+  // Members without cameras of their own draw on the group's cameras, when it has some.
   void draw() override {
+    if (cameras.empty()) {
+      visit([&](const std::shared_ptr<T>& m) { if (m->exists && m->visible) m->draw(); });
+      return;
+    }
+    auto& defaults = flxdetail::defaultCameras();
+    auto saved = defaults;
+    defaults = cameras;
     visit([&](const std::shared_ptr<T>& m) { if (m->exists && m->visible) m->draw(); });
+    flxdetail::defaultCameras() = saved;
   }
   void kill() override {
     visit([&](const std::shared_ptr<T>& m) { if (m->exists) m->kill(); });

@@ -1,0 +1,360 @@
+#include "flixel/FlxGame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/Image.h"
+#include "audio/FlxSoundFrontEnd.h"
+#include "core/FlxSave.h"
+#include "core/MainThreadQueue.h"
+#include "core/Reflection.h"
+#include "core/Trace.h"
+#include "flixel/FlxCameraImpl.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxRandom.h"
+#include "flixel/FlxState.h"
+#include "flixel/FlxTimer.h"
+#include "flixel/FlxTween.h"
+#include "gfx/Filters.h"
+#include "gfx/Renderer.h"
+#include "gfx/Stage.h"
+#include "gfx/Texture.h"
+#include "gfx/Window.h"
+#include "input/FlxGamepadManager.h"
+#include "input/FlxKeyboard.h"
+#include "input/FlxMouse.h"
+
+struct FlxGame::Impl {
+  std::shared_ptr<eng::gfx::RenderTarget> gameTarget;    // cameras composited
+  std::shared_ptr<eng::gfx::RenderTarget> outputTarget;  // game picture after its filters
+  bool drewOnce = false;
+};
+
+namespace {
+lime::Window* currentWindow() { return lime::Application::current().window(); }
+}  // namespace
+
+FlxGame::FlxGame(int w, int h, StateFactory initial, double zoom, int updateFps, int drawFps, bool skipSplash,
+                 bool startFullscreen)
+    : FlxGame(w, h, std::move(initial), zoom, updateFps, drawFps, skipSplash, startFullscreen, Options{}) {}
+
+FlxGame::FlxGame(int w, int h, StateFactory initial, double zoom, int updateFps, int drawFps, bool, bool startFullscreen,
+                 Options options)
+    : initialState_(std::move(initial)), options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+  lime::Window* win = currentWindow();
+  int stageW = win ? win->stage().stageWidth() : 0, stageH = win ? win->stage().stageHeight() : 0;
+  if (w <= 0) w = stageW > 0 ? stageW : 1280;
+  if (h <= 0) h = stageH > 0 ? stageH : 720;
+  if (!(zoom > 0) || !std::isfinite(zoom)) {
+    // Fit the game to the stage.
+    if (stageW > 0 && stageH > 0) {
+      double rx = double(stageW) / w, ry = double(stageH) / h;
+      zoom = std::min(rx, ry);
+      w = int(std::ceil(stageW / zoom));
+      h = int(std::ceil(stageH / zoom));
+    } else {
+      zoom = 1;
+    }
+  }
+  zoom_ = zoom;
+  FlxG::game = this;
+  FlxG::width = FlxG::initialWidth = w;
+  FlxG::height = FlxG::initialHeight = h;
+  FlxG::initialZoom = zoom;
+  FlxG::setUpdateFramerate(updateFps);
+  FlxG::setDrawFramerate(drawFps);
+  frameCap_ = FlxG::drawFramerate();
+  if (win && startFullscreen) win->setFullscreen(true);
+
+  if (!FlxG::save) FlxG::save = std::make_shared<FlxSave>();
+  if (!options_.saveName.empty()) FlxG::save->bind(options_.saveName);
+  if (!FlxG::sound) FlxG::sound = std::make_shared<FlxSoundFrontEnd>();
+  if (!FlxG::keys) FlxG::keys = std::make_shared<FlxKeyboard>();
+  if (!FlxG::gamepads) FlxG::gamepads = std::make_shared<FlxGamepadManager>();
+  if (!FlxG::mouse) FlxG::mouse = std::make_shared<FlxMouse>();
+  if (!FlxG::random) FlxG::random = std::make_shared<FlxRandom>();
+  FlxG::mouse->cameraTransform = [](double sx, double sy, double* wx, double* wy) {
+    if (!FlxG::camera) {
+      *wx = sx;
+      *wy = sy;
+      return;
+    }
+    FlxPoint p = FlxG::camera->gameToWorld(FlxPoint(sx, sy));
+    *wx = p.x;
+    *wy = p.y;
+  };
+  FlxG::worldBounds = FlxRect(-10, -10, w + 20, h + 20);
+  FlxG::cameras.reset();
+  startTime_ = std::chrono::steady_clock::now();
+  if (initialState_) requested_ = initialState_();
+  if (!requested_) {
+    TRACE("the first screen could not be made; starting on an empty screen");
+    requested_ = std::make_shared<FlxState>();
+  }
+}
+
+FlxGame::~FlxGame() {
+  if (state_) state_->destroy();
+  state_.reset();
+  FlxG::state.reset();
+  FlxG::cameras.list.clear();
+  FlxG::cameras.defaults.clear();
+  FlxG::camera.reset();
+  if (FlxG::game == this) FlxG::game = nullptr;
+}
+
+int64_t FlxGame::ticks() const { return int64_t(std::floor(clockMs_)); }
+
+void FlxGame::setFrameCap(double fps) {
+  if (!std::isfinite(fps) || fps < 1) return;
+  frameCap_ = fps;
+  if (auto* st = stage()) st->setFrameRate(fps);
+}
+
+void FlxGame::setFilters(std::shared_ptr<FlxFilterList> f) { filters_ = std::move(f); }
+
+void FlxGame::requestState(std::shared_ptr<FlxState> next) {
+  if (!next) return;
+  std::lock_guard<std::mutex> lock(requestMutex_);
+  requested_ = std::move(next);
+}
+
+void FlxGame::requestReset() {
+  std::lock_guard<std::mutex> lock(requestMutex_);
+  resetRequested_ = true;
+}
+
+std::shared_ptr<FlxState> FlxGame::requestedState() const {
+  std::lock_guard<std::mutex> lock(requestMutex_);
+  return requested_;
+}
+
+void FlxGame::step(double ms) {
+  if (!std::isfinite(ms) || ms < 0) ms = 0;
+  if (currentWindow()) eng::gfx::pumpEvents();
+  frame(ms);
+}
+
+void FlxGame::onEnterFrame() {
+  double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startTime_).count();
+  double dt = now - lastRealMs_;
+  lastRealMs_ = now;
+  frame(dt < 0 ? 0 : dt);
+}
+
+void FlxGame::enterFrame(double) {
+  // The stepped clock only moves through step().
+  if (options_.steppedClock) return;
+  onEnterFrame();
+}
+
+void FlxGame::frame(double elapsedMs) {
+  clockMs_ += elapsedMs;
+  eng::MainThreadQueue::instance().drainOnMainThread();
+
+  {
+    std::shared_ptr<FlxState> pending;
+    bool reset = false;
+    {
+      std::lock_guard<std::mutex> lock(requestMutex_);
+      reset = resetRequested_;
+      resetRequested_ = false;
+      if (reset && initialState_) requested_ = initialState_();
+      if (requested_ && requested_ != state_) pending = requested_;
+    }
+    if (pending) switchState();
+  }
+  if (!state_) return;
+
+  if (FlxG::keys) FlxG::keys->update();
+  if (FlxG::gamepads) FlxG::gamepads->update();
+  if (FlxG::mouse) FlxG::mouse->update();
+
+  if (FlxG::fixedTimestep) {
+    double stepMs = 1000.0 / FlxG::updateFramerate();
+    double maxAcc = std::max(2000.0 / FlxG::drawFramerate() - 1.0, stepMs);
+    accumulatorMs_ = std::min(accumulatorMs_ + elapsedMs, maxAcc);
+    // A tiny tolerance keeps a frame of exactly one step from rounding down to none.
+    while (accumulatorMs_ + 1e-6 >= stepMs) {
+      updateStep(stepMs / 1000.0);
+      accumulatorMs_ -= stepMs;
+    }
+    if (accumulatorMs_ < 0) accumulatorMs_ = 0;
+  } else {
+    updateStep(std::min(elapsedMs / 1000.0, FlxG::maxElapsed));
+  }
+  drawFrame();
+  ++frames_;
+}
+
+void FlxGame::updateStep(double seconds) {
+  FlxG::elapsed = seconds * FlxG::timeScale;
+  double e = FlxG::elapsed;
+  FlxG::signals.preUpdate.dispatch();
+  if (FlxG::sound) FlxG::sound->update(e);
+  FlxG::plugins.update(e);
+  if (FlxTween::globalManager) FlxTween::globalManager->update(e);
+  if (FlxTimer::globalManager) FlxTimer::globalManager->update(e);
+  if (state_) state_->tryUpdate(e);
+  FlxG::cameras.update(e);
+  FlxG::signals.postUpdate.dispatch();
+}
+
+void FlxGame::switchState() {
+  std::shared_ptr<FlxState> next;
+  {
+    std::lock_guard<std::mutex> lock(requestMutex_);
+    next = requested_;
+  }
+  FlxG::cameras.reset();
+  if (FlxG::keys) FlxG::keys->reset();
+  if (FlxG::gamepads) FlxG::gamepads->reset();
+  if (FlxG::mouse) FlxG::mouse->reset();
+  if (FlxG::sound) FlxG::sound->destroySounds(false);
+  FlxG::signals.preStateSwitch.dispatch();
+  if (FlxTween::globalManager) FlxTween::globalManager->clear();
+  if (FlxTimer::globalManager) FlxTimer::globalManager->clear();
+  if (state_) {
+    auto old = state_;
+    state_.reset();
+    FlxG::state.reset();
+    old->destroy();
+  }
+  // After the old screen is gone its images are no longer in use.
+  FlxG::bitmap.clearCache();
+  state_ = next;
+  FlxG::state = next;
+  FlxG::signals.preStateCreate.dispatch(next.get());
+  if (!next->created_) {
+    next->created_ = true;
+    next->create();
+  }
+  justStarted_ = false;
+  FlxG::signals.postStateSwitch.dispatch();
+}
+
+void FlxGame::drawFrame() {
+  FlxG::signals.preDraw.dispatch();
+  for (auto& cam : FlxG::cameras.list)
+    if (cam) cam->impl().clearQueue();
+  FlxG::plugins.draw();
+  if (state_) state_->draw();
+
+  eng::gfx::Renderer* r = eng::gfx::Renderer::current();
+  if (r) {
+    using eng::gfx::Quad;
+    int gw = FlxG::width, gh = FlxG::height;
+    if (!impl_->gameTarget) impl_->gameTarget = eng::gfx::RenderTarget::create(gw, gh);
+    else impl_->gameTarget->resize(gw, gh);
+    if (!impl_->outputTarget) impl_->outputTarget = eng::gfx::RenderTarget::create(gw, gh);
+    else impl_->outputTarget->resize(gw, gh);
+    eng::gfx::RenderTarget* previous = r->target();
+
+    // Each camera into its own picture.
+    for (auto& cam : FlxG::cameras.list) {
+      if (!cam || !cam->exists || !cam->visible || cam->width < 1 || cam->height < 1) continue;
+      auto& ci = cam->impl();
+      if (!ci.target) ci.target = eng::gfx::RenderTarget::create(cam->width, cam->height);
+      else ci.target->resize(cam->width, cam->height);
+      if (!ci.target) continue;
+      r->setTarget(ci.target.get());
+      r->clear(cam->bgColor);
+      for (auto& q : ci.quads) r->draw(q);
+      eng::gfx::Rect full{0, 0, float(cam->width), float(cam->height)};
+      auto overlay = [&](FlxColor color, double a) {
+        if (a <= 0) return;
+        double alpha = color.alphaFloat() * std::min(1.0, a);
+        r->fillRect(full, uint32_t(color.withAlpha(int(std::lround(alpha * 255)))));
+      };
+      overlay(cam->flashColorForDraw(), cam->flashAlpha());
+      overlay(cam->fadeColorForDraw(), cam->fadeAlpha());
+      r->flush();
+    }
+
+    // The cameras onto the game picture.
+    if (impl_->gameTarget && impl_->outputTarget) {
+      r->setTarget(impl_->gameTarget.get());
+      r->clear(0xFF000000u);
+      for (auto& cam : FlxG::cameras.list) {
+        if (!cam || !cam->exists || !cam->visible || !cam->impl().target) continue;
+        Quad q;
+        q.texture = &cam->impl().target->texture();
+        q.place(float(cam->width), float(cam->height), flxdetail::compositeTransform(*cam));
+        q.multiplier = {1, 1, 1, float(std::clamp(cam->alpha, 0.0, 1.0))};
+        q.smooth = cam->angle != 0;
+        const openfl::FilterList* camFilters =
+            cam->filtersEnabled ? openfl::effectiveCameraFilters(cam->filters(), filters_, filtersEnabled) : nullptr;
+        auto matrices = openfl::colorMatrices(camFilters);
+        if (matrices.empty()) r->draw(q);
+        else r->drawFiltered(q, matrices);
+      }
+      r->flush();
+
+      // The whole picture through the game's filters.
+      r->setTarget(impl_->outputTarget.get());
+      r->clear(0xFF000000u);
+      Quad q;
+      q.texture = &impl_->gameTarget->texture();
+      q.place(float(gw), float(gh), eng::gfx::Affine());
+      q.smooth = false;
+      auto matrices = openfl::colorMatrices(filtersEnabled ? filters_.get() : nullptr);
+      if (matrices.empty()) r->draw(q);
+      else r->drawFiltered(q, matrices);
+      r->flush();
+      impl_->drewOnce = true;
+    }
+    r->setTarget(previous);
+  }
+  for (auto& cam : FlxG::cameras.list)
+    if (cam) cam->impl().clearQueue();
+  FlxG::signals.postDraw.dispatch();
+}
+
+void FlxGame::render(eng::gfx::Renderer& r, const openfl::Matrix& world, double parentAlpha) {
+  if (impl_->outputTarget && impl_->drewOnce && visible) {
+    eng::gfx::Quad q;
+    q.texture = &impl_->outputTarget->texture();
+    eng::gfx::Affine m = world * localMatrix() * eng::gfx::Affine::scaling(float(zoom_), float(zoom_));
+    q.place(float(FlxG::width), float(FlxG::height), m);
+    q.multiplier = {1, 1, 1, float(alpha * parentAlpha)};
+    q.smooth = true;
+    r.draw(q);
+  }
+  openfl::Sprite::render(r, world, parentAlpha);
+}
+
+std::vector<uint8_t> FlxGame::readPixels() const {
+  eng::gfx::Renderer* r = eng::gfx::Renderer::current();
+  if (!r || !impl_->outputTarget) return {};
+  eng::gfx::RenderTarget* previous = r->target();
+  eng::Image img = r->readPixels(impl_->outputTarget.get());
+  r->setTarget(previous);
+  return std::move(img.rgba);
+}
+
+std::vector<uint8_t> FlxGame::readWindowPixels(int* w, int* h) const {
+  eng::gfx::Renderer* r = eng::gfx::Renderer::current();
+  lime::Window* win = currentWindow();
+  if (!r || !win) return {};
+  win->renderFrame();
+  eng::Image img = r->readPixels(nullptr);
+  if (w) *w = img.width;
+  if (h) *h = img.height;
+  return std::move(img.rgba);
+}
+
+bool FlxGame::savePNG(const std::string& path) const {
+  eng::gfx::Renderer* r = eng::gfx::Renderer::current();
+  if (!r || !impl_->outputTarget) return false;
+  eng::gfx::RenderTarget* previous = r->target();
+  eng::Image img = r->readPixels(impl_->outputTarget.get());
+  r->setTarget(previous);
+  return eng::gfx::savePNG(img, path);
+}
+
+eng::gfx::Renderer* FlxGame::renderer() const { return eng::gfx::Renderer::current(); }
+
+ECLASS_REGISTER(FlxGame,
+    .property("ticks", &FlxGame::ticks, nullptr)
+    .field("filtersEnabled", &FlxGame::filtersEnabled)
+    .noConstructor())
