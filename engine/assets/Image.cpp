@@ -15,6 +15,19 @@ namespace {
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
+
+// Largest side accepted; also the texture limit of the GL drivers we run on. Checked from the PNG
+// header before decoding, so a forged header cannot make the decoder allocate gigabytes.
+constexpr std::uint32_t kMaxSide = 16384;
+
+bool pngTooLarge(const std::uint8_t* p, std::size_t size) {
+    static const std::uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 24 || std::memcmp(p, kSig, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [](const std::uint8_t* b) {
+        return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | std::uint32_t(b[3]);
+    };
+    return be32(p + 16) > kMaxSide || be32(p + 20) > kMaxSide;
+}
 }  // namespace
 
 std::optional<Image> decodeImage(const void* data, std::size_t size, std::string* error) {
@@ -24,6 +37,10 @@ std::optional<Image> decodeImage(const void* data, std::size_t size, std::string
     }
     if (size > size_t(INT_MAX)) {
         setError(error, "image data too large");
+        return std::nullopt;
+    }
+    if (pngTooLarge(static_cast<const std::uint8_t*>(data), size)) {
+        setError(error, "image too large (more than 16384 pixels on a side)");
         return std::nullopt;
     }
     // SDL_image loads its format back-ends lazily; do it once before threads race on it.

@@ -16,7 +16,8 @@ struct Image {
 };
 
 // Decodes a PNG (or any format SDL_image reads) from memory. Returns nullopt and sets *error
-// (when given) for data that is not a readable picture. Any thread.
+// (when given) for data that is not a readable picture or is larger than 16384 pixels on a
+// side. Any thread.
 std::optional<Image> decodeImage(const void* data, std::size_t size, std::string* error = nullptr);
 
 // Reads and decodes a picture file. Any thread.
