@@ -19,7 +19,7 @@ namespace openfl {
 class Stage : public DisplayObjectContainer {
   ECLASS(Stage, DisplayObjectContainer)
  public:
-  Stage(int width, int height);
+  Stage(int width = 0, int height = 0);
   ~Stage() override;
 
   int stageWidth() const { return width_; }
@@ -34,6 +34,12 @@ class Stage : public DisplayObjectContainer {
   bool fullScreen() const { return fullScreen_; }
 
   lime::Window* window() const { return window_; }
+  // Internal: binds the stage to its window and initial window state.
+  void attachWindow(lime::Window* w, bool fullScreen, bool focused) {
+    window_ = w;
+    fullScreen_ = fullScreen;
+    focused_ = focused;
+  }
 
   // Window events (called by the window's event pump, and by tests).
   // A new size dispatches "resize" (no bubbling, not cancelable), even if unchanged.
