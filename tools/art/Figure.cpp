@@ -451,6 +451,23 @@ void drawFigure(cairo_t* cr, const Look& lk, const Pose& ps) {
   cairo_restore(cr);
 }
 
+void drawHeadOnly(cairo_t* cr, const Look& lk, const Pose& ps) {
+  cairo_save(cr);
+  bool grouped = ps.tint.a > 0;
+  if (grouped) cairo_push_group(cr);
+  if (lk.facingLeft) cairo_scale(cr, -1, 1);
+  drawHead(cr, lk, ps, {0, 0});
+  if (grouped) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    setColor(cr, ps.tint);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+}
+
 std::string poseKey(const Pose& p) {
   char buf[512];
   std::snprintf(buf, sizeof buf, "%.2f/%.2f/%.1f/%.2f/%.3f/%.1f/%.1f/%.1f/%.1f/%.3f/%.1f/%.1f/%.2f/%.1f/%.1f/%d/%d/%.2f%.2f%.2f%.2f/%.2f",

@@ -54,6 +54,8 @@ struct Pose {
 
 // Draws the figure with its feet at (0, 0) (y grows downwards, the figure stands above).
 void drawFigure(cairo_t* cr, const Look& look, const Pose& pose);
+// Draws only the head (with hair and hat) centred at the origin, for icons and portraits.
+void drawHeadOnly(cairo_t* cr, const Look& look, const Pose& pose);
 // Deterministic description of the pose (used to share identical frames in atlases).
 std::string poseKey(const Pose& p);
 
