@@ -1,0 +1,222 @@
+// The frame loop driven by a stepped clock: screen switching, sub-states, time steps, caches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "FlixelTestSupport.h"
+#include "core/MainThreadQueue.h"
+#include "flixel/FlxCamera.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/FlxSubState.h"
+
+namespace {
+
+std::vector<std::string> journal;
+
+struct Screen : FlxState {
+  std::string name;
+  bool allowLeave = true;
+  int updates = 0;
+  explicit Screen(std::string n) : name(std::move(n)) {}
+  void create() override { journal.push_back("create " + name); }
+  bool switchTo(const std::shared_ptr<FlxState>&) override {
+    journal.push_back("ask " + name);
+    return allowLeave;
+  }
+  void update(double elapsed) override {
+    ++updates;
+    journal.push_back("update " + name);
+    FlxState::update(elapsed);
+  }
+  void destroy() override {
+    if (!isDestroyed()) journal.push_back("destroy " + name);
+    FlxState::destroy();
+  }
+};
+
+struct Overlay : FlxSubState {
+  void create() override { journal.push_back("create overlay"); }
+  void update(double) override { journal.push_back("update overlay"); }
+};
+
+constexpr double kFrame = 1000.0 / 120.0;
+
+}  // namespace
+
+class GameLoop : public ::testing::Test {
+ protected:
+  void SetUp() override { journal.clear(); }
+};
+
+TEST_F(GameLoop, SwitchRequestsAreInstalledAtTheNextFrameStartAndTheLastOneWins) {
+  auto first = std::make_shared<Screen>("first");
+  auto game = flixel_test::makeGame([&] { return first; });
+  EXPECT_EQ(FlxG::state, nullptr);  // nothing runs before the first frame
+  game->step(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"create first", "update first"}));
+
+  journal.clear();
+  auto b = std::make_shared<Screen>("b"), c = std::make_shared<Screen>("c");
+  FlxG::switchState(b);
+  FlxG::switchState(c);
+  EXPECT_EQ(FlxG::state, first);  // still the current screen until the next frame
+  game->step(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"ask first", "ask first", "destroy first", "create c", "update c"}));
+  EXPECT_EQ(FlxG::state, c);
+  EXPECT_FALSE(b->created());
+
+  // A screen that refuses to be left keeps running.
+  journal.clear();
+  c->allowLeave = false;
+  FlxG::switchState(std::make_shared<Screen>("d"));
+  game->step(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"ask c", "update c"}));
+}
+
+TEST_F(GameLoop, RequestsFromAWorkerThreadReachTheMainThreadAtFrameStart) {
+  auto game = flixel_test::makeGame([] { return std::make_shared<Screen>("one"); });
+  game->step(kFrame);
+  journal.clear();
+  auto next = std::make_shared<Screen>("two");
+  eng::MainThreadQueue::instance().post([next] { FlxG::switchState(next); });
+  game->step(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"ask one", "destroy one", "create two", "update two"}));
+}
+
+TEST_F(GameLoop, EachSwitchResetsTheCamerasAndDropsUnusedImages) {
+  auto first = std::make_shared<Screen>("first");
+  auto game = flixel_test::makeGame([&] { return first; });
+  game->step(kFrame);
+  auto extra = std::make_shared<FlxCamera>();
+  FlxG::cameras.add(extra);
+  auto spr = std::make_shared<FlxSprite>();
+  spr->makeGraphic(8, 8, 0xFF112233u, false, "used-by-first");
+  first->add(spr);
+  FlxG::bitmap.create(4, 4, 0xFF000000u, false, "unused");
+  auto keep = FlxG::bitmap.create(4, 4, 0xFF000000u, false, "persistent");
+  keep->persist = true;
+  keep.reset();
+  ASSERT_EQ(FlxG::cameras.list.size(), 2u);
+
+  FlxG::switchState(std::make_shared<Screen>("second"));
+  game->step(kFrame);
+  EXPECT_EQ(FlxG::cameras.list.size(), 1u);
+  EXPECT_EQ(FlxG::cameras.defaults.size(), 1u);
+  EXPECT_EQ(FlxG::cameras.list[0], FlxG::camera);
+  EXPECT_TRUE(extra->isDestroyed());
+  EXPECT_FALSE(FlxG::bitmap.checkCache("unused"));
+  EXPECT_FALSE(FlxG::bitmap.checkCache("used-by-first"));  // its screen went, so did its user
+  EXPECT_TRUE(FlxG::bitmap.checkCache("persistent"));
+  EXPECT_TRUE(spr->isDestroyed());
+}
+
+TEST_F(GameLoop, SubStatesOpenAndCloseWithTheirHooks) {
+  auto screen = std::make_shared<Screen>("play");
+  auto game = flixel_test::makeGame([&] { return screen; });
+  game->step(kFrame);
+  auto hud = std::make_shared<FlxCamera>();
+  FlxG::cameras.add(hud, false);
+
+  journal.clear();
+  auto overlay = std::make_shared<Overlay>();
+  overlay->openCallback = [] { journal.push_back("opened"); };
+  overlay->closeCallback = [] { journal.push_back("closed"); };
+  screen->openSubState(overlay);
+  game->step(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"update play", "create overlay", "opened", "update overlay"}));
+  ASSERT_EQ(overlay->cameras.size(), 1u);
+  EXPECT_EQ(overlay->cameras[0], hud);  // the last camera of the list
+
+  journal.clear();
+  screen->persistentUpdate = true;
+  overlay->close();
+  game->step(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"update play", "closed"}));
+  EXPECT_EQ(screen->subState, nullptr);
+  EXPECT_TRUE(overlay->isDestroyed());
+}
+
+TEST_F(GameLoop, FixedAndVariableTimeSteps) {
+  auto screen = std::make_shared<Screen>("s");
+  auto game = flixel_test::makeGame([&] { return screen; });
+  game->step(kFrame);
+  EXPECT_NEAR(FlxG::elapsed, 1.0 / 120, 1e-12);
+
+  // Fixed: at 240 updates a second a frame of 1/80 s runs three updates of 1/240 s each; a long
+  // frame catches up by less than two drawn frames' worth (2000 / draw rate - 1 ms).
+  FlxG::setUpdateFramerate(240);
+  int before = screen->updates;
+  game->step(3 * 1000.0 / 240);
+  EXPECT_EQ(screen->updates - before, 3);
+  EXPECT_NEAR(FlxG::elapsed, 1.0 / 240, 1e-12);
+  before = screen->updates;
+  game->step(1000);
+  EXPECT_EQ(screen->updates - before, 3);
+  FlxG::setUpdateFramerate(120);
+
+  // Variable: one update with the measured time, at most maxElapsed.
+  FlxG::fixedTimestep = false;
+  before = screen->updates;
+  game->step(20);
+  EXPECT_EQ(screen->updates - before, 1);
+  EXPECT_NEAR(FlxG::elapsed, 0.020, 1e-12);
+  game->step(5000);
+  EXPECT_NEAR(FlxG::elapsed, FlxG::maxElapsed, 1e-12);
+  EXPECT_EQ(game->ticks(), int64_t(std::floor(kFrame + 3 * 1000.0 / 240 + 1000 + 20 + 5000)));
+  FlxG::fixedTimestep = true;
+}
+
+TEST_F(GameLoop, FrameCapIgnoresValuesThatAreNotAFiniteNumberOfAtLeastOne) {
+  auto game = flixel_test::makeGame([] { return std::make_shared<FlxState>(); });
+  game->setFrameCap(144);
+  for (double bad : std::vector<double>{0.0, 0.5, -60.0, std::nan(""), INFINITY}) {
+    game->setFrameCap(bad);
+    FlxG::setUpdateFramerate(bad);
+    EXPECT_EQ(game->frameCap(), 144);
+  }
+  EXPECT_EQ(FlxG::updateFramerate(), 120);
+}
+
+TEST_F(GameLoop, ResetStateNeedsARegisteredScreenClassAndOtherwiseKeepsTheScreen) {
+  auto game = flixel_test::makeGame([] { return std::make_shared<Screen>("unregistered"); });
+  game->step(kFrame);
+  auto current = FlxG::state;
+  FlxG::resetState();  // Screen is not registered by name: refused with a trace line
+  game->step(kFrame);
+  EXPECT_EQ(FlxG::state, current);
+
+  auto plain = std::make_shared<FlxState>();
+  FlxG::switchState(plain);
+  game->step(kFrame);
+  FlxG::resetState();
+  game->step(kFrame);
+  EXPECT_NE(FlxG::state, plain);
+  EXPECT_TRUE(plain->isDestroyed());
+}
+
+TEST_F(GameLoop, CameraFollowFocusAndEffects) {
+  auto game = flixel_test::makeGame([] { return std::make_shared<FlxState>(); });
+  game->step(kFrame);
+  auto cam = FlxG::camera;
+  auto target = std::make_shared<FlxObject>(500, 400, 10, 10);
+  cam->follow(target, FlxCameraFollowStyle::LOCKON, 0.04 * 30 / 120);
+  game->step(kFrame);
+  // Moves part of the way: 0.01 * 120 / 60 = 2 % per update.
+  EXPECT_NEAR(cam->scroll.x, (505 - 160) * 0.02, 1e-9);
+  cam->focusOn(FlxPoint(160, 120));
+  EXPECT_EQ(cam->scroll, FlxPoint(0, 0));
+
+  bool faded = false;
+  cam->fade(FlxColor::BLACK, 0.05, false, [&] { faded = true; });
+  cam->flash(FlxColor::WHITE, 1);
+  cam->shake(0.01, 0.02);
+  for (int i = 0; i < 8; ++i) game->step(kFrame);
+  EXPECT_TRUE(faded);
+  EXPECT_EQ(cam->fadeAlpha(), 1);
+  EXPECT_GT(cam->flashAlpha(), 0.9);
+  EXPECT_FALSE(cam->isShaking());
+  cam->setZoom(0);
+  EXPECT_EQ(cam->zoom(), FlxCamera::defaultZoom);
+}
