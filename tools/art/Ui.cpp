@@ -237,6 +237,7 @@ void iconGrid(const PackPaths& P) {
     if (c.mood == 2) { p.eyes = Eyes::Closed; p.mouth = Mouth::Grin; }
     auto head = [&](const std::string& look, double x, double y, double s) {
       Look lk = castLook(look);
+      lk.facingLeft = false;  // icons face the opponent's way; the game flips the player's
       Pose pp = p;
       if (look == "spirit") pp.eyes = Eyes::Glow;
       if (look == "senpai" && c.mood == 1) pp.eyes = Eyes::Angry;
@@ -253,11 +254,12 @@ void iconGrid(const PackPaths& P) {
       cairo_t* sc = cairo_create(small);
       cairo_set_antialias(sc, CAIRO_ANTIALIAS_NONE);
       Look lk = castLook(id == "bf-pixel" ? "bf" : id);
+      lk.facingLeft = false;
       lk.outline = 6;
       Pose pp = p;
       if (id == "spirit") pp.eyes = Eyes::Glow;
-      cairo_translate(sc, 12.5, 14);
-      cairo_scale(sc, 0.22, 0.22);
+      cairo_translate(sc, 12.5, 15);
+      cairo_scale(sc, 0.19, 0.19);
       drawHeadOnly(sc, lk, pp);
       cairo_destroy(sc);
       cairo_scale(cr, 6, 6);
@@ -267,9 +269,9 @@ void iconGrid(const PackPaths& P) {
       cairo_surface_destroy(small);
       return;
     }
-    if (id == "spooky") { head("pump", 48, 82, 1.0); head("skid", 104, 80, 1.0); }
-    else if (id == "parents-christmas") { head("parents-dad", 50, 78, 0.95); head("parents-mom", 104, 82, 0.95); }
-    else head(id, 75, 82, 1.35);
+    if (id == "spooky") { head("pump", 48, 90, 0.95); head("skid", 104, 88, 0.95); }
+    else if (id == "parents-christmas") { head("parents-dad", 50, 92, 0.8); head("parents-mom", 104, 94, 0.8); }
+    else head(id, 75, 92, 1.05);
     if (id == "quorvexBroken") {
       cairo_move_to(cr, 60, 30); cairo_line_to(cr, 78, 62); cairo_line_to(cr, 66, 80); cairo_line_to(cr, 88, 118);
       cairo_set_line_width(cr, 5); setColor(cr, kInk); cairo_stroke(cr);
