@@ -8,6 +8,7 @@
 
 #include "core/Trace.h"
 #include "input/FlxGamepadManager.h"
+#include "input/Input.h"
 
 // [SECTION] FlxGamepad ---------------------------------------------------------------------------------------
 
@@ -152,6 +153,8 @@ int FlxGamepadManager::firstJustPressedID() const {
 }
 
 void FlxGamepadManager::update() {
+    // The window may have started SDL after the input objects: bring up the controller subsystem then.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) eng::input::initSdlInput();
     for (auto& p : getActiveGamepads()) {
         p->update();
         if (p->activeThisFrame()) lastActive = p;

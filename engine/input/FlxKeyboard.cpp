@@ -2,6 +2,7 @@
 #include "input/FlxKeyboard.h"
 
 #include "input/FlxKey.h"
+#include "input/Input.h"
 
 namespace {
 bool inState(bool down, bool wentDown, bool wentUp, FlxInputState s) {
@@ -106,7 +107,10 @@ void FlxKeyboard::onText(const std::string& utf8) {
     }
 }
 
+FlxKeyboard::FlxKeyboard() { eng::input::install(); }
+
 void FlxKeyboard::update() {
+    ++eng::input::detail::frameCounter();
     std::erase_if(listeners_, [](auto& l) { return !l.second; });
     std::erase_if(textListeners_, [](auto& l) { return !l.second; });
     for (auto& s : keys_) s.wentDown = s.wentUp = false;

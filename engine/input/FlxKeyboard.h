@@ -29,6 +29,9 @@ class FlxKeyboard {
 public:
     static constexpr int kMaxCode = 302;
 
+    /// Installs the input event hook (eng::input::install).
+    FlxKeyboard();
+
     bool enabled = true;
 
     bool pressed(int key) const { return checkStatus(key, FlxInputState::PRESSED); }

@@ -19,7 +19,6 @@ namespace eng::input {
 
 namespace {
 
-long long gFrame = 0;
 
 void stageDispatch(bool down, int keyCode, int charCode, int keyLocation, double timeMs) {
     openfl::Stage* stage = openfl::Lib::stage();
@@ -144,7 +143,14 @@ FlxMouse& mouse() {
 }
 
 double nowMs() { return eng::gfx::nowMs(); }
-long long frame() { return gFrame; }
+long long frame() { return detail::frameCounter(); }
+
+namespace detail {
+long long& frameCounter() {
+    static long long f = 0;
+    return f;
+}
+}  // namespace detail
 void setKeyDispatch(KeyDispatch fn) { gDispatch = fn; }
 
 bool initSdlInput() {
@@ -205,8 +211,7 @@ void pumpSdlEvents() {
 }
 
 void update() {
-    ++gFrame;
-    keyboard().update();
+    keyboard().update();  // also starts the new input frame
     gamepads().update();
     mouse().update();
 }

@@ -33,8 +33,12 @@ void pumpSdlEvents();
 
 /// Frame loop: ends the previous input frame and applies this frame's events to every device.
 void update();
-/// Index of the current input frame (bumped by update()); actions cache their check per frame.
+/// Index of the current input frame (bumped by FlxKeyboard::update(), which the frame loop calls once per
+/// frame); actions cache their check per frame.
 long long frame();
+namespace detail {
+long long& frameCounter();
+}
 /// Steady-clock time in ms, the clock that input events are stamped with.
 double nowMs();
 

@@ -203,8 +203,7 @@ TEST_F(InputTest, ActionReadsAgreeWithinAFrameAndSharedInputsStayValid) {
     EXPECT_TRUE(b->add(shared));
     EXPECT_FALSE(a->check());
     keyboard().onKeyEvent({true, FlxKey::Z});
-    keyboard().update();  // state changed without a new input frame: the frame's answer stands
-    EXPECT_FALSE(a->check());
+    EXPECT_FALSE(a->check());  // read during the event poll: the frame's answer stands
     frame();
     EXPECT_TRUE(a->check());
     a->remove(shared, true);
