@@ -82,13 +82,10 @@ bool FlxSave::bind(const std::string& slotName, const std::string& folder) {
 
     if (!eng::fs::exists(file_)) return true;
     std::optional<std::string> text = eng::fs::readText(file_);
-    if (!text) {
-        // Unreadable (permissions, a folder in the way): keep whatever is there untouched.
-        TRACE("save slot " + file_.string() + " could not be read; starting empty");
-        return true;
-    }
     std::string error;
-    if (parseSlotText(*text, data, &error)) return true;
+    if (text && parseSlotText(*text, data, &error)) return true;
+    // Unparsable or unreadable: move it aside so the next flush cannot overwrite what it holds.
+    if (!text) error = "could not be read";
 
     data = eng::Value::record();
     stdfs::path aside = file_;

@@ -234,7 +234,10 @@ public:
                 if (!enter(id)) return;
                 out += '{';
                 bool first = true;
+                std::unordered_set<std::string> written;
                 for (const std::string& name : o.classInfo().fieldNames()) {
+                    // A name declared again in a base is the same member as seen from here.
+                    if (!written.insert(name).second) continue;
                     const MemberInfo* m = o.classInfo().findMember(name);
                     if (!m || m->kind == MemberInfo::Kind::Method) continue;
                     if (!first) out += ',';

@@ -136,6 +136,21 @@ TEST_F(FlxSaveTest, TwoCorruptionsInARowKeepBothCopies) {
     EXPECT_NE(*eng::fs::readText(base_ / "f" / names[0]), *eng::fs::readText(base_ / "f" / names[1]));
 }
 
+TEST_F(FlxSaveTest, AnUnreadableSlotIsMovedAsideTooAndTheNextFlushWorks) {
+    // A folder where the slot file should be cannot be read as a slot.
+    stdfs::create_directories(base_ / "f" / "s.json" / "inner");
+    FlxSave save;
+    eng::TraceCapture trace;
+    ASSERT_TRUE(save.bind("s", "f"));
+    EXPECT_TRUE(trace.contains("could not be read"));
+    save.set("k", 1);
+    ASSERT_TRUE(save.flush());
+    std::vector<std::string> names = filesIn(base_ / "f");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(eng::fs::isFolder(base_ / "f" / names[1]));  // "s.json.corrupt-..." sorts after "s.json"
+    EXPECT_TRUE(eng::fs::isFolder(base_ / "f" / names[1] / "inner"));
+}
+
 TEST_F(FlxSaveTest, NamesCannotLeaveTheBaseFolder) {
     FlxSave save;
     ASSERT_TRUE(save.bind("../../evil", "../up/./x"));
