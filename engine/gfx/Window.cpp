@@ -283,7 +283,27 @@ void Window::resize(int w, int h) {
     TRACE("Window::resize: refused size " + std::to_string(w) + "x" + std::to_string(h));
     return;
   }
-  SDL_SetWindowSize(window_, w, h);
+  if (w == width() && h == height()) return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string(driver) == "offscreen") {
+    // The offscreen driver's EGL surface keeps its first size: make a new window of the new
+    // size and move the GL context (and so every texture) onto it.
+    int px = x(), py = y();
+    Uint32 flags = SDL_GetWindowFlags(window_) & (SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
+    SDL_Window* nw = SDL_CreateWindow(SDL_GetWindowTitle(window_), px, py, w, h, flags | SDL_WINDOW_OPENGL);
+    if (nw && SDL_GL_MakeCurrent(nw, SDL_GLContext(context_)) == 0) {
+      SDL_DestroyWindow(window_);
+      window_ = nw;
+    } else {
+      if (nw) SDL_DestroyWindow(nw);
+      TRACE(std::string("Window::resize: offscreen surface not resized: ") + SDL_GetError());
+      SDL_GL_MakeCurrent(window_, SDL_GLContext(context_));
+      return;
+    }
+  } else {
+    SDL_SetWindowSize(window_, w, h);
+  }
   // Offscreen and some drivers apply the size without sending an event: tell the stage now.
   stage_->resize(drawableWidth(), drawableHeight());
 }
@@ -457,10 +477,7 @@ std::shared_ptr<lime::Window> createHeadlessWindow(int width, int height) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   auto& app = lime::Application::current();
   if (app.window()) {
-    for (auto& w : std::vector<lime::Window*>{app.window()}) {
-      SDL_SetWindowSize(w->sdlWindow(), width, height);
-      w->stage().resize(w->drawableWidth(), w->drawableHeight());
-    }
+    app.window()->resize(width, height);
     // Return the application's window (shared ownership through a non-owning alias).
     return std::shared_ptr<lime::Window>(std::shared_ptr<lime::Window>{}, app.window());
   }
