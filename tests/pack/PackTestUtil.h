@@ -23,6 +23,15 @@ struct Pcm {
 // Decodes a whole Ogg Vorbis file; nullopt when it is not one.
 std::optional<Pcm> decodeOgg(const std::filesystem::path& p);
 
+struct OggInfo {
+  int channels = 0;
+  long rate = 0;
+  std::int64_t frames = 0;  // counted by decoding the whole stream
+};
+
+// Decodes a whole Ogg Vorbis file without keeping the samples; nullopt on any decoding error.
+std::optional<OggInfo> probeOgg(const std::filesystem::path& p);
+
 struct ManifestEntry {
   std::string library, id, path, type;
   std::int64_t size = -1;

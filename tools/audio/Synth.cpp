@@ -254,7 +254,7 @@ void voiceNote(Stereo& out, double t, double dur, double midi, double fromMidi, 
   Biquad f[3];
   for (int k = 0; k < 3; ++k) f[k].bandpass(kFormants[vowel][k] * formantShift, 6.0 + 2.0 * k);
   Biquad consonant;
-  consonant.bandpass(2500 * formantShift, 1.5);
+  consonant.bandpass(2200 * formantShift, 3.0);
   Saw glottal;
   const double vibRate = 5.2 + rng.uniform() * 0.8, vibPhase = rng.uniform() * kTwoPi;
   double phase = 0;
@@ -268,7 +268,8 @@ void voiceNote(Stereo& out, double t, double dur, double midi, double fromMidi, 
     double src = glottal.next(hz) * 0.8 + 0.05 * rng.noise();  // breath
     double v = 0;
     for (int k = 0; k < 3; ++k) v += f[k].process(src) * kGains[k];
-    double onset = x < 0.03 ? consonant.process(rng.noise()) * (1.0 - x / 0.03) * 0.6 : 0.0;
+    // A soft consonant: band-limited noise that swells in over 4 ms and fades by 30 ms.
+    double onset = x < 0.03 ? consonant.process(rng.noise()) * std::min(1.0, x / 0.004) * (1.0 - x / 0.03) * 0.3 : 0.0;
     double env = envelope(x, dur, 0.025, release);
     out.add(s + i, float((v * 2.2 * env + onset) * gain), pan);
   }
