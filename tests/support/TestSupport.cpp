@@ -48,3 +48,8 @@ std::filesystem::path tempDir(const std::string& name) {
 }
 
 }  // namespace testing_support
+
+// The GL driver that SDL loads allocates memory it never frees, and SDL unloads the driver
+// before exit, so LeakSanitizer would report those blocks from an unnamed module. Keeping every
+// shared object loaded lets the reports name the driver, which tests/support/lsan.supp suppresses.
+extern "C" int dlclose(void*) { return 0; }
