@@ -220,3 +220,23 @@ TEST_F(GameLoop, CameraFollowFocusAndEffects) {
   cam->setZoom(0);
   EXPECT_EQ(cam->zoom(), FlxCamera::defaultZoom);
 }
+
+TEST_F(GameLoop, PointerOverlapTakesCameraZoomAndScrollIntoAccount) {
+  auto game = flixel_test::makeGame([] { return std::make_shared<FlxState>(); });
+  game->step(kFrame);
+  FlxObject box(155, 115, 10, 10);
+  struct Case {
+    double zoom, scrollX, gx, gy;
+    bool inside;
+  };
+  const Case cases[] = {
+      {1, 0, 156, 116, true},  {1, 0, 150, 116, false}, {2, 0, 151, 111, true},
+      {2, 0, 148, 120, false}, {2, 0, 169, 129, true},  {1, 50, 106, 116, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " at " << c.gx << "," << c.gy);
+    FlxG::camera->setZoom(c.zoom);
+    FlxG::camera->scroll.set(c.scrollX, 0);
+    EXPECT_EQ(FlxG::pointOverlaps(FlxPoint(c.gx, c.gy), box), c.inside);
+  }
+}
