@@ -44,13 +44,14 @@ std::vector<std::string> coolText(const fs::path& p) {
 
 TEST(PackSounds, EveryNamedSoundAndMusicDecodesWithItsLength) {
   struct Case {
-    const char* file;
+    std::string file;
     double minSeconds;
   };
-  const std::string S = "assets/sounds/", M = "assets/music/";
+  const std::string S = "assets/sounds/";
   std::vector<Case> cases = {
       {"assets/week3/sounds/train_passes.ogg", 4.7},  // the train starts moving at 4.7 s
       {"assets/music/freakyMenu.ogg", 9.4},           // beat 8 of the 51 BPM title intro
+      {"assets/sounds/Senpai_Dies.ogg", 4.8},         // the cut-scene's fade ends at 4.8 s
       {"assets/music/breakfast.ogg", 1},       {"assets/music/gameOver.ogg", 1},
       {"assets/music/gameOver-pixel.ogg", 1},  {"assets/music/gameOverEnd.ogg", 1},
       {"assets/music/gameOverEnd-pixel.ogg", 1}, {"assets/music/Lunchbox.ogg", 1},
@@ -63,9 +64,7 @@ TEST(PackSounds, EveryNamedSoundAndMusicDecodesWithItsLength) {
                         "thunder_1", "thunder_2", "tom", "Lights_Turn_On", "Lights_Shut_off", "ANGRY",
                         "ANGRY_TEXT_BOX", "pixelText", "clickText", "Senpai_Dies", "qzx_loss_sfx",
                         "qzx_loss_sfx-pixel"}) {
-    static std::vector<std::string> names;
-    names.push_back(S + k + ".ogg");
-    cases.push_back({names.back().c_str(), 0.02});
+    cases.push_back({S + k + ".ogg", 0.02});
   }
   for (const Case& c : cases) {
     auto pcm = packtest::decodeOgg(packDir() / c.file);
@@ -97,7 +96,6 @@ TEST(PackData, LoadingLinesKeepTheirSpecialPieces) {
   EXPECT_EQ(text->find('\r'), std::string::npos) << "CR LF would defeat the exact matches";
   std::set<std::string> second;
   for (const auto& line : split(*text, '\n')) {
-    if (line.empty()) continue;
     auto pos = line.find("--");
     ASSERT_NE(pos, std::string::npos) << line;
     second.insert(line.substr(pos + 2, line.find("--", pos + 2) - pos - 2));
@@ -109,10 +107,8 @@ TEST(PackData, LoadingLinesKeepTheirSpecialPieces) {
 TEST(PackData, IntroLinesAndEditorSettings) {
   auto intro = packtest::readFile(packDir() / "assets/data/introText.txt");
   ASSERT_TRUE(intro);
-  for (const auto& line : split(*intro, '\n'))
-    if (!line.empty()) {
-      EXPECT_NE(line.find("--"), std::string::npos) << line;
-    }
+  // Every entry, the last included, is a pair: the readers do not trim or skip empty lines.
+  for (const auto& line : split(*intro, '\n')) EXPECT_NE(line.find("--"), std::string::npos) << "'" << line << "'";
   auto settings = packtest::readFile(packDir() / "assets/data/assSettings.txt");
   ASSERT_TRUE(settings);
   auto lines = split(*settings, '\n');  // read untrimmed

@@ -180,12 +180,13 @@ const std::vector<Entry>& entries() {
     });
     add(S + "pixelText.ogg", 0, [] { return blip({{84, 84}}, 0.035, Timbre::Chip, 0.4f); });
     add(S + "clickText.ogg", 0, [] { return noiseFx(0.08, 6000, 1500, 51, 1.0f); });
-    add(S + "Senpai_Dies.ogg", 0, [] {
-      Stereo s(4.5);
+    // The cut-scene fades to white from 3.2 s for 1.6 s and adds the box when this ends.
+    add(S + "Senpai_Dies.ogg", 4.8, [] {
+      Stereo s(5.5);
       Rng rng(61);
       sweep(s, 0, 3.5, 76, 40, 0.35f, Timbre::Chip);
       s.mix(voiceFx({64, 62, 58, 52}, 0.8, 3, 0.9, 62), 0.6f);
-      noiseBurst(s, 3.2, 1.2, 0.6f, 2000, 100, rng);
+      noiseBurst(s, 3.2, 2.2, 0.6f, 2000, 100, rng);
       s.normalize(0.8f);
       return s;
     });

@@ -18,6 +18,14 @@ std::string lines(std::initializer_list<const char*> ls) {
   return out;
 }
 
+// Lines joined by LF with no line end after the last: readers that split at "\n" without
+// trimming would otherwise see an empty last entry.
+std::string joined(std::initializer_list<const char*> ls) {
+  std::string out = lines(ls);
+  out.pop_back();
+  return out;
+}
+
 std::string freeplayList() {
   std::string out;
   for (const SongSpec& s : songTable()) out += s.title + ":" + s.freeplayIcon + ":" + std::to_string(s.week) + "\n";
@@ -32,11 +40,11 @@ std::vector<TextFile> dataFiles() {
   // Shown while the pack is cached: piece 1 before 45 items are done, piece 2 after.
   // "pisscry" shows the crying emote and "Quossel" swaps the week-seven singer.
   f.push_back({D + "LoadingTextByTobrin.txt",
-               lines({"Tuning the speakers--Almost there", "Polishing arrows--pisscry", "Waking the crowd--Quossel",
+               joined({"Tuning the speakers--Almost there", "Polishing arrows--pisscry", "Waking the crowd--Quossel",
                       "Counting the beats--Still counting", "Warming up the vocals--Mic check done",
                       "Sweeping the stage--Lights are on", "Stretching the fingers--Ready when you are"})});
   f.push_back({D + "introText.txt",
-               lines({"keep the beat--keep the peace", "arrows up--spirits higher", "four lanes--one heart",
+               joined({"keep the beat--keep the peace", "arrows up--spirits higher", "four lanes--one heart",
                       "no notes were harmed--in the making", "sing it back--sing it better",
                       "left down up right--repeat"})});
   f.push_back({D + "freeplaySonglist.txt", freeplayList()});
