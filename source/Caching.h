@@ -1,0 +1,54 @@
+#pragma once
+// The first screen: a worker thread lists the character images and song folders, reads and
+// decodes them, and hands each item to the main thread, which puts it in the caches at the
+// start of a frame. Meanwhile the screen shows the loading picture, the animated loader and
+// "Loading... (N%)" with a line of the loading-line file. When the worker has finished and every
+// item is applied, the title screen follows (switched at a frame start, on the main thread).
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MusicBeatState.h"
+
+class FlxSprite;
+class FlxText;
+
+class Caching : public MusicBeatState {
+    ECLASS(Caching, MusicBeatState)
+public:
+    // Pause of the worker between its phases (seconds).
+    static double phasePause;
+
+    explicit Caching(std::shared_ptr<TransitionData> transIn = nullptr,
+                     std::shared_ptr<TransitionData> transOut = nullptr);
+    ~Caching() override;
+
+    // Written only by the worker, read by the main thread each frame.
+    std::atomic<int> toBeDone{0};
+    std::atomic<int> done{0};
+    std::vector<std::string> curFunny;
+    std::shared_ptr<FlxSprite> loadQzv;
+    std::shared_ptr<FlxSprite> funnyEmote;
+    std::shared_ptr<FlxText> text;
+    std::shared_ptr<FlxSprite> velkLogo;
+    bool calledDone = false;
+
+    void create() override;
+    void update(double elapsed) override;
+    void destroy() override;
+    // The worker's body.
+    void cache();
+    // The loading-line file as entries of pieces ("--"-separated), lines split at "\n" untrimmed.
+    // A missing file gives the single entry "" (with a trace line).
+    static std::vector<std::vector<std::string>> getFunnyPondrel();
+
+    // The progress text for `done` of `toBeDone` items with the chosen line (no special cases).
+    static std::string progressPrefix(int done, int toBeDone);
+    static double progressAlpha(int done, int toBeDone);
+
+private:
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+};

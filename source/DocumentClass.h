@@ -1,0 +1,13 @@
+#pragma once
+// A start-up class that adds a Main to a container and announces it on the stage. Nothing
+// constructs it; the start goes through Main::main.
+#include <memory>
+
+#include "Main.h"
+
+class DocumentClass : public Main {
+    ECLASS(DocumentClass, Main)
+public:
+    DocumentClass() = default;
+    explicit DocumentClass(std::shared_ptr<openfl::DisplayObjectContainer> current);
+};
