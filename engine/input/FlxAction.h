@@ -12,6 +12,7 @@
 // of them holds it; removing it from one action only drops that action's reference.
 //
 // FlxActionSet: a named list of digital actions. Main thread only.
+// All three are registered for by-name access (fields, check/add/remove; the sets' update).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "input/FlxInputState.h"
 
 class FlxActionInput : public eng::Object {
+    ECLASS(FlxActionInput, eng::Object)
 public:
     FlxActionInput(FlxInputDevice device, int inputID, FlxInputState trigger, int deviceID)
         : device(device), inputID(inputID), trigger(trigger), deviceID(deviceID) {}
@@ -51,6 +53,7 @@ public:
 };
 
 class FlxActionDigital : public eng::Object {
+    ECLASS(FlxActionDigital, eng::Object)
 public:
     explicit FlxActionDigital(std::string name = "", std::function<void(FlxActionDigital&)> callback = {});
     ~FlxActionDigital() override = default;
@@ -80,6 +83,7 @@ private:
 };
 
 class FlxActionSet : public eng::Object {
+    ECLASS(FlxActionSet, eng::Object)
 public:
     explicit FlxActionSet(std::string name = "", std::vector<std::shared_ptr<FlxActionDigital>> digital = {});
     ~FlxActionSet() override = default;
