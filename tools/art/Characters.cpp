@@ -178,7 +178,8 @@ void buildCharacter(const CharSpec& c, const PackPaths& paths) {
     minX = std::min(minX, dx); minY = std::min(minY, dy);
     maxX = std::max(maxX, dx); maxY = std::max(maxY, dy);
   }
-  const int bwPx = int(std::ceil(c.bw * c.u)), bhPx = int(std::ceil(c.bh * c.u));
+  // Side room so arms stretched out to sing stay inside the frame.
+  const int bwPx = int(std::ceil((c.bw + 60) * c.u)), bhPx = int(std::ceil(c.bh * c.u));
   const int fw = bwPx + int(std::ceil(maxX - minX)), fh = bhPx + int(std::ceil(maxY - minY));
   const bool facingLeft = castLook(c.id).facingLeft;
   Atlas atlas(c.pixel);

@@ -27,9 +27,9 @@ void drawArm(cairo_t* cr, const Look& lk, Pt shoulder, double a, double e, bool 
   if (front && lk.holdsMic) {
     // Microphone held in the fist, pointing along the forearm.
     double fa = rad(a + e);
-    Pt tip{hand.x + std::sin(fa) * 12, hand.y + std::cos(fa) * 12};
-    limb(cr, {hand.x - std::sin(fa) * 6, hand.y - std::cos(fa) * 6, tip.x, tip.y}, 6, lk.mic, lk.outline * 0.7);
-    ellipsePath(cr, tip.x, tip.y, 6.5, 6.5);
+    Pt tip{hand.x + std::sin(fa) * 17, hand.y + std::cos(fa) * 17};
+    limb(cr, {hand.x - std::sin(fa) * 7, hand.y - std::cos(fa) * 7, tip.x, tip.y}, 8, lk.mic, lk.outline * 0.7);
+    ellipsePath(cr, tip.x, tip.y, 9, 9);
     fillStroke(cr, shade(lk.mic, 1.5), lk.outline * 0.7);
   }
   ellipsePath(cr, hand.x, hand.y, lk.limbW * 0.62, lk.limbW * 0.62);
@@ -166,7 +166,7 @@ void headPath(cairo_t* cr, const Look& lk, double r) {
 
 void drawHairBack(cairo_t* cr, const Look& lk, const Pose& ps, double r) {
   if (lk.hairStyle == Hair::Long || lk.hairStyle == Hair::Slick) {
-    double len = lk.hairStyle == Hair::Long ? r * 2.6 : r * 1.9;
+    double len = lk.hairStyle == Hair::Long ? r * 2.6 : r * 1.25;
     double sw = ps.hairSwing * r * 0.9;
     cairo_move_to(cr, -r * 0.9, -r * 0.6);
     cairo_curve_to(cr, -r * 1.5, r * 0.4, -r * 1.4 - sw, len * 0.7, -r * 1.0 - sw * 1.4, len);
