@@ -31,9 +31,10 @@ bool EventDispatcher::dispatchEvent(Event& e) {
   std::vector<std::pair<uint64_t, std::shared_ptr<Listener>>> calls;
   for (auto& l : listeners_)
     if (l.type == e.type) calls.emplace_back(l.handle, l.fn);
-  for (auto& [h, fn] : calls) {
-    bool still = std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& x) { return x.handle == h; });
-    if (still) (*fn)(e);
+  for (auto& call : calls) {
+    const uint64_t h = call.first;
+    bool still = std::any_of(listeners_.begin(), listeners_.end(), [h](const Entry& x) { return x.handle == h; });
+    if (still) (*call.second)(e);
   }
   return true;
 }
