@@ -210,7 +210,6 @@ Quad Quad::at(const Texture* t, float x, float y) {
 struct Renderer::Impl {
   GLuint vao = 0, vbo = 0, ibo = 0;
   ProgramInfo defaultProgram, filterProgram;
-  std::unordered_map<GLuint, ProgramInfo> programs;
   std::shared_ptr<Texture> white;
   std::vector<float> vertices;  // 12 floats per vertex
   size_t indexCapacity = 0;      // quads the index buffer covers
@@ -363,9 +362,9 @@ void drawQueued(Renderer::Impl& I, bool toScreen, int tw, int th, RenderStats& s
   if (I.matrix) {
     info = &I.filterProgram;
   } else if (I.shader && I.shader->ensureCompiled()) {
-    auto it = I.programs.find(I.shader->glProgram());
-    if (it == I.programs.end()) it = I.programs.emplace(I.shader->glProgram(), describe(I.shader->glProgram())).first;
-    info = &it->second;
+    // Looked up per flush: a deleted program's id may be reused by a new shader.
+    custom = describe(I.shader->glProgram());
+    info = &custom;
   }
   if (!info->program) {
     I.quads = 0;
@@ -423,6 +422,13 @@ void drawQueued(Renderer::Impl& I, bool toScreen, int tw, int th, RenderStats& s
   I.vertices.clear();
 }
 }  // namespace
+
+void Renderer::releasing(const Texture* t, const Shader* s) {
+  auto& I = *impl_;
+  if (I.quads > 0 && ((t && I.texture == t) || (s && I.shader == s))) flush();
+  if (t && I.texture == t) I.texture = nullptr;
+  if (s && I.shader == s) I.shader = nullptr;
+}
 
 void Renderer::flush() { drawQueued(*impl_, target_ == nullptr, targetWidth(), targetHeight(), frame_); }
 

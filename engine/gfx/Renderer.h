@@ -123,6 +123,9 @@ class Renderer {
   const RenderStats& stats() const { return last_; }
   const RenderStats& frameStats() const { return frame_; }
 
+  // Internal: a texture or shader is going away; draws queued with it are flushed first.
+  void releasing(const Texture* t, const Shader* s);
+
   // Internal: made and dropped by the window with its context.
   Renderer();
   ~Renderer();

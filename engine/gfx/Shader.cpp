@@ -249,6 +249,7 @@ Shader::Shader(std::string fragmentSource) : source_(std::move(fragmentSource)) 
 }
 
 Shader::~Shader() {
+  if (auto* r = Renderer::current()) r->releasing(nullptr, this);
   if (program_ && context_ == currentContextGeneration()) glDeleteProgram(program_);
 }
 

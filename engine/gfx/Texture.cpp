@@ -62,6 +62,7 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* r
 }
 
 Texture::~Texture() {
+  if (auto* r = Renderer::current(); r && context_ == currentContextGeneration()) r->releasing(this, nullptr);
   if (id_ && context_ == currentContextGeneration()) glDeleteTextures(1, &id_);
 }
 

@@ -253,3 +253,19 @@ TEST(ColorMatrixCpu, MatchesTheGpuFormula) {
   auto out = invert.apply({200, 100, 0, 77});
   EXPECT_EQ(out, (std::array<uint8_t, 4>{55, 155, 255, 77}));
 }
+
+TEST(Renderer, ResourcesDroppedWhileQueuedAreDrawnFirst) {
+  GFX_REQUIRE_GL(16, 16);
+  r.clear(0xFF000000);
+  {
+    const uint8_t red[4] = {255, 0, 0, 255};
+    auto tex = Texture::create(1, 1, red);
+    auto shader = std::make_unique<Shader>("#pragma header\nvoid main() {\n#pragma body\n}\n");
+    Quad q;
+    q.texture = tex.get();
+    q.shader = shader.get();
+    q.place(16, 16, Affine{});
+    r.draw(q);
+  }  // texture and shader go before the batch is flushed
+  EXPECT_TRUE(near(px(r.readPixels(), 8, 8), {255, 0, 0, 255}));
+}
