@@ -32,35 +32,36 @@ double EtternaFunctions::wife3(double maxms, double ts) {
 }
 
 namespace {
-// Visits every note entry of the current song's sections.
-template <class F>
-void forEachEntry(F&& f) {
-    if (const eng::List* sections = PlayState::SONG.get("notes").asList())
-        for (const eng::Value& section : *sections)
-            if (const eng::List* entries = section.get("sectionNotes").asList())
-                for (const eng::Value& entry : *entries) f(section, entry);
-}
 int64_t laneOf(const eng::Value& entry) {
     const eng::List* l = entry.asList();
     return l && l->size() > 1 ? (*l)[1].asInt() : 0;
 }
+const eng::List* entriesOf(const eng::Value& section) { return section.get("sectionNotes").asList(); }
 }  // namespace
 
 int EtternaFunctions::getNotes() {
     int notes = 0;
-    forEachEntry([&](const eng::Value&, const eng::Value& e) {
-        if (laneOf(e) <= 0) ++notes;
-    });
+    if (const eng::List* sections = PlayState::SONG.get("notes").asList())
+        for (const eng::Value& section : *sections)
+            if (const eng::List* entries = entriesOf(section))
+                for (const eng::Value& e : *entries)
+                    if (laneOf(e) <= 0) ++notes;
     return notes;
 }
 
 int EtternaFunctions::getHolds() {
     int holds = 0;
-    forEachEntry([&](const eng::Value& section, const eng::Value& e) {
-        eng::trace(__FILE__, __LINE__, section.toString());
-        eng::trace(__FILE__, __LINE__, e.toString());
-        if (laneOf(e) > 0) ++holds;
-    });
+    if (const eng::List* sections = PlayState::SONG.get("notes").asList()) {
+        for (const eng::Value& section : *sections) {
+            eng::trace(__FILE__, __LINE__, section.toString());
+            if (const eng::List* entries = entriesOf(section)) {
+                for (const eng::Value& e : *entries) {
+                    eng::trace(__FILE__, __LINE__, e.toString());
+                    if (laneOf(e) > 0) ++holds;
+                }
+            }
+        }
+    }
     return holds;
 }
 

@@ -13,12 +13,15 @@ double HelperFunctions::truncateFloat(double number, int precision) {
 }
 
 int64_t HelperFunctions::GCD(int64_t a, int64_t b) {
-    while (b != 0) {
-        int64_t r = a % b;
-        a = b;
-        b = r;
+    // Euclid's rule on magnitudes, so the smallest 64-bit value cannot overflow a division.
+    uint64_t ua = a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
+    uint64_t ub = b < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
+    while (ub != 0) {
+        uint64_t r = ua % ub;
+        ua = ub;
+        ub = r;
     }
-    return a < 0 ? -a : a;
+    return static_cast<int64_t>(ua);
 }
 
 ECLASS_REGISTER(HelperFunctions,

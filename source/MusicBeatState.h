@@ -9,7 +9,6 @@
 
 #include "flixel/FlxUIState.h"
 
-class Controls;
 class TransitionData;
 
 class MusicBeatState : public FlxUIState {
@@ -29,9 +28,6 @@ public:
     int curBeat = 0;
     std::vector<uint32_t> array;
     int skippedFrames = 0;
-
-    // The first player's game actions (read at each call).
-    std::shared_ptr<Controls> controls() const;
 
     void create() override;
     void update(double elapsed) override;

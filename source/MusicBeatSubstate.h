@@ -5,7 +5,6 @@
 
 #include "flixel/FlxSubState.h"
 
-class Controls;
 
 class MusicBeatSubstate : public FlxSubState {
     ECLASS(MusicBeatSubstate, FlxSubState)
@@ -16,8 +15,6 @@ public:
     double lastStep = 0;  // never changed
     int curStep = 0;
     int curBeat = 0;
-
-    std::shared_ptr<Controls> controls() const;
 
     void update(double elapsed) override;
     // Hook of a new beat (called by stepHit on multiples of 4).

@@ -3,11 +3,11 @@
 // progress and the judgement counters of the current song.
 #include <string>
 
-#include "core/Object.h"
+#include "MusicBeatState.h"
 #include "core/Value.h"
 
-class PlayState : public eng::Object {
-    ECLASS(PlayState, eng::Object)
+class PlayState : public MusicBeatState {
+    ECLASS(PlayState, MusicBeatState)
 public:
     // Song record (a parsed chart) of the song being or about to be played.
     static eng::Value SONG;

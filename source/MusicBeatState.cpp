@@ -1,0 +1,118 @@
+#include "MusicBeatState.h"
+
+#include <cmath>
+
+#include "Conductor.h"
+#include "core/FlxSave.h"
+#include "core/Reflection.h"
+#include "core/Trace.h"
+#include "flixel/FlxG.h"
+#include "flixel/TransitionData.h"
+#include "gfx/Navigate.h"
+
+const std::vector<uint32_t> MusicBeatState::rainbow = {0xFF9400D3, 0xFF4B0082, 0xFF0000FF, 0xFF00FF00,
+                                                       0xFFFFFF00, 0xFFFF7F00, 0xFFFF0000};
+int MusicBeatState::currentColor = 0;
+
+namespace {
+
+eng::Value setting(const char* key) { return FlxG::save ? FlxG::save->get(key) : eng::Value(); }
+
+// The frame cap and the FPS counter belong to the game object; they are reached by name so the
+// screens do not depend on how the game object is built.
+eng::Value mainStatic(const char* name) { return eng::getStatic("Main", name).value_or(eng::Value()); }
+void callMain(const char* name, std::vector<eng::Value> args) {
+    eng::Value fn = mainStatic(name);
+    if (fn.isFunction()) fn.call(std::move(args));
+}
+double getFPSCap() {
+    eng::Value fn = mainStatic("getFPSCap");
+    return fn.isFunction() ? fn.call().asFloat() : 0;
+}
+
+std::string rectText(const FlxRect& r) {
+    return "(x: " + eng::formatReal(r.x) + " | y: " + eng::formatReal(r.y) + " | w: " + eng::formatReal(r.width) +
+           " | h: " + eng::formatReal(r.height) + ")";
+}
+
+}  // namespace
+
+MusicBeatState::MusicBeatState(std::shared_ptr<TransitionData> transIn, std::shared_ptr<TransitionData> transOut)
+    : FlxUIState(std::move(transIn), std::move(transOut)), array(rainbow) {}
+
+void MusicBeatState::create() {
+    callMain("setFPSCap", {setting("fpsCap").asFloat()});
+    if (transIn) TRACE("reg " + rectText(transIn->region));
+    FlxUIState::create();
+}
+
+void MusicBeatState::update(double elapsed) {
+    const int oldStep = curStep;
+    updateCurStep();
+    updateBeat();
+    if (oldStep != curStep && curStep > 0) stepHit();
+
+    if (setting("fpsRain").asBool() && skippedFrames >= 6) {
+        if (currentColor < 0 || currentColor >= static_cast<int>(array.size())) currentColor = 0;
+        if (!array.empty()) callMain("changeFPSColor", {static_cast<int64_t>(array[static_cast<size_t>(currentColor)])});
+        ++currentColor;
+        skippedFrames = 0;
+    } else {
+        ++skippedFrames;
+    }
+
+    if (FlxG::save && FlxG::save->has("fpsCap")) {
+        const double cap = FlxG::save->get("fpsCap").asFloat();
+        if (cap != getFPSCap() && cap <= 290) callMain("setFPSCap", {cap});
+    }
+
+    FlxUIState::update(elapsed);
+}
+
+void MusicBeatState::updateCurStep() {
+    BpmChange last;
+    for (const BpmChange& change : Conductor::bpmChangeMap)
+        if (Conductor::songPosition >= change.songTime) last = change;
+    // A song time or step length that is not a usable number leaves the step where it was.
+    const double steps = std::floor((Conductor::songPosition - last.songTime) / Conductor::stepCrochet);
+    if (auto whole = eng::realToInt32(last.stepTime + steps)) curStep = *whole;
+}
+
+void MusicBeatState::updateBeat() {
+    lastBeat = curStep;
+    curBeat = static_cast<int>(std::floor(curStep / 4.0));
+}
+
+void MusicBeatState::stepHit() {
+    if (curStep % 4 == 0) beatHit();
+}
+
+void MusicBeatState::beatHit() {}
+
+std::string MusicBeatState::fancyURL(const std::string& schmancy) {
+    const bool hasScheme = schmancy.rfind("http://", 0) == 0 || schmancy.rfind("https://", 0) == 0;
+    return hasScheme ? schmancy : "http://" + schmancy;
+}
+
+void MusicBeatState::fancyOpenURL(const std::string& schmancy) { openfl::navigateToURL(fancyURL(schmancy), "_blank"); }
+
+ECLASS_REGISTER(MusicBeatState,
+    .construct([](std::vector<eng::Value>& a) {
+        auto trans = [&](size_t i) { return i < a.size() ? a[i].asObjectOf<TransitionData>() : nullptr; };
+        return std::make_shared<MusicBeatState>(trans(0), trans(1));
+    })
+    .field("lastBeat", &MusicBeatState::lastBeat)
+    .field("lastStep", &MusicBeatState::lastStep)
+    .field("curStep", &MusicBeatState::curStep)
+    .field("curBeat", &MusicBeatState::curBeat)
+    .propertyFn("controls",
+        [](MusicBeatState&) { return eng::getStatic("PlayerSettings", "player1").value_or(eng::Value()).get("controls"); },
+        nullptr)
+    .field("array", &MusicBeatState::array)
+    .field("skippedFrames", &MusicBeatState::skippedFrames)
+    .staticField("currentColor", &MusicBeatState::currentColor)
+    .method("stepHit", &MusicBeatState::stepHit)
+    .method("beatHit", &MusicBeatState::beatHit)
+    .method("updateBeat", &MusicBeatState::updateBeat)
+    .method("updateCurStep", &MusicBeatState::updateCurStep)
+    .method("fancyOpenURL", &MusicBeatState::fancyOpenURL))

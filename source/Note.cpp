@@ -1,0 +1,174 @@
+#include "Note.h"
+
+#include <cmath>
+
+#include "Conductor.h"
+#include "Paths.h"
+#include "PlayState.h"
+#include "core/FlxSave.h"
+#include "core/Reflection.h"
+#include "flixel/FlxAtlasFrames.h"
+#include "flixel/FlxG.h"
+
+double Note::swagWidth = 160 * 0.7;
+int Note::PURP_NOTE = 0;
+int Note::BLUE_NOTE = 1;
+int Note::GREEN_NOTE = 2;
+int Note::RED_NOTE = 3;
+
+namespace {
+
+eng::Value setting(const char* key) { return FlxG::save ? FlxG::save->get(key) : eng::Value(); }
+
+const char* const kColours[4] = {"purple", "blue", "green", "red"};
+
+std::string laneName(int lane, const char* suffix) {
+    if (lane < 0 || lane > 3) return "";
+    return std::string(kColours[lane]) + suffix;
+}
+
+// The chart's note style; "pixel" in story week 6 when the chart names none.
+std::string noteStyle() {
+    eng::Value style = PlayState::SONG.get("noteStyle");
+    if (!style.isNull()) return style.asString();
+    return PlayState::storyWeek == 6 ? "pixel" : "normal";
+}
+
+// Scroll speed of the hold pieces: the player's setting unless it is 1, else the chart's.
+double holdSpeed() {
+    eng::Value s = setting("scrollSpeed");
+    if (s.isNumber() && s.asFloat() == 1) return PlayState::SONG.get("speed").asFloat();
+    return s.asFloat();
+}
+
+}  // namespace
+
+std::string Note::scrollAnim(int lane) { return laneName(lane, "Scroll"); }
+std::string Note::holdEndAnim(int lane) { return laneName(lane, "holdend"); }
+std::string Note::holdAnim(int lane) { return laneName(lane, "hold"); }
+
+Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool sustainNote, bool inCharter)
+    : FlxSprite(0, 0) {
+    if (prev) setPrevNote(prev);
+    else selfPrev_ = true;
+    isSustainNote = sustainNote;
+
+    x += 50;
+    y -= 2000;
+
+    strumTime = inCharter ? strumTime_ : std::floor(strumTime_ + 0.5);
+    if (strumTime < 0) strumTime = 0;
+    noteData = noteData_;
+
+    if (noteStyle() == "pixel") {
+        loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels", std::string("week6")), true, 17, 17);
+        animation.add("greenScroll", {6});
+        animation.add("redScroll", {7});
+        animation.add("blueScroll", {5});
+        animation.add("purpleScroll", {4});
+        if (isSustainNote) {
+            loadGraphic(Paths::image("weeb/pixelUI/arrowEnds", std::string("week6")), true, 7, 6);
+            animation.add("purpleholdend", {4});
+            animation.add("greenholdend", {6});
+            animation.add("redholdend", {7});
+            animation.add("blueholdend", {5});
+            animation.add("purplehold", {0});
+            animation.add("greenhold", {2});
+            animation.add("redhold", {3});
+            animation.add("bluehold", {1});
+        }
+        setGraphicSize(std::trunc(width * PlayState::daPixelZoom));
+        updateHitbox();
+    } else {
+        setFrames(Paths::getSparrowAtlas("NOTE_assets"));
+        animation.addByPrefix("greenScroll", "green instance 1");
+        animation.addByPrefix("redScroll", "red instance 1");
+        animation.addByPrefix("blueScroll", "blue instance 1");
+        animation.addByPrefix("purpleScroll", "purple instance 1");
+        animation.addByPrefix("purpleholdend", "pruple end hold instance 1");
+        animation.addByPrefix("greenholdend", "green hold end instance 1");
+        animation.addByPrefix("redholdend", "red hold end instance 1");
+        animation.addByPrefix("blueholdend", "blue hold end instance 1");
+        animation.addByPrefix("purplehold", "purple hold piece instance 1");
+        animation.addByPrefix("greenhold", "green hold piece instance 1");
+        animation.addByPrefix("redhold", "red hold piece instance 1");
+        animation.addByPrefix("bluehold", "blue hold piece instance 1");
+        setGraphicSize(std::trunc(width * 0.7));
+        updateHitbox();
+        antialiasing = true;
+    }
+
+    const std::string scroll = scrollAnim(noteData);
+    if (!scroll.empty()) {
+        x += swagWidth * noteData;
+        animation.play(scroll);
+    }
+
+    if (setting("downscroll").asBool() && isSustainNote) flipY = true;
+
+    if (isSustainNote) {
+        alpha = 0.6;
+        x += width / 2;
+        animation.play(holdEndAnim(noteData));
+        updateHitbox();
+        x -= width / 2;
+        if (PlayState::curStage.rfind("school", 0) == 0) x += 30;
+
+        std::shared_ptr<Note> before = getPrevNote();
+        if (before && before.get() != this && before->isSustainNote) {
+            before->animation.play(holdAnim(before->noteData));
+            before->scale.y *= Conductor::stepCrochet / 100 * 1.5 * holdSpeed();
+            before->updateHitbox();
+        }
+    }
+}
+
+std::shared_ptr<Note> Note::getPrevNote() const {
+    if (!selfPrev_) return prevNote_;
+    return std::static_pointer_cast<Note>(std::const_pointer_cast<eng::Object>(weak_from_this().lock()));
+}
+
+void Note::setPrevNote(const std::shared_ptr<Note>& n) {
+    // A note that is its own previous note is kept as a flag: holding itself would never free it.
+    selfPrev_ = n.get() == this;
+    prevNote_ = selfPrev_ ? nullptr : n;
+}
+
+void Note::update(double elapsed) {
+    FlxSprite::update(elapsed);
+    const double pos = Conductor::songPosition;
+    const double zone = Conductor::safeZoneOffset;
+    if (mustPress) {
+        if (isSustainNote)
+            canBeHit = strumTime > pos - zone * 1.5 && strumTime < pos + zone * 0.5;
+        else
+            canBeHit = strumTime > pos - zone && strumTime < pos + zone;
+        if (strumTime < pos - zone * Conductor::timeScale && !wasGoodHit) tooLate = true;
+    } else {
+        canBeHit = false;
+        if (strumTime <= pos) wasGoodHit = true;
+    }
+    if (tooLate && alpha > 0.3) alpha = 0.3;
+}
+
+ECLASS_REGISTER(Note,
+    .constructor<double, int, std::shared_ptr<Note>, bool, bool>({eng::Value(), false, false})
+    .field("strumTime", &Note::strumTime)
+    .field("mustPress", &Note::mustPress)
+    .field("noteData", &Note::noteData)
+    .field("canBeHit", &Note::canBeHit)
+    .field("piss", &Note::piss)
+    .field("selected", &Note::selected)
+    .field("tooLate", &Note::tooLate)
+    .field("wasGoodHit", &Note::wasGoodHit)
+    .property("prevNote", &Note::getPrevNote, &Note::setPrevNote)
+    .field("modifiedByLua", &Note::modifiedByLua)
+    .field("sustainLength", &Note::sustainLength)
+    .field("isSustainNote", &Note::isSustainNote)
+    .field("noteScore", &Note::noteScore)
+    .field("rating", &Note::rating)
+    .staticField("swagWidth", &Note::swagWidth)
+    .staticField("PURP_NOTE", &Note::PURP_NOTE)
+    .staticField("BLUE_NOTE", &Note::BLUE_NOTE)
+    .staticField("GREEN_NOTE", &Note::GREEN_NOTE)
+    .staticField("RED_NOTE", &Note::RED_NOTE))
