@@ -176,6 +176,20 @@ void hat(Stereo& out, double t, float gain, bool open, Rng& rng) {
   }
 }
 
+void crash(Stereo& out, double t, float gain, Rng& rng) {
+  const double dur = 1.4;
+  std::size_t s = frameAt(t), n = frameAt(dur);
+  Biquad hp, hp2;
+  hp.highpass(4500, 0.7);
+  hp2.highpass(4500, 0.7);
+  for (std::size_t i = 0; i < n; ++i) {
+    double x = double(i) / kSampleRate;
+    double env = std::min(1.0, x / 0.002) * std::exp(-x * 3.2);
+    out.add(s + i, float(hp.process(rng.noise()) * env * gain), -0.3f);
+    out.add(s + i, float(hp2.process(rng.noise()) * env * gain), 0.3f);
+  }
+}
+
 void tom(Stereo& out, double t, double midi, float gain) {
   const double dur = 0.6;
   std::size_t s = frameAt(t), n = frameAt(dur);

@@ -46,6 +46,7 @@ void kick(Stereo& out, double t, float gain);
 void snare(Stereo& out, double t, float gain, Rng& rng, Timbre timbre = Timbre::Warm);
 void hat(Stereo& out, double t, float gain, bool open, Rng& rng);
 void tom(Stereo& out, double t, double midi, float gain);
+void crash(Stereo& out, double t, float gain, Rng& rng);
 // Pitched instruments.
 void bassNote(Stereo& out, double t, double dur, double midi, float gain, Timbre timbre = Timbre::Warm);
 void pad(Stereo& out, double t, double dur, const std::vector<int>& midis, float gain,

@@ -23,6 +23,9 @@ Stereo renderInstrumental(const SongPlan& plan, const RenderOptions& options) {
         } else if (brk) {
           if (b == 0) kick(out, t, 0.9f);
           if (b == 2) snare(out, t, 0.5f, rng, timbre);
+        } else if (b == 3 && i % 4 == 1) {
+          // A sixteenth snare fill leads into each new four-bar exchange.
+          for (int k = 0; k < 4; ++k) snare(out, t + k * beat / 4, 0.3f + 0.08f * k, rng, timbre);
         } else {
           if (b % 2 == 0) kick(out, t, 0.9f);
           if (b == 1 && i % 2 == 1) kick(out, t + eighth, 0.6f);
@@ -32,6 +35,8 @@ Stereo renderInstrumental(const SongPlan& plan, const RenderOptions& options) {
         hat(out, t + eighth, 0.13f, b == 3 && !intro, rng);
       }
     }
+    // A cymbal marks the start of each four-bar exchange and of the breaks.
+    if (s.drums && !intro && (i - 2) % 4 == 0) crash(out, t0, 0.22f, rng);
     // Bass: the chord root in eighths, jumping the octave on the offbeats of beats 2 and 4.
     if (i > 0) {
       for (int e = 0; e < 8; ++e) {
