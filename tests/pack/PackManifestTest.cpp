@@ -83,13 +83,16 @@ TEST(PackManifest, EveryAssetFileIsListedInItsLibrary) {
   std::size_t files = 0;
   for (auto& f : fs::recursive_directory_iterator(packDir() / "assets")) {
     if (!f.is_regular_file()) continue;
-    ++files;
     std::string rel = fs::relative(f.path(), packDir()).generic_string();
+    // The game itself writes offset markers and replays into the pack it runs on (other tests
+    // may have done so already); they are not part of the generated pack.
+    if (f.path().extension() == ".offset" || rel.rfind("assets/replays/", 0) == 0) continue;
+    ++files;
     auto it = listed.find(rel);
     ASSERT_NE(it, listed.end()) << rel << " is not in any manifest";
     EXPECT_EQ(it->second, pack::libraryOf(rel)) << rel;
   }
-  EXPECT_EQ(files, listed.size());
+  EXPECT_EQ(files, listed.size()) << "listed files missing from assets/";
   // Test fixtures stay out of every library.
   for (const auto& e : entries()) EXPECT_EQ(e.id.rfind("fixtures/", 0), std::string::npos) << e.id;
 }
