@@ -152,7 +152,4 @@ public:
     void copyFrom(Controls& other, std::optional<Device> device = std::nullopt);
     void copyTo(Controls& other, std::optional<Device> device = std::nullopt);
     void mergeKeyboardScheme(KeyboardScheme scheme);
-
-    // Removes an input from an action and disposes of it unless another action still holds it.
-    static void dropInput(const Action& action, const InputPtr& input);
 };

@@ -64,6 +64,6 @@ private:
     Slot* slotAt(std::vector<Slot>& list, int index);
     void playSound(const std::string& name);
     void restoreSlot(std::vector<Slot>& list);
-    bool assign(std::vector<Slot>& list, const std::vector<std::string>& refused,
-                const std::vector<std::string>& defaults, const std::string& name, bool keyboard);
+    bool assign(std::vector<Slot>& list, const std::vector<std::string>& refused, const std::string& name,
+                bool keyboard);
 };
