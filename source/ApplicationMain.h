@@ -13,7 +13,7 @@ namespace openfl { class Stage; }
 class ApplicationMain : public eng::Object {
     ECLASS(ApplicationMain, eng::Object)
 public:
-    // Command-line arguments given to the window attributes' overrides (set by the process entry).
+    // The process arguments (argv[0] first), for the window attributes' command-line overrides.
     static std::vector<std::string> arguments;
 
     static int main();

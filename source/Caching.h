@@ -49,6 +49,7 @@ public:
     static double progressAlpha(int done, int toBeDone);
 
 private:
+    std::weak_ptr<Caching> self_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
 };

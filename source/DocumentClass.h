@@ -9,5 +9,6 @@ class DocumentClass : public Main {
     ECLASS(DocumentClass, Main)
 public:
     DocumentClass() = default;
-    explicit DocumentClass(std::shared_ptr<openfl::DisplayObjectContainer> current);
+    // Adds a new DocumentClass to `current`, then dispatches "addedToStage" on it.
+    static std::shared_ptr<DocumentClass> make(const std::shared_ptr<openfl::DisplayObjectContainer>& current);
 };
