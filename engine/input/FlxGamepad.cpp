@@ -210,10 +210,20 @@ void FlxGamepadManager::deviceRemoved(int instanceId) {
 }
 
 void FlxGamepadManager::buttonEvent(int instanceId, int sdlButton, bool down) {
-    // SDL's controller buttons A..DPAD_RIGHT have the same numbers as the gamepad codes; the rest are extras.
+    // SDL numbers A, B, X, Y and the direction pad like the gamepad codes, but not the buttons between
+    // them (SDL: BACK 4, GUIDE 5, START 6, LEFTSTICK 7, RIGHTSTICK 8, LEFTSHOULDER 9, RIGHTSHOULDER 10).
+    static constexpr int kCodeOfSdlButton[] = {
+        FlxGamepadInputID::A,           FlxGamepadInputID::B,
+        FlxGamepadInputID::X,           FlxGamepadInputID::Y,
+        FlxGamepadInputID::BACK,        FlxGamepadInputID::GUIDE,
+        FlxGamepadInputID::START,       FlxGamepadInputID::LEFT_STICK_CLICK,
+        FlxGamepadInputID::RIGHT_STICK_CLICK, FlxGamepadInputID::LEFT_SHOULDER,
+        FlxGamepadInputID::RIGHT_SHOULDER, FlxGamepadInputID::DPAD_UP,
+        FlxGamepadInputID::DPAD_DOWN,   FlxGamepadInputID::DPAD_LEFT,
+        FlxGamepadInputID::DPAD_RIGHT};
     FlxGamepad* p = byInstance(instanceId);
     if (!p) return;
-    if (sdlButton >= 0 && sdlButton <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT) p->setButton(sdlButton, down);
+    if (sdlButton >= 0 && sdlButton <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT) p->setButton(kCodeOfSdlButton[sdlButton], down);
     else if (sdlButton == SDL_CONTROLLER_BUTTON_MISC1) p->setButton(FlxGamepadInputID::EXTRA_0, down);
     else if (sdlButton >= SDL_CONTROLLER_BUTTON_PADDLE1 && sdlButton <= SDL_CONTROLLER_BUTTON_PADDLE3)
         p->setButton(FlxGamepadInputID::EXTRA_1 + (sdlButton - SDL_CONTROLLER_BUTTON_PADDLE1), down);

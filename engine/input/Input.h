@@ -55,7 +55,7 @@ void injectMouseButton(int button, bool down);
 void injectMouseWheel(int amount);
 
 /// A virtual game controller (SDL virtual joystick): attach, then set buttons (SDL_GameControllerButton
-/// numbering, which equals FlxGamepadInputID for A..DPAD_RIGHT) and axes (-32768..32767). Changes arrive
+/// numbering; the manager turns them into FlxGamepadInputID codes) and axes (-32768..32767). Changes arrive
 /// as controller events at the next pumpSdlEvents().
 class VirtualGamepad {
 public:
