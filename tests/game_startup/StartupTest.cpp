@@ -1,0 +1,355 @@
+// The main object, the save defaults, the caching screen and its hand-over to the title screen.
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Caching.h"
+#include "KeyBinds.h"
+#include "Main.h"
+#include "Paths.h"
+#include "PlayState.h"
+#include "StartupSupport.h"
+#include "TitleState.h"
+#include "VelkEngineData.h"
+#include "audio/SoundData.h"
+#include "core/FileSystem.h"
+#include "core/FlxSave.h"
+#include "core/Reflection.h"
+#include "core/Trace.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/FlxText.h"
+#include "gfx/Stage.h"
+#include "gfx/TextField.h"
+#include "gfx/Window.h"
+#include "input/FlxGamepad.h"
+#include "input/FlxGamepadManager.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using startup_test::WorkingDir;
+
+TEST(ZoomFit, Table) {
+    struct Case {
+        int w, h;
+        double zoom;
+        int gw, gh;
+    };
+    const Case cases[] = {
+        {1280, 720, 1, 1280, 720},   {1920, 1080, 1.5, 1280, 720}, {1280, 800, 1, 1280, 800},
+        {1000, 720, 0.78125, 1280, 922}, {640, 720, 0.5, 1280, 1440}, {0, 720, 1, 1280, 720},
+        {1280, 0, 1, 1280, 720},     {0, 0, 1, 1280, 720},
+    };
+    for (const Case& c : cases) {
+        Main::Fit f = Main::fitToStage(c.w, c.h, 1280, 720);
+        EXPECT_DOUBLE_EQ(f.zoom, c.zoom) << c.w << "x" << c.h;
+        EXPECT_EQ(f.width, c.gw) << c.w << "x" << c.h;
+        EXPECT_EQ(f.height, c.gh) << c.w << "x" << c.h;
+    }
+}
+
+// A window of the given size with a Main on it (its game on a stepped clock).
+class StartupGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VELK_SAVE_DIR", testing_support::tempDir("saves").c_str(), 1);
+        startup_test::resetEngine();
+        Main::gameOptions = FlxGame::Options{};
+        Main::gameOptions.steppedClock = true;
+        Caching::phasePause = 0;
+        PlayState::AMOGUS = false;
+        window_ = eng::gfx::createHeadlessWindow(1280, 720);
+        if (!window_) GTEST_SKIP() << "no GL";
+    }
+    void TearDown() override {
+        if (auto m = Main::current(); m && m->game) {
+            // Let a running worker finish before the screen goes.
+            if (auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState())) c->destroy();
+        }
+        startup_test::resetEngine();
+        Main::watermarks = true;
+        PlayState::AMOGUS = false;
+    }
+    std::shared_ptr<Main> start() {
+        Main::main();
+        auto m = Main::current();
+        EXPECT_NE(m, nullptr);
+        return m;
+    }
+    // Steps frames until the title screen is installed (the worker runs in real time).
+    bool stepToTitle(Main& m, const std::function<void()>& perFrame = {}) {
+        for (int i = 0; i < 20000; ++i) {
+            m.game->step(1000.0 / 120);
+            if (perFrame) perFrame();
+            if (std::dynamic_pointer_cast<TitleState>(m.game->currentState())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    std::shared_ptr<lime::Window> window_;
+};
+
+TEST_F(StartupGame, MainBuildsTheGameOnTheStage) {
+    auto m = start();
+    ASSERT_TRUE(m->game);
+    EXPECT_DOUBLE_EQ(m->zoom, 1);
+    EXPECT_EQ(m->gameWidth, 1280);
+    EXPECT_EQ(m->gameHeight, 720);
+    EXPECT_EQ(FlxG::width, 1280);
+    EXPECT_EQ(m->initialState, &Caching::staticClassInfo());
+    EXPECT_TRUE(std::dynamic_pointer_cast<Caching>(m->game->requestedState()));
+    // The counter stands above the game, hidden (the engine's slot holds no `fps`).
+    ASSERT_TRUE(m->fpsCounter);
+    EXPECT_EQ(m->getChildIndex(m->fpsCounter.get()), m->getChildIndex(m->game.get()) + 1);
+    EXPECT_FALSE(m->fpsCounter->visible);
+    EXPECT_EQ(m->getFPS(), 0);
+    m->toggleFPS(true);
+    EXPECT_TRUE(m->fpsCounter->visible);
+    EXPECT_EQ(m->fpsCounter->x, 10);
+    EXPECT_EQ(m->fpsCounter->y, 3);
+    EXPECT_EQ(m->fpsCounter->textColor(), 0xFFFFFFu);
+    m->changeFPSColor(0xFFFF0000);
+    EXPECT_EQ(m->fpsCounter->textColor(), 0xFF0000u);
+    // By name: the nine fields in order, and an operation bound to the instance.
+    auto names = Main::staticClassInfo().fieldNames();
+    std::vector<std::string> own(names.begin(), names.begin() + 9);
+    EXPECT_EQ(own, (std::vector<std::string>{"gameWidth", "gameHeight", "initialState", "zoom", "framerate",
+                                             "skipSplash", "startFullscreen", "game", "fpsCounter"}));
+    EXPECT_EQ(eng::getProperty(*m, "getFPSCap").call({}).asFloat(), m->getFPSCap());
+}
+
+TEST_F(StartupGame, ZoomWrittenByNameSkipsTheFit) {
+    window_ = eng::gfx::createHeadlessWindow(1000, 720);
+    ASSERT_TRUE(window_);
+    auto m = std::make_shared<Main>();
+    eng::setProperty(*m, "zoom", 2.0);
+    eng::setProperty(*m, "gameWidth", 500);
+    openfl::Lib::current()->addChild(m);
+    EXPECT_DOUBLE_EQ(m->zoom, 2);
+    EXPECT_EQ(FlxG::width, 500);
+    EXPECT_EQ(FlxG::height, 720);
+}
+
+TEST_F(StartupGame, FrameCapRule) {
+    auto m = start();
+    m->setFPSCap(144);
+    EXPECT_DOUBLE_EQ(m->getFPSCap(), 144);
+    for (double bad : {0.0, -5.0, 0.5, double(NAN), double(INFINITY)}) {
+        m->setFPSCap(bad);
+        EXPECT_DOUBLE_EQ(m->getFPSCap(), 144) << bad;
+    }
+    m->setFPSCap(60);
+    EXPECT_DOUBLE_EQ(m->getFPSCap(), 60);
+}
+
+TEST_F(StartupGame, SaveDefaultsOnAnEmptySlot) {
+    auto m = start();
+    FlxG::save = std::make_shared<FlxSave>();
+    m->setFPSCap(60);
+    VelkEngineData::initSave();
+    const auto& defs = VelkEngineData::defaults();
+    ASSERT_EQ(defs.size(), 29u);
+    for (const auto& d : defs) {
+        eng::Value v = FlxG::save->get(d.key);
+        EXPECT_TRUE(eng::Value::deepEquals(v, d.value)) << d.key << " = " << v.toString();
+        EXPECT_EQ(v.type(), d.value.type()) << d.key;
+    }
+    // Besides the defaults, only the stored key names that the bindings repair are written.
+    for (const std::string& k : FlxG::save->data.asRecord()->keys()) {
+        bool isDefault = std::any_of(defs.begin(), defs.end(), [&](const auto& d) { return d.key == k; });
+        EXPECT_TRUE(isDefault || k.ends_with("Bind")) << k;
+    }
+    EXPECT_TRUE(FlxG::save->get("fpsCap").isInt());
+    EXPECT_DOUBLE_EQ(m->getFPSCap(), 120);
+    EXPECT_TRUE(Main::watermarks);
+    EXPECT_FALSE(m->fpsCounter->visible);
+}
+
+TEST_F(StartupGame, SaveDefaultsKeepWhatTheSlotHolds) {
+    auto m = start();
+    FlxG::save = std::make_shared<FlxSave>();
+    FlxG::save->set("downscroll", true);
+    FlxG::save->set("offset", 0);
+    FlxG::save->set("ghost", false);
+    FlxG::save->set("scrollSpeed", eng::Value());  // null counts as missing
+    FlxG::save->set("watermark", false);
+    FlxG::save->set("fps", true);
+    VelkEngineData::initSave();
+    EXPECT_TRUE(FlxG::save->get("downscroll").asBool());
+    EXPECT_FALSE(FlxG::save->get("ghost").asBool());
+    EXPECT_EQ(FlxG::save->get("scrollSpeed").asInt(), 1);
+    EXPECT_FALSE(Main::watermarks);
+    // A saved option takes effect: the counter follows the slot's `fps` once it is bound.
+    EXPECT_TRUE(m->fpsCounter->visible);
+}
+
+TEST_F(StartupGame, JudgementPositionKeysGoWithChangedHit) {
+    start();
+    FlxG::save = std::make_shared<FlxSave>();
+    FlxG::save->set("changedHit", true);
+    VelkEngineData::initSave();
+    EXPECT_FALSE(FlxG::save->has("changedHitX"));
+    EXPECT_FALSE(FlxG::save->has("changedHitY"));
+
+    FlxG::save = std::make_shared<FlxSave>();
+    FlxG::save->set("changedHitX", 300);
+    VelkEngineData::initSave();
+    EXPECT_EQ(FlxG::save->get("changedHitX").asInt(), -1);
+    EXPECT_EQ(FlxG::save->get("changedHitY").asInt(), -1);
+    EXPECT_FALSE(FlxG::save->get("changedHit").asBool());
+}
+
+TEST_F(StartupGame, FrameCapRangeOfTheSlot) {
+    auto m = start();
+    struct Case {
+        eng::Value stored;
+        eng::Value expected;
+        double stage;
+    };
+    const Case cases[] = {
+        {290, 120, 120}, {285, 285, 285}, {59, 120, 120}, {60, 60, 60},
+        {144.5, 144.5, 144.5}, {"fast", 120, 120}, {true, 120, 120},
+    };
+    for (const Case& c : cases) {
+        FlxG::save = std::make_shared<FlxSave>();
+        FlxG::save->set("fpsCap", c.stored);
+        VelkEngineData::initSave();
+        EXPECT_TRUE(eng::Value::deepEquals(FlxG::save->get("fpsCap"), c.expected)) << c.stored.toString();
+        EXPECT_DOUBLE_EQ(m->getFPSCap(), c.stage) << c.stored.toString();
+    }
+}
+
+TEST_F(StartupGame, GamepadModeFollowsTheLastActiveGamepadOnEveryCall) {
+    start();
+    FlxG::save = std::make_shared<FlxSave>();
+    FlxG::gamepads->lastActive = std::make_shared<FlxGamepad>(0);
+    VelkEngineData::initSave();
+    EXPECT_TRUE(KeyBinds::gamepad);
+    auto before = FlxG::save->data.asRecord()->keys();
+    FlxG::gamepads->lastActive = nullptr;
+    VelkEngineData::initSave();
+    EXPECT_FALSE(KeyBinds::gamepad);
+    EXPECT_EQ(FlxG::save->data.asRecord()->keys(), before);
+}
+
+// The caching screen on the generated pack: the worker's trace lines in order, the progress shown
+// each frame, every item in the caches before the title screen is installed.
+TEST_F(StartupGame, CachingHandsOverToTheTitleScreen) {
+    WorkingDir wd(testing_support::packDir());
+    startup_test::registerDefaultPack();
+    int images = 0;
+    for (auto& n : eng::fs::listFolder("assets/shared/images/characters").names)
+        images += n.size() > 4 && n.ends_with(".png");
+    int songs = int(eng::fs::listFolder("assets/songs").names.size());
+    ASSERT_GT(images, 0);
+    ASSERT_GT(songs, 0);
+
+    eng::TraceCapture capture;
+    auto m = start();
+    std::vector<double> alphas;
+    std::string lastText;
+    bool sawTitleBeforeDone = false;
+    ASSERT_TRUE(stepToTitle(*m, [&] {
+        auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState());
+        if (!c) return;
+        alphas.push_back(c->velkLogo->alpha);
+        if (c->toBeDone > 0 && c->done < c->toBeDone && c->done > 0) {
+            lastText = c->text->text();
+            if (lastText.rfind("Loading... (", 0) != 0) sawTitleBeforeDone = true;
+        }
+    }));
+    EXPECT_FALSE(sawTitleBeforeDone) << lastText;
+    for (size_t i = 1; i < alphas.size(); ++i) ASSERT_LE(alphas[i - 1], alphas[i]);
+
+    std::vector<std::string> caching;
+    for (const auto& l : capture.lines())
+        if (l.rfind("Caching.cpp:", 0) == 0) caching.push_back(l.substr(l.find(": ") + 2));
+    const int total = images + songs;
+    ASSERT_EQ(caching.size(), size_t(5 + total));
+    EXPECT_EQ(caching[0], "starting caching..");
+    EXPECT_EQ(caching[1], "caching images...");
+    EXPECT_EQ(caching[2], "caching music...");
+    EXPECT_EQ(caching[3], "LOADING: " + std::to_string(total) + " OBJECTS.");
+    EXPECT_EQ(caching[4], "cached BOYFRIEND");  // sorted by name
+    for (int i = 0; i < total; ++i) EXPECT_EQ(caching[4 + i].rfind("cached ", 0), 0u);
+    EXPECT_EQ(caching.back(), "Finished caching...");
+
+    // The sounds stay cached; the character images leave the image cache at the switch.
+    EXPECT_TRUE(eng::audio::isCached(Paths::inst("Tutorial")));
+    EXPECT_TRUE(eng::audio::isCached(Paths::voices("Tutorial")));
+    EXPECT_FALSE(FlxG::bitmap.checkCache("shared:assets/shared/images/characters/BOYFRIEND.png"));
+    // The title screen bound the game's slot and applied its defaults.
+    EXPECT_EQ(FlxG::save->name, "brevok");
+    EXPECT_TRUE(FlxG::save->has("fpsCap"));
+}
+
+TEST_F(StartupGame, UnlistableFoldersAndMissingLinesStillReachTheTitle) {
+    WorkingDir wd(testing_support::tempDir("nothing-here"));
+    eng::TraceCapture capture;
+    auto m = start();
+    ASSERT_TRUE(stepToTitle(*m));
+    int cannotList = 0;
+    bool loading0 = false, noLines = false;
+    for (const auto& l : capture.lines()) {
+        cannotList += l.find("cannot list") != std::string::npos;
+        loading0 = loading0 || l.ends_with("LOADING: 0 OBJECTS.");
+        noLines = noLines || l.find("no loading lines") != std::string::npos;
+    }
+    EXPECT_EQ(cannotList, 2);
+    EXPECT_TRUE(loading0);
+    EXPECT_TRUE(noLines);
+}
+
+// The per-frame progress rule on a screen whose counters are set by hand.
+TEST_F(StartupGame, ProgressTextsAndAlpha) {
+    start();
+    struct Case {
+        int done, total;
+        std::vector<std::string> line;
+        std::string text;
+        double alpha;
+        bool emote, amogus;
+    };
+    const std::string unchanged = "Loading...";
+    const Case cases[] = {
+        {1, 3, {"A", "B"}, "Loading... (33%) A", 0.3333, false, false},
+        {2, 3, {"A", "B"}, "Loading... (67%) A", 0.6667, false, false},
+        {3, 3, {"A", "B"}, unchanged, 0, false, false},
+        {1, 8, {"A", "B"}, "Loading... (13%) A", 0.125, false, false},
+        {44, 50, {"A", "B"}, "Loading... (88%) A", 0.88, false, false},
+        {45, 50, {"A", "B"}, "Loading... (90%) B", 0.9, false, false},
+        {45, 50, {"A", "pisscry"}, "Loading... (90%) ", 0.9, true, false},
+        {45, 50, {"A", "Quossel"}, "Loading... (90%) Quossel", 0.9, false, true},
+        {45, 50, {"A", "pisscry\r"}, "Loading... (90%) pisscry\r", 0.9, false, false},
+        {46, 50, {"A", "B", "C"}, "Loading... (92%) B", 0.92, false, false},
+        {46, 50, {"A"}, "Loading... (92%) ", 0.92, false, false},
+        {0, 0, {"A", "B"}, unchanged, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        PlayState::AMOGUS = false;
+        auto s = std::make_shared<Caching>();
+        s->velkLogo = std::make_shared<FlxSprite>();
+        s->loadQzv = std::make_shared<FlxSprite>();
+        s->funnyEmote = std::make_shared<FlxSprite>();
+        s->funnyEmote->visible = false;
+        s->text = std::make_shared<FlxText>(0, 0, 0, unchanged);
+        for (auto* sp : {s->velkLogo.get(), s->loadQzv.get(), static_cast<FlxSprite*>(s->text.get())}) sp->alpha = 0;
+        s->curFunny = c.line;
+        s->toBeDone = c.total;
+        s->done = c.done;
+        s->update(0);
+        std::string label = std::to_string(c.done) + "/" + std::to_string(c.total);
+        EXPECT_EQ(s->text->text(), c.text) << label;
+        EXPECT_NEAR(s->velkLogo->alpha, c.alpha, 1e-9) << label;
+        EXPECT_NEAR(s->text->alpha, c.alpha, 1e-9) << label;
+        EXPECT_NEAR(s->loadQzv->alpha, c.alpha, 1e-9) << label;
+        EXPECT_EQ(s->funnyEmote->visible, c.emote) << label;
+        EXPECT_EQ(PlayState::AMOGUS, c.amogus) << label;
+    }
+}
+
+}  // namespace
