@@ -66,8 +66,12 @@ std::vector<std::vector<std::string>> Caching::getFunnyPondrel() {
         TRACE("no loading lines at " + id + "; showing none");
         return {{""}};
     }
+    return parseFunnyLines(*text);
+}
+
+std::vector<std::vector<std::string>> Caching::parseFunnyLines(const std::string& text) {
     std::vector<std::vector<std::string>> out;
-    for (const std::string& line : eng::text::split(*text, "\n")) out.push_back(eng::text::split(line, "--"));
+    for (const std::string& line : eng::text::split(text, "\n")) out.push_back(eng::text::split(line, "--"));
     return out;
 }
 

@@ -43,6 +43,8 @@ public:
     // The loading-line file as entries of pieces ("--"-separated), lines split at "\n" untrimmed.
     // A missing file gives the single entry "" (with a trace line).
     static std::vector<std::vector<std::string>> getFunnyPondrel();
+    // The same rule on a text: split at "\n", then each line at "--"; nothing is trimmed.
+    static std::vector<std::vector<std::string>> parseFunnyLines(const std::string& text);
 
     // The progress text for `done` of `toBeDone` items with the chosen line (no special cases).
     static std::string progressPrefix(int done, int toBeDone);

@@ -304,6 +304,25 @@ TEST_F(StartupGame, UnlistableFoldersAndMissingLinesStillReachTheTitle) {
     EXPECT_TRUE(noLines);
 }
 
+TEST(LoadingLines, SplitRule) {
+    using E = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(Caching::parseFunnyLines("a--b\nc--d"), (E{{"a", "b"}, {"c", "d"}}));
+    EXPECT_EQ(Caching::parseFunnyLines("a--pisscry\r\nb--c\r\n"), (E{{"a", "pisscry\r"}, {"b", "c\r"}, {""}}));
+    EXPECT_EQ(Caching::parseFunnyLines("x--y--z"), (E{{"x", "y", "z"}}));
+    EXPECT_EQ(Caching::parseFunnyLines(""), (E{{""}}));
+}
+
+TEST_F(StartupGame, SlotValuesOfTheWrongTypeDoNotBreakTheDefaults) {
+    auto m = start();
+    FlxG::save = std::make_shared<FlxSave>();
+    FlxG::save->set("frames", "many");
+    FlxG::save->set("fps", "yes");
+    FlxG::save->set("watermark", eng::rec({}));
+    VelkEngineData::initSave();
+    EXPECT_EQ(FlxG::save->get("frames").asString(), "many");
+    EXPECT_DOUBLE_EQ(m->getFPSCap(), 120);
+}
+
 // The per-frame progress rule on a screen whose counters are set by hand.
 TEST_F(StartupGame, ProgressTextsAndAlpha) {
     start();

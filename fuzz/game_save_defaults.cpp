@@ -1,0 +1,32 @@
+// Fuzzes the save defaults against any slot content: the slot file's JSON becomes the slot's data
+// and the defaults run over it; afterwards every defaulted key holds a value and the frame cap
+// is a number from 60 to 285.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "VelkEngineData.h"
+#include "core/FlxSave.h"
+#include "core/Json.h"
+#include "core/Trace.h"
+#include "flixel/FlxG.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        eng::setTraceSink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    eng::Value slot;
+    if (!FlxSave::parseSlotText(text, slot)) return 0;
+    FlxG::save = std::make_shared<FlxSave>();
+    FlxG::save->data = slot;
+    VelkEngineData::initSave();
+    for (const auto& d : VelkEngineData::defaults())
+        if (FlxG::save->get(d.key).isNull()) __builtin_trap();
+    double cap = FlxG::save->get("fpsCap").asFloat(-1);
+    if (!(cap >= 60 && cap <= 285)) __builtin_trap();
+    return 0;
+}
