@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Conductor.h"
+#include "Main.h"
+#include "PlayerSettings.h"
 #include "core/FlxSave.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
@@ -18,16 +20,16 @@ namespace {
 
 eng::Value setting(const char* key) { return FlxG::save ? FlxG::save->get(key) : eng::Value(); }
 
-// The frame cap and the FPS counter belong to the game object; they are reached by name so the
-// screens do not depend on how the game object is built.
-eng::Value mainStatic(const char* name) { return eng::getStatic("Main", name).value_or(eng::Value()); }
-void callMain(const char* name, std::vector<eng::Value> args) {
-    eng::Value fn = mainStatic(name);
-    if (fn.isFunction()) fn.call(std::move(args));
+// The frame cap and the FPS counter belong to the game object; before it exists they are left alone.
+void setFPSCap(double cap) {
+    if (auto main = Main::current()) main->setFPSCap(cap);
 }
 double getFPSCap() {
-    eng::Value fn = mainStatic("getFPSCap");
-    return fn.isFunction() ? fn.call().asFloat() : 0;
+    auto main = Main::current();
+    return main ? main->getFPSCap() : 0;
+}
+void changeFPSColor(uint32_t color) {
+    if (auto main = Main::current()) main->changeFPSColor(color);
 }
 
 std::string rectText(const FlxRect& r) {
@@ -40,8 +42,12 @@ std::string rectText(const FlxRect& r) {
 MusicBeatState::MusicBeatState(std::shared_ptr<TransitionData> transIn, std::shared_ptr<TransitionData> transOut)
     : FlxUIState(std::move(transIn), std::move(transOut)), array(rainbow) {}
 
+std::shared_ptr<Controls> MusicBeatState::controls() const {
+    return PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
+}
+
 void MusicBeatState::create() {
-    callMain("setFPSCap", {setting("fpsCap").asFloat()});
+    setFPSCap(setting("fpsCap").asFloat());
     if (transIn) TRACE("reg " + rectText(transIn->region));
     FlxUIState::create();
 }
@@ -54,7 +60,7 @@ void MusicBeatState::update(double elapsed) {
 
     if (setting("fpsRain").asBool() && skippedFrames >= 6) {
         if (currentColor < 0 || currentColor >= static_cast<int>(array.size())) currentColor = 0;
-        if (!array.empty()) callMain("changeFPSColor", {static_cast<int64_t>(array[static_cast<size_t>(currentColor)])});
+        if (!array.empty()) changeFPSColor(array[static_cast<size_t>(currentColor)]);
         ++currentColor;
         skippedFrames = 0;
     } else {
@@ -63,7 +69,7 @@ void MusicBeatState::update(double elapsed) {
 
     if (FlxG::save && FlxG::save->has("fpsCap")) {
         const double cap = FlxG::save->get("fpsCap").asFloat();
-        if (cap != getFPSCap() && cap <= 290) callMain("setFPSCap", {cap});
+        if (cap != getFPSCap() && cap <= 290) setFPSCap(cap);
     }
 
     FlxUIState::update(elapsed);
@@ -105,9 +111,7 @@ ECLASS_REGISTER(MusicBeatState,
     .field("lastStep", &MusicBeatState::lastStep)
     .field("curStep", &MusicBeatState::curStep)
     .field("curBeat", &MusicBeatState::curBeat)
-    .propertyFn("controls",
-        [](MusicBeatState&) { return eng::getStatic("PlayerSettings", "player1").value_or(eng::Value()).get("controls"); },
-        nullptr)
+    .property("controls", &MusicBeatState::controls, nullptr)
     .field("array", &MusicBeatState::array)
     .field("skippedFrames", &MusicBeatState::skippedFrames)
     .staticField("currentColor", &MusicBeatState::currentColor)

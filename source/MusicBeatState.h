@@ -9,6 +9,7 @@
 
 #include "flixel/FlxUIState.h"
 
+class Controls;
 class TransitionData;
 
 class MusicBeatState : public FlxUIState {
@@ -28,6 +29,9 @@ public:
     int curBeat = 0;
     std::vector<uint32_t> array;
     int skippedFrames = 0;
+
+    // The first player's game actions (read at each call; null before the players exist).
+    std::shared_ptr<Controls> controls() const;
 
     void create() override;
     void update(double elapsed) override;

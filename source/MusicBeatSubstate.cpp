@@ -3,9 +3,14 @@
 #include <cmath>
 
 #include "Conductor.h"
+#include "PlayerSettings.h"
 #include "core/Reflection.h"
 
 MusicBeatSubstate::MusicBeatSubstate() : FlxSubState() {}
+
+std::shared_ptr<Controls> MusicBeatSubstate::controls() const {
+    return PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
+}
 
 void MusicBeatSubstate::update(double elapsed) {
     const int oldStep = curStep;
@@ -35,9 +40,7 @@ ECLASS_REGISTER(MusicBeatSubstate,
     .field("lastStep", &MusicBeatSubstate::lastStep)
     .field("curStep", &MusicBeatSubstate::curStep)
     .field("curBeat", &MusicBeatSubstate::curBeat)
-    .propertyFn("controls",
-        [](MusicBeatSubstate&) { return eng::getStatic("PlayerSettings", "player1").value_or(eng::Value()).get("controls"); },
-        nullptr)
+    .property("controls", &MusicBeatSubstate::controls, nullptr)
     .method("beatHit", &MusicBeatSubstate::beatHit)
     .method("stepHit", &MusicBeatSubstate::stepHit)
     .method("updateCurStep", &MusicBeatSubstate::updateCurStep))

@@ -6,6 +6,7 @@
 #include "flixel/FlxSubState.h"
 
 
+class Controls;
 class MusicBeatSubstate : public FlxSubState {
     ECLASS(MusicBeatSubstate, FlxSubState)
 public:
@@ -15,6 +16,9 @@ public:
     double lastStep = 0;  // never changed
     int curStep = 0;
     int curBeat = 0;
+
+    // The first player's game actions (read at each call; null before the players exist).
+    std::shared_ptr<Controls> controls() const;
 
     void update(double elapsed) override;
     // Hook of a new beat (called by stepHit on multiples of 4).

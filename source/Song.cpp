@@ -21,13 +21,19 @@ eng::Value Song::loadFromJson(const std::string& jsonInput, const std::string& f
         TRACE("no chart: " + id + " cannot be read");
         return eng::Value();
     }
-    std::string raw = eng::text::trim(*text);
-    // Cut trailing characters after the final "}" (a stray byte, a terminator, junk).
-    while (!raw.empty() && raw.back() != '}') raw.pop_back();
     std::string error;
-    eng::Value record = parseChart(raw, &error);
+    eng::Value record = parseChartFile(*text, &error);
     if (record.isNull()) TRACE("no chart: " + id + ": " + error);
     return record;
+}
+
+eng::Value Song::parseChartFile(const std::string& fileText, std::string* error) {
+    std::string raw = eng::text::trim(fileText);
+    // Cut trailing characters after the final "}" (a stray byte, a terminator, junk); a text
+    // without any "}" is cut to nothing.
+    const size_t brace = raw.rfind('}');
+    raw.resize(brace == std::string::npos ? 0 : brace + 1);
+    return parseChart(raw, error);
 }
 
 eng::Value Song::parseChart(const std::string& rawJson, std::string* error) {

@@ -31,4 +31,6 @@ public:
     static eng::Value parseJSONshit(const std::string& rawJson);
     // As parseJSONshit, with the reason of a failure.
     static eng::Value parseChart(const std::string& rawJson, std::string* error);
+    // The text of a chart file as the reader takes it: trimmed, cut after its last "}", parsed.
+    static eng::Value parseChartFile(const std::string& fileText, std::string* error);
 };
