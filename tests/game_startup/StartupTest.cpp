@@ -253,10 +253,14 @@ TEST_F(StartupGame, CachingHandsOverToTheTitleScreen) {
     std::vector<double> alphas;
     std::string lastText;
     bool sawTitleBeforeDone = false;
+    bool shot = false;
     ASSERT_TRUE(stepToTitle(*m, [&] {
         auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState());
         if (!c) return;
         alphas.push_back(c->velkLogo->alpha);
+        if (!shot && c->done * 2 > c->toBeDone && c->toBeDone > 0) {
+            shot = m->game->savePNG((testing_support::outputDir() / "caching-screen.png").string());
+        }
         if (c->toBeDone > 0 && c->done < c->toBeDone && c->done > 0) {
             lastText = c->text->text();
             if (lastText.rfind("Loading... (", 0) != 0) sawTitleBeforeDone = true;
