@@ -187,6 +187,8 @@ const std::vector<CharSpec>& specs() {
     return v;
 }
 
+void PrintTo(const CharSpec& s, std::ostream* os) { *os << s.id; }
+
 class CharacterTable : public ::testing::TestWithParam<CharSpec> {
 protected:
     void SetUp() override { REQUIRE_PACK(); }

@@ -39,6 +39,8 @@ const std::vector<IconRow>& iconRows() {
     return rows;
 }
 
+void PrintTo(const IconRow& r, std::ostream* os) { *os << r.id; }
+
 class Icons : public ::testing::TestWithParam<IconRow> {
 protected:
     void SetUp() override { REQUIRE_PACK(); }
