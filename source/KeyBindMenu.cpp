@@ -306,11 +306,14 @@ bool KeyBindMenu::addKeyGamepad(const std::string& name) {
 
 void KeyBindMenu::save() {
     FlxSave& s = saveSlot();
-    // A slot still being edited stands for the name it held before; "?" is never stored.
-    auto value = [this](std::vector<Slot>& list, int i) {
+    // "?" is never stored: the slot being edited stands for the name it held before, any other "?" (read
+    // from the slot file) is stored as empty, which the repair then replaces by the default.
+    std::vector<Slot>& edited = KeyBinds::gamepad ? gpKeys : keys;
+    auto value = [&](std::vector<Slot>& list, int i) {
         const Slot* slot = slotAt(list, i);
         Slot v = slot ? *slot : std::nullopt;
-        if (v && *v == kEditing) v = tempKey;
+        if (v && *v == kEditing) v = (&list == &edited && i == curSelected) ? tempKey : std::nullopt;
+        if (v && *v == kEditing) v = std::nullopt;
         return v ? eng::Value(*v) : eng::Value();
     };
     s.set("upBind", value(keys, 2));

@@ -389,3 +389,16 @@ TEST_F(KeyBindMenuTest, ByNameAccessAndBadValues) {
     eng::callMethod(*m, "changeItem", {1});
     EXPECT_EQ(m->curSelected, 0);
 }
+
+TEST_F(KeyBindMenuTest, QuestionMarkFromTheSlotFileIsNeverSavedBack) {
+    store("upBind", "?");
+    open();
+    EXPECT_EQ(slots(menu->keys), (V{"A", "S", "?", "D"}));
+    beginEdit();
+    press(FlxKey::K);
+    EXPECT_EQ(saved("leftBind"), "K");
+    EXPECT_EQ(saved("upBind"), "W") << "stored empty, then repaired";
+    FlxSave onDisk;
+    onDisk.bind(FlxG::save->name);
+    EXPECT_TRUE(onDisk.get("upBind").isNull()) << "the repair reaches the disk with the next flush";
+}
