@@ -1,7 +1,7 @@
 // Fuzzes the readers of the saved key names: the slot file's JSON becomes the slot's data, then the repair,
 // the bindings built from the names and the key-binding screen's slot lists run over it. Afterwards every
 // binding key holds a value, keyboard direction names hold no keypad key, no action reads as triggered
-// while nothing is pressed, and the screen's save never stores "?".
+// while nothing is pressed, and the screen's save leaves no direction name "?".
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     menu.state = "input";
     menu.update(0);
     menu.save();
+    // The screen writes the eight direction names (the kill key is not its own).
     for (const auto& e : KeyBinds::entries())
-        if (FlxG::save->get(e.key).toString() == "?") __builtin_trap();
+        if (std::string(e.key) != "killBind" && FlxG::save->get(e.key).toString() == "?") __builtin_trap();
     return 0;
 }
