@@ -6,7 +6,7 @@ std::weak_ptr<OptionsMenu> OptionsMenu::instance;
 
 void OptionsMenu::create() {
     instance = std::static_pointer_cast<OptionsMenu>(shared_from_this());
-    FlxState::create();
+    MusicBeatState::create();
 }
 
 ECLASS_REGISTER(OptionsMenu,

@@ -1,12 +1,12 @@
 #pragma once
-// OptionsMenu: the options screen. Only what the key-binding screen needs is here so far: the screen
+// OptionsMenu: the options screen (a beat-aware screen). Only what the key-binding screen needs is here so far: the screen
 // sets `instance` to itself when it is created, and reads its menu actions only while `acceptInput`.
 #include <memory>
 
-#include "flixel/FlxState.h"
+#include "MusicBeatState.h"
 
-class OptionsMenu : public FlxState {
-    ECLASS(OptionsMenu, FlxState)
+class OptionsMenu : public MusicBeatState {
+    ECLASS(OptionsMenu, MusicBeatState)
 public:
     OptionsMenu() = default;
 
