@@ -1,6 +1,7 @@
 #pragma once
-// OptionsMenu: the options screen (a beat-aware screen). Only what the key-binding screen needs is here so far: the screen
-// sets `instance` to itself when it is created, and reads its menu actions only while `acceptInput`.
+// OptionsMenu: the options screen (a beat-aware screen). Only what the key-binding screen needs is here
+// so far: the screen sets `instance` to itself when it is created, and reads its menu actions only while
+// `acceptInput`.
 #include <memory>
 
 #include "MusicBeatState.h"
