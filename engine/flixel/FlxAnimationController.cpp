@@ -187,6 +187,7 @@ void FlxAnimationController::update(double elapsed) {
 }
 
 void FlxAnimationController::fireCallback() {
+  if (sprite_) sprite_->resetFrameSize();
   if (!callback) return;
   std::string nm = cur_ ? cur_->name : std::string();
   int pos = cur_ ? cur_->curFrame() : 0;

@@ -70,6 +70,13 @@ void FlxSprite::setFrames(std::shared_ptr<FlxFramesCollection> fc) {
   centerOrigin();
 }
 
+void FlxSprite::resetFrameSize() {
+  if (const FlxFrame* f = frame()) {
+    frameWidth = int(f->sourceSize.x);
+    frameHeight = int(f->sourceSize.y);
+  }
+}
+
 int FlxSprite::numFrames() const { return frames_ ? frames_->numFrames() : 0; }
 
 const FlxFrame* FlxSprite::frame() const {

@@ -90,6 +90,9 @@ class FlxSprite : public FlxObject {
 
   // Assigning frames drops all animations, shows the collection's first frame, and takes its size:
   // frameWidth/frameHeight, width/height (hit box) and a centred origin. Scale and offset stay.
+  // frameWidth/frameHeight follow the frame shown: the animation calls this whenever the
+  // current frame changes, so updateHitbox() after playing a glyph or pose takes its size.
+  void resetFrameSize();
   void setFrames(std::shared_ptr<FlxFramesCollection> frames);
   const std::shared_ptr<FlxFramesCollection>& frames() const { return frames_; }
   const std::shared_ptr<FlxGraphic>& graphic() const { return graphic_; }

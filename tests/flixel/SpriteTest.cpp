@@ -29,6 +29,29 @@ TEST(SpriteConventions, AssigningFramesShowsTheFirstFrameAndTakesItsSize) {
   EXPECT_EQ(s.x, 10);
 }
 
+// Glyphs and poses of one atlas differ in size: the frame size follows the frame shown, while the
+// hit box and origin change only when updateHitbox() is called.
+TEST(SpriteConventions, FrameSizeFollowsTheFrameShown) {
+  auto frames = flixel_test::sparrow(atlas(subTexture("space0000", 0, 0, 10, 60) + subTexture("B bold0000", 10, 0, 60, 72) +
+                                           subTexture("i bold0000", 70, 0, 20, 72)));
+  FlxSprite s;
+  s.setFrames(frames);
+  s.animation.addByPrefix("B", "B bold", 24);
+  s.animation.addByPrefix("i", "i bold", 24);
+  s.animation.play("B");
+  EXPECT_EQ(s.frameWidth, 60);
+  EXPECT_EQ(s.frameHeight, 72);
+  EXPECT_EQ(s.width, 10);  // hit box unchanged until updateHitbox
+  s.updateHitbox();
+  EXPECT_EQ(s.width, 60);
+  EXPECT_EQ(s.height, 72);
+  s.animation.play("i");
+  s.updateHitbox();
+  EXPECT_EQ(s.width, 20);
+  s.animation.setFrameIndex(0);
+  EXPECT_EQ(s.frameWidth, 10);
+}
+
 TEST(SpriteConventions, SetGraphicSizeAndUpdateHitbox) {
   struct Case {
     const char* what;
