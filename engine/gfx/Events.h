@@ -19,6 +19,8 @@ class Event {
   static constexpr const char* ACTIVATE = "activate";      // window focus gained
   static constexpr const char* DEACTIVATE = "deactivate";  // window focus lost
   static constexpr const char* ENTER_FRAME = "enterFrame";
+  static constexpr const char* COMPLETE = "complete";  // an operation (such as a file save) finished
+  static constexpr const char* CANCEL = "cancel";      // the user dismissed a dialog
 
   explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
       : type(std::move(type)), bubbles(bubbles), cancelable(cancelable) {}
