@@ -5,6 +5,7 @@
 //    play screen reads them; reports the largest difference and the CPU time per second of song.
 // 2. The real-time null output for a few seconds: the interpolated `time` against the steady clock
 //    (largest deviation from a straight line, largest step between reads) and the process CPU use.
+#include <cstdlib>
 #include <time.h>
 
 #include <algorithm>
@@ -41,6 +42,9 @@ std::shared_ptr<SoundData> track(double seconds, double freq) {
 }  // namespace
 
 int main() {
+    // The loopback part opens OpenAL first, which fixes its backend list: ask for the null backend
+    // now so the real-time part finds it (a machine with a sound card keeps its own choice).
+    setenv("ALSOFT_DRIVERS", "null", 0);
     const double songSeconds = 180.0;
     std::printf("encoding two %.0f s tracks...\n", songSeconds);
     auto inst = track(songSeconds, 220.0), voices = track(songSeconds, 330.0);
