@@ -281,6 +281,36 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
   return b;
 }
 
+bool BitmapData::setPixelBytes(const uint8_t* bytes, size_t size, PixelFormat format, bool premultiplied) {
+  const size_t want = size_t(width_) * size_t(height_) * 4;
+  if (want == 0 || !bytes || size != want) {
+    TRACE("BitmapData.setPixelBytes: " + std::to_string(size) + " bytes for a " + std::to_string(width_) + "x" +
+          std::to_string(height_) + " bitmap; pixels unchanged");
+    return false;
+  }
+  // Offsets of R, G, B, A inside one source pixel.
+  int r = 0, g = 1, b = 2, a = 3;
+  if (format == PixelFormat::ARGB32) a = 0, r = 1, g = 2, b = 3;
+  if (format == PixelFormat::BGRA32) b = 0, g = 1, r = 2, a = 3;
+  uint8_t* out = pixels_.data();
+  for (size_t i = 0; i < want; i += 4) {
+    const uint8_t* p = bytes + i;
+    uint8_t al = transparent_ ? p[a] : 255;
+    uint8_t rv = p[r], gv = p[g], bv = p[b];
+    if (premultiplied && transparent_) {
+      if (al == 0) {
+        rv = gv = bv = 0;
+      } else if (al < 255) {
+        auto un = [al](uint8_t c) { return uint8_t(std::min(255, (c * 255 + al / 2) / al)); };
+        rv = un(rv), gv = un(gv), bv = un(bv);
+      }
+    }
+    out[i] = rv, out[i + 1] = gv, out[i + 2] = bv, out[i + 3] = al;
+  }
+  markDirty();
+  return true;
+}
+
 void BitmapData::dispose() {
   width_ = height_ = 0;
   pixels_.clear();

@@ -97,6 +97,14 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   // Frees the pixels; the bitmap becomes 0 x 0.
   void dispose();
 
+  // Byte orders of 4-byte pixels handed in by decoders (named by memory order of the bytes).
+  enum class PixelFormat { RGBA32, ARGB32, BGRA32 };
+  // Replaces every pixel with `bytes` (width*height*4, rows top first) read in `format`;
+  // premultiplied colours are turned back into straight ones; an opaque bitmap keeps alpha 255.
+  // The bitmap is marked changed, so its texture uploads again. A size that does not match (or a
+  // disposed bitmap) changes nothing and returns false with a trace line.
+  bool setPixelBytes(const uint8_t* bytes, size_t size, PixelFormat format, bool premultiplied);
+
   // Raw straight RGBA (width*height*4). mutableData() marks the bitmap changed.
   const uint8_t* data() const { return pixels_.data(); }
   uint8_t* mutableData();

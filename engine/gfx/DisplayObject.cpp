@@ -27,8 +27,47 @@ namespace openfl {
 
 // [SECTION] DisplayObject
 
+namespace {
+// Objects that ever took an "enterFrame" listener; slots of destroyed objects are null until the
+// next broadcast compacts the list.
+// Never destroyed: display objects held by globals are destroyed after function statics at exit.
+std::vector<DisplayObject*>& frameListeners() {
+  static auto* list = new std::vector<DisplayObject*>();
+  return *list;
+}
+int gBroadcastDepth = 0;
+}  // namespace
+
 DisplayObject::DisplayObject() = default;
-DisplayObject::~DisplayObject() = default;
+DisplayObject::~DisplayObject() {
+  auto& list = frameListeners();
+  for (auto& p : list)
+    if (p == this) p = nullptr;
+  if (gBroadcastDepth == 0) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+void DisplayObject::listenerAdded(const std::string& type) {
+  if (type != Event::ENTER_FRAME || dynamic_cast<Stage*>(this)) return;
+  auto& list = frameListeners();
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void DisplayObject::broadcastEnterFrame() {
+  auto& list = frameListeners();
+  ++gBroadcastDepth;
+  // Index loop: listeners may add objects (they join from the next frame) or destroy them (null slots).
+  const size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    DisplayObject* o = list[i];
+    if (!o || !o->hasEventListener(Event::ENTER_FRAME)) continue;
+    // Hold the object while its listeners run when it is shared-owned.
+    auto keep = o->weak_from_this().lock();
+    Event e(Event::ENTER_FRAME);
+    o->dispatchEvent(e);
+  }
+  --gBroadcastDepth;
+  if (gBroadcastDepth == 0) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
 
 Matrix DisplayObject::localMatrix() const {
   double r = rotation * M_PI / 180.0;

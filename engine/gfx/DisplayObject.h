@@ -54,7 +54,13 @@ class DisplayObject : public eng::Object, public EventDispatcher {
   // Called once per frame for objects on the stage (before drawing), with the frame time.
   virtual void enterFrame(double nowMs) {}
 
+  // Sends "enterFrame" to every display object (other than stages) that has an "enterFrame"
+  // listener, whether it stands on a stage or not, in the order the objects first took such a
+  // listener. An object destroyed during the broadcast is skipped. Stage::enterFrame calls this.
+  static void broadcastEnterFrame();
+
  protected:
+  void listenerAdded(const std::string& type) override;
   friend class DisplayObjectContainer;
   friend class Stage;
   virtual void setStage(Stage* s);

@@ -11,6 +11,7 @@ uint64_t EventDispatcher::addEventListener(const std::string& type, Listener lis
   // Keep the list sorted by priority (higher first), stable within a priority.
   auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& x) { return x.priority < priority; });
   listeners_.insert(it, std::move(e));
+  listenerAdded(type);
   return h;
 }
 

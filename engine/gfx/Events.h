@@ -80,6 +80,10 @@ class EventDispatcher {
   // cancelled (not used by the platform events), true otherwise.
   virtual bool dispatchEvent(Event& e);
 
+ protected:
+  // Called after a listener of `type` was added (display objects use it to join the frame broadcast).
+  virtual void listenerAdded(const std::string& type) {}
+
  private:
   struct Entry {
     std::string type;

@@ -66,6 +66,7 @@ void Stage::enterFrame(double nowMs) {
   auto snapshot = children_;
   for (auto& c : snapshot)
     if (c->visible) enterTree(*c, nowMs);
+  DisplayObject::broadcastEnterFrame();
   Event e(Event::ENTER_FRAME);
   dispatchEvent(e);
 }
