@@ -74,6 +74,10 @@ public:
 
     bool isOpen() const { return open_; }
     void showList(bool open);
+    // The object is this menu, its header or one of its parts (mouse rules of the other widgets).
+    bool ownsWidget(const FlxObject* object) const;
+    // The open list's entries lie under the mouse.
+    bool listUnderMouse() const;
 
     void update(double elapsed) override;
 
@@ -83,4 +87,6 @@ private:
     std::vector<StrNameLabel> data_;
     std::string selectedId_, selectedLabel_;
     bool open_ = false;
+    bool headerPressed_ = false;
+    long long lastUpdateFrame_ = -100;
 };

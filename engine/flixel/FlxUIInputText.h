@@ -61,6 +61,8 @@ private:
     void edited(const std::string& action);
     int caretFromX(double localX) const;
     double caretX() const;
+    void fitBox();
+    double fieldW_ = 150;
     int caret_ = 0;
     int keyHandle_ = 0, textHandle_ = 0;
     std::weak_ptr<FlxKeyboard> keyboard_;
