@@ -33,6 +33,8 @@ void FlxCamera::updateFollow(double) {
   if (!t || t->isDestroyed()) return;
   FlxPoint mid = t->getMidpoint();
   FlxPoint want(mid.x + targetOffset.x - width * 0.5, mid.y + targetOffset.y - height * 0.5);
+  // A lerp below 0 would push the view away from the target without end: it holds still instead.
+  if (followLerp < 0) return;
   double rate = FlxG::updateFramerate();
   if (!(followLerp < 60.0 / rate)) {
     scroll = want;

@@ -54,7 +54,8 @@ class FlxCamera : public FlxBasic {
   std::weak_ptr<FlxObject> target;
   FlxCameraFollowStyle style = FlxCameraFollowStyle::LOCKON;
   // Share of the way to the target covered per update at 60 updates a second (scaled by the update
-  // rate); at or above 60 / FlxG::updateFramerate() the view jumps to the target.
+  // rate); at or above 60 / FlxG::updateFramerate() (or not a number) the view jumps to the
+  // target; below 0 it stays where it is.
   double followLerp = 1;
   FlxPoint targetOffset;
   void follow(std::shared_ptr<FlxObject> target, FlxCameraFollowStyle style = FlxCameraFollowStyle::LOCKON,

@@ -108,6 +108,13 @@ eng::Value pointRecord(const FlxPoint& p) {
   r.set("y", eng::Value(p.y));
   return r;
 }
+// Writes the x and/or y of a record into a point; anything else (or a non-numeric member) leaves
+// that coordinate as it was.
+void setPointFrom(FlxPoint& p, const eng::Value& v) {
+  if (!v.isRecord()) return;
+  if (v.has("x")) p.x = v.get("x").asFloat(p.x);
+  if (v.has("y")) p.y = v.get("y").asFloat(p.y);
+}
 }  // namespace
 
 ECLASS_REGISTER(FlxObject,
@@ -119,10 +126,19 @@ ECLASS_REGISTER(FlxObject,
     .field("moves", &FlxObject::moves)
     .field("immovable", &FlxObject::immovable)
     .field("angularVelocity", &FlxObject::angularVelocity)
-    .propertyFn("velocity", [](FlxObject& o) { return pointRecord(o.velocity); })
-    .propertyFn("acceleration", [](FlxObject& o) { return pointRecord(o.acceleration); })
-    .propertyFn("drag", [](FlxObject& o) { return pointRecord(o.drag); })
-    .propertyFn("scrollFactor", [](FlxObject& o) { return pointRecord(o.scrollFactor); })
+    .propertyFn("velocity", [](FlxObject& o) { return pointRecord(o.velocity); },
+                [](FlxObject& o, const eng::Value& v) { setPointFrom(o.velocity, v); })
+    .propertyFn("acceleration", [](FlxObject& o) { return pointRecord(o.acceleration); },
+                [](FlxObject& o, const eng::Value& v) { setPointFrom(o.acceleration, v); })
+    .propertyFn("drag", [](FlxObject& o) { return pointRecord(o.drag); },
+                [](FlxObject& o, const eng::Value& v) { setPointFrom(o.drag, v); })
+    .propertyFn("maxVelocity", [](FlxObject& o) { return pointRecord(o.maxVelocity); },
+                [](FlxObject& o, const eng::Value& v) { setPointFrom(o.maxVelocity, v); })
+    .field("angularAcceleration", &FlxObject::angularAcceleration)
+    .field("angularDrag", &FlxObject::angularDrag)
+    .field("maxAngular", &FlxObject::maxAngular)
+    .propertyFn("scrollFactor", [](FlxObject& o) { return pointRecord(o.scrollFactor); },
+                [](FlxObject& o, const eng::Value& v) { setPointFrom(o.scrollFactor, v); })
     .method("setPosition", &FlxObject::setPosition)
     .method("setSize", &FlxObject::setSize)
     .method("screenCenter", [](FlxObject& o, std::vector<eng::Value>&) { o.screenCenter(); return eng::Value(); }))

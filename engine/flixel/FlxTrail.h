@@ -16,7 +16,7 @@
 #include "flixel/FlxSprite.h"
 
 class FlxTrail : public FlxTypedGroup<FlxSprite> {
-  ECLASS(FlxTrail, FlxGroup)
+  ECLASS(FlxTrail, FlxBasic)
 
  public:
   // graphic: asset id of the copies' image (empty: the target's frames). length: number of
