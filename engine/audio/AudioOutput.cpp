@@ -683,11 +683,15 @@ double channelTime(Channel& ch) {
     if (raw != ch.lastRaw) {  // the mixer moved on: correct the estimate toward the device
         double err = raw - predicted;
         if (std::abs(err) > kSnapMs || raw < ch.lastRaw) {
-            ch.anchorPos = raw;  // a large error, a loop or an underrun: follow the device at once
+            // A large error, a loop or an underrun: follow the device at once. Only a loop may take
+            // the time back; otherwise the time holds until the device catches up (a late mixer under
+            // load must not make the song clock run backwards).
+            const bool wrapped = ch.looping && raw < ch.lastRaw;
+            ch.anchorPos = raw;
             ch.anchorClock = now;
-            ch.lastOut = raw;
             ch.lastRaw = raw;
-            return raw;
+            ch.lastOut = wrapped ? raw : std::max(ch.lastOut, raw);
+            return ch.lastOut;
         }
         ch.anchorPos += err * 0.5;
         ch.lastRaw = raw;
