@@ -21,7 +21,7 @@ void FlxCamera::setZoom(double z) { zoom_ = (std::isfinite(z) && z > 0) ? z : de
 void FlxCamera::follow(std::shared_ptr<FlxObject> t, FlxCameraFollowStyle s, double lerp) {
   target = t;
   style = s;
-  followLerp = lerp;
+  followLerp = std::isnan(lerp) ? 60.0 / FlxG::updateFramerate() : lerp;
 }
 
 void FlxCamera::focusOn(const FlxPoint& p) { scroll.set(p.x - width * 0.5, p.y - height * 0.5); }
@@ -51,6 +51,12 @@ void FlxCamera::flash(FlxColor c, double duration, std::function<void()> onCompl
   flashDuration_ = duration > 0 ? duration : 0.000001;
   flashComplete_ = std::move(onComplete);
   flashAlpha_ = 1;
+}
+
+void FlxCamera::setFlashAlpha(double a) {
+  if (flashAlpha_ <= 0) return;
+  // 0 (or NaN) leaves a trace of the flash so the next update ends it and calls its onComplete.
+  flashAlpha_ = a > 1 ? 1 : (a > 1e-9 ? a : 1e-9);
 }
 
 void FlxCamera::fade(FlxColor c, double duration, bool fadeIn, std::function<void()> onComplete, bool force) {

@@ -3,6 +3,7 @@
 // scroll, zoom and angle around the view's centre, follow with lerp, flash, fade, shake,
 // background colour and colour-matrix filters.
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -58,8 +59,10 @@ class FlxCamera : public FlxBasic {
   // target; below 0 it stays where it is.
   double followLerp = 1;
   FlxPoint targetOffset;
+  // lerp left out (NaN): 60 / FlxG::updateFramerate() at the call, so the view keeps up with the
+  // target at once. A null target stops following.
   void follow(std::shared_ptr<FlxObject> target, FlxCameraFollowStyle style = FlxCameraFollowStyle::LOCKON,
-              double lerp = 1);
+              double lerp = std::numeric_limits<double>::quiet_NaN());
   // Centres the view on a world point at once.
   void focusOn(const FlxPoint& point);
   // World point shown at the view's centre.
@@ -67,6 +70,7 @@ class FlxCamera : public FlxBasic {
 
   // --- effects ----------------------------------------------------------------------------------
   // Full-view colour that fades out over duration seconds. force=false leaves a running flash alone.
+  // Flash and fade colours without an alpha byte (alpha 0) are drawn opaque.
   void flash(FlxColor color = FlxColor::WHITE, double duration = 1, std::function<void()> onComplete = {},
              bool force = false);
   // Fades to (or, fadeIn, from) a colour over duration; onComplete when done.
@@ -75,6 +79,9 @@ class FlxCamera : public FlxBasic {
   // Shakes the view by up to intensity * view size, for duration seconds.
   void shake(double intensity = 0.05, double duration = 0.5, std::function<void()> onComplete = {},
              bool force = true, FlxShakeAxes axes = FlxShakeAxes::XY);
+  // Sets the running flash's strength now (held in 0..1); it keeps fading at the rate its duration
+  // set (1 per duration). No effect when no flash runs.
+  void setFlashAlpha(double a);
   void stopFX();
   double flashAlpha() const { return flashAlpha_; }
   double fadeAlpha() const { return fadeAlpha_; }

@@ -263,7 +263,8 @@ void FlxGame::drawFrame() {
       eng::gfx::Rect full{0, 0, float(cam->width), float(cam->height)};
       auto overlay = [&](FlxColor color, double a) {
         if (a <= 0) return;
-        double alpha = color.alphaFloat() * std::min(1.0, a);
+        // A colour written without an alpha byte (0x8E32F9) flashes or fades fully opaque.
+        double alpha = (color.alpha() == 0 ? 1.0 : color.alphaFloat()) * std::min(1.0, a);
         r->fillRect(full, uint32_t(color.withAlpha(int(std::lround(alpha * 255)))));
       };
       overlay(cam->flashColorForDraw(), cam->flashAlpha());

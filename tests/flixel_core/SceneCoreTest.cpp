@@ -3,6 +3,7 @@
 // motion points and the camera's follow lerp at its edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -299,6 +300,46 @@ TEST(CameraFollowTest, LerpEdgesJumpHoldOrEase) {
     EXPECT_TRUE(std::isfinite(cam.scroll.y)) << c.what;
   }
   FlxG::setUpdateFramerate(savedRate);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CameraFollowTest, LeftOutLerpKeepsUpAtAnyUpdateRate) {
+  int savedRate = FlxG::updateFramerate();
+  for (int rate : {30, 60, 120, 240}) {
+    FlxG::setUpdateFramerate(rate);
+    FlxCamera cam(0, 0, 320, 240, 1);
+    auto target = std::make_shared<FlxObject>(500, 400, 10, 10);
+    cam.follow(target);
+    cam.update(1.0 / rate);
+    EXPECT_EQ(cam.scroll, FlxPoint(345, 285)) << rate << " updates a second";
+    cam.follow(nullptr);
+    target->x = 0;
+    cam.update(1.0 / rate);
+    EXPECT_EQ(cam.scroll.x, 345) << "a cleared target leaves the view";
+  }
+  FlxG::setUpdateFramerate(savedRate);
+}
+
+TEST(CameraFlashTest, FlashStrengthCanBeSetAndStillEndsWithItsCallback) {
+  struct Case { double set, want; };
+  const Case cases[] = {{0.4, 0.4}, {2, 1}, {-1, 0}, {kNaN, 0}};
+  for (const auto& c : cases) {
+    FlxCamera cam(0, 0, 320, 240, 1);
+    int done = 0;
+    cam.flash(FlxColor::RED, 1, [&] { ++done; });
+    cam.setFlashAlpha(c.set);
+    EXPECT_NEAR(cam.flashAlpha(), c.want, 1e-6) << c.set;
+    cam.update(0.25);
+    EXPECT_NEAR(cam.flashAlpha(), std::max(0.0, c.want - 0.25), 1e-6) << c.set;
+    for (int i = 0; i < 4; ++i) cam.update(0.25);
+    EXPECT_EQ(done, 1) << c.set;
+  }
+  FlxCamera idle(0, 0, 320, 240, 1);
+  idle.setFlashAlpha(0.5);  // no flash running: nothing starts
+  EXPECT_EQ(idle.flashAlpha(), 0);
 }
 
 }  // namespace
