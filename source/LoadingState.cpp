@@ -105,7 +105,7 @@ void LoadingState::checkLoadSong(const std::string& path) {
     if (eng::audio::isCached(path) || !callbacks) return;
     auto cb = callbacks->add("song:" + path);
     // Read and decode on a worker; the sound enters the cache and the callback fires on the main thread.
-    std::thread([path, cb] {
+    songLoaders_.emplace_back([path, cb] {
         std::shared_ptr<eng::audio::SoundData> data;
         if (auto bytes = openfl::Assets::getBytes(path)) {
             std::string error;
@@ -116,8 +116,16 @@ void LoadingState::checkLoadSong(const std::string& path) {
             if (data) eng::audio::putInCache(path, data);
             cb();
         });
-    }).detach();
+    });
 }
+
+void LoadingState::joinSongLoaders() {
+    for (std::thread& t : songLoaders_)
+        if (t.joinable()) t.join();
+    songLoaders_.clear();
+}
+
+LoadingState::~LoadingState() { joinSongLoaders(); }
 
 void LoadingState::checkLibrary(const std::string& library) {
     TRACE(std::string(lime::Assets::hasLibrary(library) ? "true" : "false"));
@@ -152,6 +160,7 @@ void LoadingState::beatHit() {
 }
 
 void LoadingState::destroy() {
+    joinSongLoaders();
     MusicBeatState::destroy();
     callbacks = nullptr;
 }

@@ -4,6 +4,8 @@
 // a song's audio and libraries (created only by name).
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "MusicBeatState.h"
 #include "assets/AssetLibrary.h"
@@ -19,6 +21,7 @@ public:
 
     LoadingState() = default;
     explicit LoadingState(std::shared_ptr<FlxState> target, bool stopMusic = false);
+    ~LoadingState() override;
 
     std::shared_ptr<FlxState> target;
     bool stopMusic = false;
@@ -43,4 +46,9 @@ public:
     void checkLibrary(const std::string& library);
     void checkLoadSong(const std::string& path);
     void onLoad();
+
+private:
+    // Song decoders still running; joined when the screen goes so none outlives it.
+    std::vector<std::thread> songLoaders_;
+    void joinSongLoaders();
 };
