@@ -7,8 +7,9 @@
 namespace eng {
 
 MainThreadQueue& MainThreadQueue::instance() {
-    static MainThreadQueue q;
-    return q;
+    // Never destroyed: a worker that finishes while the program exits may still post here.
+    static MainThreadQueue* q = new MainThreadQueue;
+    return *q;
 }
 
 void MainThreadQueue::post(Task task) {

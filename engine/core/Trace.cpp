@@ -65,7 +65,18 @@ TraceCapture::TraceCapture() {
 
 TraceCapture::~TraceCapture() { setTraceSink(std::move(previous_)); }
 
+std::vector<std::string> TraceCapture::lines() const {
+    std::lock_guard<std::mutex> lock(traceMutex());
+    return lines_;
+}
+
+void TraceCapture::clear() {
+    std::lock_guard<std::mutex> lock(traceMutex());
+    lines_.clear();
+}
+
 bool TraceCapture::contains(std::string_view part) const {
+    std::lock_guard<std::mutex> lock(traceMutex());
     for (const std::string& l : lines_)
         if (l.find(part) != std::string::npos) return true;
     return false;

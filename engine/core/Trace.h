@@ -25,9 +25,10 @@ public:
     ~TraceCapture();
     TraceCapture(const TraceCapture&) = delete;
     TraceCapture& operator=(const TraceCapture&) = delete;
-    const std::vector<std::string>& lines() const { return lines_; }
+    // A copy taken under the trace lock: worker threads may trace while a test reads.
+    std::vector<std::string> lines() const;
     bool contains(std::string_view part) const;
-    void clear() { lines_.clear(); }
+    void clear();
 
 private:
     std::vector<std::string> lines_;

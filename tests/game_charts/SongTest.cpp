@@ -129,7 +129,7 @@ TEST_F(ChartFiles, UnreadableChartsGiveNoRecordAndSayWhy) {
         eng::Value song = Song::loadFromJson(c.folder, c.folder);
         EXPECT_TRUE(song.isNull()) << c.folder;
         ASSERT_FALSE(capture.lines().empty());
-        const std::string& last = capture.lines().back();
+        const std::string last = capture.lines().back();
         EXPECT_NE(last.find("no chart"), std::string::npos) << last;
         EXPECT_NE(last.find(std::string(c.folder) + ".json"), std::string::npos) << last;
         EXPECT_NE(last.find(c.reason), std::string::npos) << c.folder << ": " << last;
