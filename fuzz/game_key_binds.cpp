@@ -15,13 +15,10 @@
 #include "flixel/FlxG.h"
 #include "input/FlxKeyboard.h"
 #include "input/Input.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::setTraceSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz_support::silenceTraces();
     std::string text(reinterpret_cast<const char*>(data), size);
     eng::Value slot;
     if (!FlxSave::parseSlotText(text, slot)) return 0;

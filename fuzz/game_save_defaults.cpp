@@ -11,13 +11,10 @@
 #include "core/Json.h"
 #include "core/Trace.h"
 #include "flixel/FlxG.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::setTraceSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz_support::silenceTraces();
     std::string text(reinterpret_cast<const char*>(data), size);
     eng::Value slot;
     if (!FlxSave::parseSlotText(text, slot)) return 0;

@@ -10,13 +10,10 @@
 #include "assets/AssetManifest.h"
 #include "assets/AssetType.h"
 #include "core/Trace.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::setTraceSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz_support::silenceTraces();
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
     lime::AssetManifest manifest;

@@ -8,13 +8,10 @@
 
 #include "core/Trace.h"
 #include "flixel/FlxAtlasFrames.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = [] {
-    eng::setTraceSink([](const std::string&) {});
-    return true;
-  }();
-  (void)quiet;
+  fuzz_support::silenceTraces();
   std::string_view xml(reinterpret_cast<const char*>(data), size);
   std::vector<FlxFrame> frames;
   std::string error;

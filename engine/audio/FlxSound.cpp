@@ -77,16 +77,10 @@ FlxSound& FlxSound::stop() {
 FlxSound& FlxSound::fadeIn(double duration, double from, double to, std::function<void()> done) {
     if (!playing()) play();
     setVolume(from);
-    fadeFrom_ = volume_;
-    fadeTo_ = std::clamp(to, 0.0, 1.0);
-    fadeDuration_ = std::max(duration, 0.0);
-    fadeElapsed_ = 0;
-    fadeActive_ = true;
-    fadeDone_ = std::move(done);
-    if (fadeDuration_ == 0) update(0);
-    return *this;
+    return fadeOut(duration, to, std::move(done));
 }
 
+// Fades from the current volume to `to`; a fade in sets its start volume first.
 FlxSound& FlxSound::fadeOut(double duration, double to, std::function<void()> done) {
     fadeFrom_ = volume_;
     fadeTo_ = std::clamp(to, 0.0, 1.0);

@@ -44,13 +44,18 @@ std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::add(std::shared_ptr<openfl::Bitma
     std::snprintf(buf, sizeof buf, "bitmap:%p", static_cast<void*>(bitmap.get()));
     k = buf;
   }
+  return cached(std::move(k), unique, [&] { return std::move(bitmap); });
+}
+
+std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::cached(
+    std::string k, bool unique, const std::function<std::shared_ptr<openfl::BitmapData>()>& make) {
   if (!unique) {
     auto it = cache_.find(k);
     if (it != cache_.end()) return it->second;
   } else {
     k += "#" + std::to_string(++uniqueCounter_);
   }
-  auto g = std::make_shared<FlxGraphic>(k, std::move(bitmap));
+  auto g = std::make_shared<FlxGraphic>(k, make());
   cache_[k] = g;
   return g;
 }
@@ -68,16 +73,8 @@ std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::create(int width, int height, Flx
     std::snprintf(buf, sizeof buf, "%dx%d:%08X", width, height, unsigned(uint32_t(color)));
     k = buf;
   }
-  if (!unique) {
-    auto it = cache_.find(k);
-    if (it != cache_.end()) return it->second;
-  } else {
-    k += "#" + std::to_string(++uniqueCounter_);
-  }
-  auto bmp = std::make_shared<openfl::BitmapData>(width, height, true, uint32_t(color));
-  auto g = std::make_shared<FlxGraphic>(k, std::move(bmp));
-  cache_[k] = g;
-  return g;
+  return cached(std::move(k), unique,
+                [&] { return std::make_shared<openfl::BitmapData>(width, height, true, uint32_t(color)); });
 }
 
 std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::get(const std::string& key) const {

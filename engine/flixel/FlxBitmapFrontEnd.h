@@ -36,6 +36,11 @@ class FlxBitmapFrontEnd {
   std::function<std::shared_ptr<openfl::BitmapData>(const std::string& assetId)> loader;
 
  private:
+  // The graphic under key k, made from make() unless cached; a unique one gets a key of its own.
+  // Called with the lock held.
+  std::shared_ptr<FlxGraphic> cached(std::string k, bool unique,
+                                     const std::function<std::shared_ptr<openfl::BitmapData>()>& make);
+
   mutable std::recursive_mutex mutex_;
   std::map<std::string, std::shared_ptr<FlxGraphic>> cache_;
   int uniqueCounter_ = 0;

@@ -71,14 +71,7 @@ void FlxButton::update(double elapsed) {
         return;
     }
     bool over = flxui::mouseOver(*this);
-    if (FlxG::mouse->justPressed() && over) pressedOnMe_ = true;
-    bool clicked = false;
-    if (FlxG::mouse->justReleased()) {
-        clicked = pressedOnMe_ && over;
-        pressedOnMe_ = false;
-    } else if (!FlxG::mouse->pressed()) {
-        pressedOnMe_ = false;
-    }
+    const bool clicked = flxui::trackClick(over, pressedOnMe_);
     status = pressedOnMe_ ? (over ? PRESSED : NORMAL) : (over ? HIGHLIGHT : NORMAL);
     animation.setFrameIndex(status);
     if (clicked) {

@@ -107,6 +107,18 @@ bool mouseOver(const FlxObject& object) {
     return !menu || menu->ownsWidget(&object);
 }
 
+bool trackClick(bool over, bool& pressedOnMe) {
+    if (FlxG::mouse->justPressed() && over) pressedOnMe = true;
+    bool clicked = false;
+    if (FlxG::mouse->justReleased()) {
+        clicked = pressedOnMe && over;
+        pressedOnMe = false;
+    } else if (!FlxG::mouse->pressed()) {
+        pressedOnMe = false;
+    }
+    return clicked;
+}
+
 }  // namespace flxui
 
 // [SECTION] Reflection

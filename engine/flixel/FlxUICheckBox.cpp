@@ -48,14 +48,7 @@ void FlxUICheckBox::update(double elapsed) {
         return;
     }
     bool over = mouseOver();
-    if (FlxG::mouse->justPressed() && over) pressedOnMe_ = true;
-    bool clicked = false;
-    if (FlxG::mouse->justReleased()) {
-        clicked = pressedOnMe_ && over;
-        pressedOnMe_ = false;
-    } else if (!FlxG::mouse->pressed()) {
-        pressedOnMe_ = false;
-    }
+    const bool clicked = flxui::trackClick(over, pressedOnMe_);
     if (!clicked) return;
     auto self = weak_from_this().lock();
     setChecked(!checked_);

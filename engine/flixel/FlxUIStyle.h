@@ -29,6 +29,9 @@ void makeFramedBox(FlxSprite& sprite, int w, int h, uint32_t fill, uint32_t fram
 // The mouse over an object on its camera, unless an open drop-down list other than the one `object`
 // belongs to lies under the mouse (that list takes the click).
 bool mouseOver(const FlxObject& object);
+// Click tracking of one widget per frame: a click is a press that starts over it and is released
+// over it (a tap within one frame counts). Returns whether this frame completes a click.
+bool trackClick(bool over, bool& pressedOnMe);
 // Open drop-down menus (weak; closed or destroyed ones drop out).
 void setMenuOpen(const std::shared_ptr<FlxUIDropDownMenu>& menu, bool open);
 // The open menu whose list lies under the mouse, if any.

@@ -225,30 +225,29 @@ void renderBitmap(eng::gfx::Renderer& r, BitmapData& bmp, const Matrix& world, d
   r.draw(q);
 }
 
-namespace {
-// Rasterises graphics into a bitmap that covers its bounds (integer-aligned, 1 px margin).
-void refreshCache(const Graphics& g, std::shared_ptr<BitmapData>& cache, uint64_t& version, Rectangle& at) {
-  if (cache && version == g.version()) return;
-  version = g.version();
-  Rectangle b = g.bounds();
-  if (b.isEmpty()) {
-    cache.reset();
-    return;
+// Rasterises the graphics into a bitmap that covers their bounds (integer-aligned, 1 px margin).
+void GraphicsCache::render(const Graphics& g, eng::gfx::Renderer& r, const Matrix& world, double alpha) {
+  if (!bitmap_ || version_ != g.version()) {
+    version_ = g.version();
+    Rectangle b = g.bounds();
+    if (b.isEmpty()) {
+      bitmap_.reset();
+    } else {
+      double x0 = std::floor(b.x) - 1, y0 = std::floor(b.y) - 1;
+      double x1 = std::ceil(b.right()) + 1, y1 = std::ceil(b.bottom()) + 1;
+      int w = int(std::min(4096.0, x1 - x0)), h = int(std::min(4096.0, y1 - y0));
+      bitmap_ = std::make_shared<BitmapData>(w, h, true, 0);
+      bounds_ = {x0, y0, double(w), double(h)};
+      g.render(*bitmap_, Matrix(1, 0, 0, 1, -x0, -y0));
+    }
   }
-  double x0 = std::floor(b.x) - 1, y0 = std::floor(b.y) - 1;
-  double x1 = std::ceil(b.right()) + 1, y1 = std::ceil(b.bottom()) + 1;
-  int w = int(std::min(4096.0, x1 - x0)), h = int(std::min(4096.0, y1 - y0));
-  cache = std::make_shared<BitmapData>(w, h, true, 0);
-  at = {x0, y0, double(w), double(h)};
-  g.render(*cache, Matrix(1, 0, 0, 1, -x0, -y0));
+  if (bitmap_) renderBitmap(r, *bitmap_, world * Matrix(1, 0, 0, 1, bounds_.x, bounds_.y), alpha, true);
 }
-}  // namespace
 
 Rectangle Sprite::localBounds() const { return unite(graphics.bounds(), DisplayObjectContainer::localBounds()); }
 
 void Sprite::render(eng::gfx::Renderer& r, const Matrix& world, double alpha) {
-  refreshCache(graphics, cache_, cacheVersion_, cacheBounds_);
-  if (cache_) renderBitmap(r, *cache_, world * Matrix(1, 0, 0, 1, cacheBounds_.x, cacheBounds_.y), alpha, true);
+  cache_.render(graphics, r, world, alpha);
   DisplayObjectContainer::render(r, world, alpha);
 }
 
@@ -259,8 +258,7 @@ void Sprite::paint(BitmapData& target, const Matrix& m, const ColorTransform* ct
 Rectangle Shape::localBounds() const { return graphics.bounds(); }
 
 void Shape::render(eng::gfx::Renderer& r, const Matrix& world, double alpha) {
-  refreshCache(graphics, cache_, cacheVersion_, cacheBounds_);
-  if (cache_) renderBitmap(r, *cache_, world * Matrix(1, 0, 0, 1, cacheBounds_.x, cacheBounds_.y), alpha, true);
+  cache_.render(graphics, r, world, alpha);
 }
 
 void Shape::paint(BitmapData& target, const Matrix& m, const ColorTransform* ct, const Rectangle* clip) const {

@@ -95,6 +95,17 @@ class DisplayObjectContainer : public DisplayObject {
   std::vector<std::shared_ptr<DisplayObject>> children_;
 };
 
+// Vector graphics rasterised into a bitmap over their bounds, redrawn when they change.
+class GraphicsCache {
+ public:
+  void render(const Graphics& g, eng::gfx::Renderer& r, const Matrix& world, double alpha);
+
+ private:
+  std::shared_ptr<BitmapData> bitmap_;
+  uint64_t version_ = 0;
+  Rectangle bounds_;
+};
+
 // A container with its own vector graphics (drawn below its children).
 class Sprite : public DisplayObjectContainer {
   ECLASS(Sprite, DisplayObjectContainer)
@@ -106,9 +117,7 @@ class Sprite : public DisplayObjectContainer {
              const Rectangle* clip) const override;
 
  private:
-  std::shared_ptr<BitmapData> cache_;
-  uint64_t cacheVersion_ = 0;
-  Rectangle cacheBounds_;
+  GraphicsCache cache_;
 };
 
 // A leaf with vector graphics.
@@ -122,9 +131,7 @@ class Shape : public DisplayObject {
              const Rectangle* clip) const override;
 
  private:
-  std::shared_ptr<BitmapData> cache_;
-  uint64_t cacheVersion_ = 0;
-  Rectangle cacheBounds_;
+  GraphicsCache cache_;
 };
 
 // Shows a BitmapData.

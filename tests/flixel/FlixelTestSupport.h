@@ -12,6 +12,7 @@
 #include "flixel/FlxState.h"
 #include "gfx/BitmapData.h"
 #include "support/TestSupport.h"
+#include "support/SteppedGame.h"
 
 namespace flixel_test {
 
@@ -34,14 +35,7 @@ inline std::string atlas(const std::string& body) { return "<TextureAtlas imageP
 // A game on a stepped clock with its save slot in a temporary folder.
 inline std::unique_ptr<FlxGame> makeGame(std::function<std::shared_ptr<FlxState>()> first, int w = 320, int h = 240,
                                          int fps = 120) {
-  static std::string saveDir = testing_support::tempDir("flixel-save").string();
-  setenv("VELK_SAVE_DIR", saveDir.c_str(), 1);
-  FlxGame::Options opt;
-  opt.steppedClock = true;
-  opt.headless = true;
-  FlxG::fixedTimestep = true;
-  FlxG::timeScale = 1;
-  return std::make_unique<FlxGame>(w, h, std::move(first), 1, fps, fps, true, false, opt);
+  return testing_support::makeSteppedGame(std::move(first), w, h, fps);
 }
 
 }  // namespace flixel_test

@@ -10,6 +10,7 @@
 #include "flixel/FlxState.h"
 #include "gfx/Window.h"
 #include "support/TestSupport.h"
+#include "support/SteppedGame.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ constexpr double kFrame = 1000.0 / 120.0;
 TEST(CameraFlashRender, ColourWithoutAlphaByteFlashesOpaque) {
   auto window = eng::gfx::createHeadlessWindow(W, H);
   if (!window) GTEST_SKIP() << "no GL context";
-  static std::string saveDir = testing_support::tempDir("flixel-core-save").string();
-  setenv("VELK_SAVE_DIR", saveDir.c_str(), 1);
-  FlxGame::Options opt;
-  opt.steppedClock = true;
-  opt.headless = true;
-  FlxG::fixedTimestep = true;
-  auto game = std::make_unique<FlxGame>(W, H, [] { return std::make_shared<FlxState>(); }, 1, 120, 120, true,
-                                        false, opt);
+  auto game = testing_support::makeSteppedGame([] { return std::make_shared<FlxState>(); }, W, H);
   game->step(kFrame);
 
   struct Case { uint32_t color; int r, g, b; };

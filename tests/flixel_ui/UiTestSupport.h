@@ -16,6 +16,7 @@
 #include "input/FlxKey.h"
 #include "input/Input.h"
 #include "support/TestSupport.h"
+#include "support/SteppedGame.h"
 
 namespace ui_test {
 
@@ -47,16 +48,9 @@ constexpr double kFrame = 1000.0 / 60.0;
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::string saveDir = testing_support::tempDir("ui-save").string();
-        setenv("VELK_SAVE_DIR", saveDir.c_str(), 1);
         window_ = eng::gfx::createHeadlessWindow(W, H);  // may be null: the widgets' logic runs without it
         screen = std::make_shared<UiScreen>();
-        FlxGame::Options opt;
-        opt.steppedClock = true;
-        opt.headless = true;
-        FlxG::fixedTimestep = true;
-        FlxG::timeScale = 1;
-        game_ = std::make_unique<FlxGame>(W, H, [this] { return screen; }, 1, 60, 60, true, false, opt);
+        game_ = testing_support::makeSteppedGame([this] { return screen; }, W, H, 60);
         frame();
     }
     void TearDown() override {

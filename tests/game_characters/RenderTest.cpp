@@ -14,20 +14,14 @@
 #include "flixel/FlxState.h"
 #include "gfx/BitmapData.h"
 #include "gfx/Window.h"
+#include "support/SteppedGame.h"
 
 namespace {
 
 constexpr double kFrame = 1000.0 / 120.0;
 
 std::unique_ptr<FlxGame> makeGame(std::shared_ptr<FlxState> screen, int w, int h) {
-    static std::string saveDir = testing_support::tempDir("characters-save").string();
-    setenv("VELK_SAVE_DIR", saveDir.c_str(), 1);
-    FlxGame::Options opt;
-    opt.steppedClock = true;
-    opt.headless = true;
-    FlxG::fixedTimestep = true;
-    FlxG::timeScale = 1;
-    return std::make_unique<FlxGame>(w, h, [screen] { return screen; }, 1, 120, 120, true, false, opt);
+    return testing_support::makeSteppedGame([screen] { return screen; }, w, h);
 }
 
 const std::vector<std::string> kIds = {"bf", "bf-car", "bf-christmas", "bf-pixel", "bf-pixel-dead", "dad",

@@ -21,6 +21,7 @@
 #include "flixel/FlxText.h"
 #include "gfx/Window.h"
 #include "input/FlxGamepadManager.h"
+#include "support/SteppedGame.h"
 
 using namespace game_input_test;
 
@@ -60,13 +61,7 @@ protected:
         GameInputTest::SetUp();
         loadDefaultLibrary();
         window = eng::gfx::createHeadlessWindow(1280, 720);
-        FlxG::fixedTimestep = true;
-        FlxG::timeScale = 1;
-        FlxGame::Options opt;
-        opt.steppedClock = true;
-        opt.headless = true;
-        game = std::make_unique<FlxGame>(1280, 720, [] { return std::make_shared<TestOptions>(); }, 1, 120, 120, true,
-                                         false, opt);
+        game = testing_support::makeSteppedGame([] { return std::make_shared<TestOptions>(); }, 1280, 720);
         step();
         useFreshSaveSlot();  // the game bound the engine's own slot; bindings go to a fresh one
         PlayerSettings::init();

@@ -8,6 +8,7 @@
 #include "flixel/FlxTimer.h"
 #include "game_common/GameTestSupport.h"
 #include "gfx/Window.h"
+#include "support/SteppedGame.h"
 
 namespace {
 
@@ -50,15 +51,9 @@ TEST(TextOnScreen, BoldPlainAndTypedGlyphsShow) {
     if (!game_test::registerPack()) GTEST_SKIP() << "no generated pack";
     auto window = eng::gfx::createHeadlessWindow(W, H);
     if (!window) GTEST_SKIP() << "no GL context";
-    static const std::string saveDir = testing_support::tempDir("text-screen-save").string();
-    setenv("VELK_SAVE_DIR", saveDir.c_str(), 1);
     game_test::resetClock();
     auto screen = std::make_shared<TextScreen>();
-    FlxGame::Options opt;
-    opt.steppedClock = true;
-    opt.headless = true;
-    FlxG::fixedTimestep = true;
-    auto game = std::make_unique<FlxGame>(W, H, [screen] { return screen; }, 1, 120, 120, true, false, opt);
+    auto game = testing_support::makeSteppedGame([screen] { return screen; }, W, H);
     for (int i = 0; i < 120; ++i) game->step(1000.0 / 120);
     ASSERT_EQ(screen->typed->listOAlphabets.size(), 5u) << "typing finished within a second";
     const auto px = game->readPixels();

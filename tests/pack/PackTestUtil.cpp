@@ -54,25 +54,9 @@ std::optional<Pcm> decodeOgg(const std::filesystem::path& p) {
 }
 
 std::optional<OggInfo> probeOgg(const std::filesystem::path& p) {
-  OggVorbis_File vf;
-  if (ov_fopen(p.c_str(), &vf) != 0) return std::nullopt;
-  OggInfo info;
-  vorbis_info* vi = ov_info(&vf, -1);
-  info.channels = vi->channels;
-  info.rate = vi->rate;
-  int section = 0;
-  for (;;) {
-    float** data = nullptr;
-    long n = ov_read_float(&vf, &data, 4096, &section);
-    if (n == 0) break;
-    if (n < 0) {
-      ov_clear(&vf);
-      return std::nullopt;
-    }
-    info.frames += n;
-  }
-  ov_clear(&vf);
-  return info;
+  std::optional<Pcm> pcm = decodeOgg(p);
+  if (!pcm) return std::nullopt;
+  return OggInfo{pcm->channels, pcm->rate, std::int64_t(pcm->mono.size())};
 }
 
 std::vector<ManifestEntry> readManifests(const std::filesystem::path& root) {

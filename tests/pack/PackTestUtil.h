@@ -29,7 +29,7 @@ struct OggInfo {
   std::int64_t frames = 0;  // counted by decoding the whole stream
 };
 
-// Decodes a whole Ogg Vorbis file without keeping the samples; nullopt on any decoding error.
+// Decodes a whole Ogg Vorbis file for its format and length; nullopt on any decoding error.
 std::optional<OggInfo> probeOgg(const std::filesystem::path& p);
 
 struct ManifestEntry {

@@ -92,8 +92,24 @@ cairo_surface_t* Atlas::render() {
   return s;
 }
 
+// Writes the picture to every path (and frees it), and the description beside each with the given
+// extension.
+void Atlas::save(cairo_surface_t* s, const std::string& description, const char* ext,
+                 const std::vector<std::filesystem::path>& pngPaths) {
+  std::vector<std::filesystem::path> described;
+  for (auto p : pngPaths) described.push_back(p.replace_extension(ext));
+  try {
+    savePng(s, pngPaths);
+  } catch (...) {
+    cairo_surface_destroy(s);
+    throw;
+  }
+  cairo_surface_destroy(s);
+  saveText(description, described);
+}
+
 void Atlas::writeSparrow(const std::vector<std::filesystem::path>& pngPaths) {
-  cairo_surface_t* s = render();
+  cairo_surface_t* s = render();  // places the frames, which the description lists
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\""
       << xmlEscape(pngPaths.at(0).filename().string()) << "\">\n";
@@ -103,16 +119,7 @@ void Atlas::writeSparrow(const std::vector<std::filesystem::path>& pngPaths) {
         << r.w << "\" height=\"" << r.h << "\"/>\n";
   }
   xml << "</TextureAtlas>\n";
-  std::vector<std::filesystem::path> xmls;
-  for (auto p : pngPaths) xmls.push_back(p.replace_extension(".xml"));
-  try {
-    savePng(s, pngPaths);
-  } catch (...) {
-    cairo_surface_destroy(s);
-    throw;
-  }
-  cairo_surface_destroy(s);
-  saveText(xml.str(), xmls);
+  save(s, xml.str(), ".xml", pngPaths);
 }
 
 void Atlas::writePacker(const std::vector<std::filesystem::path>& pngPaths) {
@@ -122,16 +129,7 @@ void Atlas::writePacker(const std::vector<std::filesystem::path>& pngPaths) {
     const Region& r = regions_[f.region];
     txt << f.name << " = " << r.x << " " << r.y << " " << r.w << " " << r.h << "\n";
   }
-  std::vector<std::filesystem::path> txts;
-  for (auto p : pngPaths) txts.push_back(p.replace_extension(".txt"));
-  try {
-    savePng(s, pngPaths);
-  } catch (...) {
-    cairo_surface_destroy(s);
-    throw;
-  }
-  cairo_surface_destroy(s);
-  saveText(txt.str(), txts);
+  save(s, txt.str(), ".txt", pngPaths);
 }
 
 void writeGrid(const std::vector<std::filesystem::path>& pngPaths, int cw, int ch, int columns, int cells,

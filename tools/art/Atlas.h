@@ -36,6 +36,8 @@ class Atlas {
   struct Region { int x = 0, y = 0, w = 0, h = 0; DrawFn draw; };
   struct Frame { std::string name; size_t region; };
   cairo_surface_t* render();
+  void save(cairo_surface_t* s, const std::string& description, const char* ext,
+            const std::vector<std::filesystem::path>& pngPaths);
   bool pixel_;
   std::vector<Region> regions_;
   std::vector<Frame> frames_;
