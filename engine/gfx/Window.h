@@ -136,6 +136,10 @@ class Application {
   int exitCode() const { return exitCode_; }
   // Forgets an exit request (tests).
   void resetExit() { exitRequested_ = false; exitCode_ = 0; }
+  // Exit event: listeners run once each, in the order added, when exec() returns (after the last
+  // frame), with the exit code. dispatchExit runs and forgets them (exec calls it; tests may).
+  void addExitListener(std::function<void(int code)> fn) { exitListeners_.push_back(std::move(fn)); }
+  void dispatchExit(int code);
 
   // Entry points by application name: the start-up code registers its create function under the
   // application's "file" name. entryPoint gives an empty function for a name never registered.
@@ -153,6 +157,7 @@ class Application {
   std::function<void(double)> frame_;
   bool exitRequested_ = false;
   int exitCode_ = 0;
+  std::vector<std::function<void(int)>> exitListeners_;
 };
 
 }  // namespace lime
