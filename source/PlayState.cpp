@@ -14,7 +14,7 @@
 #include "Replay.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
-#include "audio/FlxSound.h"
+#include "flixel/FlxSound.h"
 #include "core/Reflection.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxBar.h"
