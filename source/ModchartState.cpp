@@ -16,6 +16,7 @@
 #include "Conductor.h"
 #include "GlobalVideo.h"
 #include "HealthIcon.h"
+#include "WebmHandler.h"
 #include "LoadingState.h"
 #include "LuaValues.h"
 #include "MainMenuState.h"
@@ -35,7 +36,7 @@
 #include "gfx/Window.h"
 
 lua_State* ModchartState::lua = nullptr;
-std::map<std::string, std::weak_ptr<FlxSprite>> ModchartState::luaSprites;
+std::map<std::string, std::shared_ptr<FlxSprite>> ModchartState::luaSprites;
 int64_t ModchartState::instructionBudget = 100'000'000;
 size_t ModchartState::memoryLimit = size_t(64) << 20;
 
@@ -326,8 +327,7 @@ void registerAll() {
     reg("destroySprite", "t", [](Args& a) {
         auto it = ModchartState::luaSprites.find(text(a[0]));
         if (it == ModchartState::luaSprites.end()) return Value(false);
-        auto sprite = it->second.lock();
-        if (sprite && play()) play()->removeObject(sprite);
+        if (it->second && play()) play()->removeObject(it->second);
         return Value(true);
     });
     // Video: nothing happens while no handler or video sprite exists.
@@ -789,7 +789,7 @@ void ModchartState::callLua(const std::string& name, const std::vector<eng::Valu
     if (status != 0) {
         std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
         std::optional<std::string> second;
-        if (status <= base) {
+        if (status <= lua_gettop(L)) {
             int t = lua_type(L, status);
             if (t == LUA_TSTRING || t == LUA_TNUMBER) second = lua_tostring(L, status);
         }
@@ -854,9 +854,9 @@ std::shared_ptr<eng::Object> ModchartState::getActorByName(const std::string& id
     if (id == "dad") return PlayState::dad;
     if (id == "girlfriend") return PlayState::gf;
     if (auto it = luaSprites.find(id); it != luaSprites.end()) {
-        auto s = it->second.lock();
-        if (!s || s->isDestroyed()) return nullptr;
-        return s;
+        // A sprite disposed with its play screen names nothing.
+        if (!it->second || it->second->isDestroyed()) return nullptr;
+        return it->second;
     }
     if (auto n = idAsInteger(id)) {
         auto& strums = PlayState::strumLineNotes;

@@ -45,8 +45,9 @@ public:
 
     // The open state, or null.
     static lua_State* state() { return lua; }
-    // Script sprites by id; an entry whose sprite has gone names nothing.
-    static std::map<std::string, std::weak_ptr<FlxSprite>> luaSprites;
+    // Script sprites by id; cleared when a host starts and when it dies. An entry whose sprite was
+    // disposed (with its play screen) names nothing.
+    static std::map<std::string, std::shared_ptr<FlxSprite>> luaSprites;
 
     // Bounds of one call into the script and of a script's memory.
     static int64_t instructionBudget;

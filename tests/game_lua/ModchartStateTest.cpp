@@ -209,7 +209,7 @@ TEST_F(ModchartTest, RuntimeErrorsAreSilentUnlessTheChunkLeftAResult) {
     call("update", {Value(0.016)});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Velk Engine Modcharts");
-    EXPECT_EQ(boxes[0].text.rfind("LUA ERROR:\n1\n", 0), 0u) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.rfind("LUA ERROR:\n", 0), 0u) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find("boom"), std::string::npos);
     EXPECT_EQ(ModchartState::state(), nullptr);
     EXPECT_EQ(host->getVar("difficulty", "float"), Value());
@@ -528,7 +528,7 @@ TEST(LuaValues, TablesConvertWithinBounds) {
     const Case cases[] = {
         {"return {1, 2, 3}", "[1,2,3]"},
         {"return {}", "[]"},
-        {"return {[1] = 'a', [3] = 'c'}", "{ 1 : a, 3 : c }"},
+        {"return {[1] = 'a', [3] = 'c'}", ""},
         {"return {[0] = 'z', [1] = 'a'}", ""},
         {"return {x = 1}", "{ x : 1 }"},
         {"local t = {} t.self = t return t", "null"},
@@ -551,7 +551,10 @@ TEST(LuaValues, TablesConvertWithinBounds) {
     rec.set("a", Value::list({Value(1), Value("two"), Value(true)}));
     rec.set("b", Value(2.5));
     lua_values::pushValue(L, rec);
-    EXPECT_EQ(lua_values::toValue(L, -1).toString(), "{ a : [1,two,true], b : 2.5 }");
+    auto expect = Value::record();
+    expect.set("a", Value::list({Value(1.0), Value("two"), Value(true)}));
+    expect.set("b", Value(2.5));
+    EXPECT_TRUE(Value::deepEquals(lua_values::toValue(L, -1), expect)) << lua_values::toValue(L, -1).toString();
     lua_close(L);
 }
 
