@@ -13,7 +13,7 @@
 #include "Replay.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
-#include "audio/FlxSound.h"
+#include "flixel/FlxSound.h"
 #include "core/Reflection.h"
 #include "flixel/FlxBar.h"
 #include "flixel/FlxCamera.h"
@@ -464,7 +464,7 @@ ECLASS_REGISTER(PlayState,
 // Kept with the intro so the section stands on its own.
 #include "DialogueBox.h"
 #include "Paths.h"
-#include "audio/FlxSoundFrontEnd.h"
+#include "flixel/FlxSoundFrontEnd.h"
 #include "core/Text.h"
 #include "flixel/FlxAtlasFrames.h"
 #include "flixel/FlxG.h"
