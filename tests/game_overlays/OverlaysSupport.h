@@ -15,6 +15,7 @@
 #include "PlayerSettings.h"
 #include "KeyBinds.h"
 #include "assets/LimeAssets.h"
+#include "audio/AudioOutput.h"
 #include "flixel/FlxSound.h"
 #include "flixel/FlxSoundFrontEnd.h"
 #include "core/FlxSave.h"
@@ -86,6 +87,9 @@ protected:
         eng::input::setKeyDispatch(nullptr);
         eng::input::keyboard().reset();
         eng::input::update();
+        // The loopback output is mixed only by step(), so sounds advance with the stepped clock.
+        eng::audio::closeOutput();
+        eng::audio::openOutput(eng::audio::OutputKind::Loopback);
         window = eng::gfx::createHeadlessWindow(1280, 720);
         game = testing_support::makeSteppedGame([] { return std::make_shared<CameraScreen>(); }, 1280, 720, 60);
         step();
@@ -103,6 +107,7 @@ protected:
         if (FlxG::sound && FlxG::sound->music) FlxG::sound->music->stop();
         game.reset();
         window.reset();
+        eng::audio::closeOutput();
         PlayerSettings::reset();
         eng::input::keyboard().reset();
     }
@@ -111,6 +116,7 @@ protected:
         for (int i = 0; i < frames; ++i) {
             eng::input::pumpSdlEvents();
             game->step(1000.0 / 60);
+            eng::audio::renderMs(1000.0 / 60);
         }
     }
     void stepSeconds(double s) { step(int(s * 60 + 0.5)); }
