@@ -7,6 +7,7 @@
 #include "BackgroundGirls.h"
 #include "Boyfriend.h"
 #include "Character.h"
+#include "Conductor.h"
 #include "HealthIcon.h"
 #include "ModchartState.h"
 #include "Note.h"
@@ -15,6 +16,7 @@
 #include "WiggleEffect.h"
 #include "flixel/FlxSound.h"
 #include "core/Reflection.h"
+#include "flixel/FlxG.h"
 #include "flixel/FlxBar.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxObject.h"
@@ -549,7 +551,14 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
 
 // [SECTION] Frame update, note scrolling, input, judgement and scoring, beat and step events, song end
 
-void PlayState::update(double elapsed) { MusicBeatState::update(elapsed); }
+void PlayState::update(double elapsed) {
+    // The song clock runs up through the countdown and starts the song at 0.
+    if (startingSong && startedCountdown) {
+        Conductor::songPosition += FlxG::elapsed * 1000;
+        if (Conductor::songPosition >= 0) startSong();
+    }
+    MusicBeatState::update(elapsed);
+}
 
 std::string PlayState::getKey(int) { return ""; }
 
