@@ -141,6 +141,11 @@ void PlayState::generatePiss(int) {}
 void PlayState::destroy() {
     removeKeyListener();
     removeFocusListeners();
+    // Whichever way the screen is left, its script ends with it.
+    if (luaModchart) {
+        luaModchart->die();
+        luaModchart = nullptr;
+    }
     MusicBeatState::destroy();
 }
 

@@ -201,6 +201,28 @@ TEST_F(DialogueBoxTest, DrawnBoxWithBackdropPortraitAndText) {
     EXPECT_NEAR(corner.g, 0xDF * 0.7, 6);
     EXPECT_NEAR(corner.b, 0xD8 * 0.7, 6);
     EXPECT_EQ(box->swagDialogue->text(), "Beep bop");
+    const std::vector<uint8_t> px = game->readPixels();
+    auto count = [&](int x0, int x1, int y0, int y1, auto pred) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = (std::size_t(y) * 1280 + std::size_t(x)) * 4;
+                if (pred(int(px[i]), int(px[i + 1]), int(px[i + 2]))) ++n;
+            }
+        return n;
+    };
+    // The box body (its pale fill) around the text, the typed text's dark glyphs inside it.
+    const Pixel fill = pixel(1000, 600);
+    EXPECT_GT(fill.r, 230);
+    EXPECT_GT(fill.g, 225);
+    EXPECT_GT(fill.b, 220);
+    EXPECT_GT(count(240, 520, 500, 545, [](int r, int g, int b) { return r < 90 && g < 60 && b < 60; }), 100)
+        << "typed text drawn on the box";
+    // The speaker's portrait above the box, on the right-hand portrait's side.
+    const int backdrop = count(0, 640, 60, 300, [](int r, int g, int b) {
+        return std::abs(r - 125) < 8 && std::abs(g - 156) < 8 && std::abs(b - 151) < 8;
+    });
+    EXPECT_LT(backdrop, 640 * 240 * 0.9) << "portrait drawn over the backdrop";
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ protected:
         oldCwd = fs::current_path();
         static int n = 0;
         root = testing_support::tempDir("pause-menu-" + std::to_string(++n));
-        fs::create_directories(root / "assets/data/dadbattle");
+        // The folder rule is the play screen's ("Dad Battle" -> "dadbattle").
+        folder = root / "assets/data" / PlayState::songFolderName("Dad Battle");
+        fs::create_directories(folder);
         fs::current_path(root);
     }
     void TearDown() override {
@@ -58,7 +60,7 @@ protected:
     static void touch(const fs::path& p) { std::ofstream(p).flush(); }
     std::vector<std::string> markers() const {
         std::vector<std::string> out;
-        for (auto& e : fs::directory_iterator(root / "assets/data/dadbattle")) out.push_back(e.path().filename());
+        for (auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -75,7 +77,7 @@ protected:
         return nullptr;
     }
 
-    fs::path oldCwd, root;
+    fs::path oldCwd, root, folder;
     std::shared_ptr<PauseSubState> menu;
 };
 
@@ -129,7 +131,7 @@ TEST_F(PauseMenuTest, SelectionWrapsAround) {
 }
 
 TEST_F(PauseMenuTest, OffsetStepsRenameTheMarkerAndShortenTheListOnce) {
-    touch(root / "assets/data/dadbattle/0.offset");
+    touch(folder / "0.offset");
     open();
     press(FlxKey::UP);  // "Exit to menu", index 2
     ASSERT_EQ(menu->curSelected, 2);
@@ -161,7 +163,7 @@ TEST_F(PauseMenuTest, OffsetStepsRenameTheMarkerAndShortenTheListOnce) {
     EXPECT_EQ(menu->curSelected, 1);
 
     // A fraction read from a marker is kept.
-    fs::rename(root / "assets/data/dadbattle/1.offset", root / "assets/data/dadbattle/7.5.offset");
+    fs::rename(folder / "1.offset", folder / "7.5.offset");
     PlayState::songOffset = 7.5;
     press(FlxKey::RIGHT);
     EXPECT_EQ(markers(), (std::vector<std::string>{"8.5.offset"}));
@@ -176,8 +178,8 @@ TEST_F(PauseMenuTest, RefusedRenameKeepsTheOffsetAndTraces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto& e : fs::directory_iterator(root / "assets/data/dadbattle")) fs::remove(e.path());
-        for (auto& f : c.files) touch(root / "assets/data/dadbattle" / f);
+        for (auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+        for (auto& f : c.files) touch(folder / f);
         setSong(c.title);
         PlayState::songOffset = 0;
         screen->closeSubState();
@@ -193,7 +195,7 @@ TEST_F(PauseMenuTest, RefusedRenameKeepsTheOffsetAndTraces) {
         EXPECT_EQ(menu->menuItems, kFull) << "a refused step changes nothing";
         EXPECT_FALSE(menu->offsetChanged);
     }
-    EXPECT_TRUE(fs::is_directory(root / "assets/data/dadbattle"));
+    EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_FALSE(fs::exists(root / "escape"));
 }
 
@@ -257,18 +259,25 @@ TEST_F(PauseMenuTest, DrawnMenuOverTheScreen) {
         const std::size_t i = (std::size_t(y) * 1280 + std::size_t(x)) * 4;
         return Pixel{px[i], px[i + 1], px[i + 2], px[i + 3]};
     };
-    const Pixel p = at(640, 690);
+    const Pixel p = at(1000, 300);
     EXPECT_NEAR(p.r, 102, 4);
     EXPECT_NEAR(p.g, 102, 4);
     EXPECT_NEAR(p.b, 102, 4);
-    // The selected entry "Resume" is drawn opaque near its row on the left.
-    int bright = 0;
-    for (int y = 250; y < 470; y += 2)
-        for (int x = 0; x < 640; x += 2) {
-            const Pixel q = at(x, y);
-            if (std::abs(int(q.r) - 102) > 40 || std::abs(int(q.g) - 102) > 40) ++bright;
-        }
-    EXPECT_GT(bright, 200) << "entry glyphs drawn";
+    // The selected entry "Resume" is drawn opaque (white glyphs), the others at 0.6 (no pure white).
+    auto whites = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Pixel q = at(x, y);
+                if (q.r > 235 && q.g > 235 && q.b > 235) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(whites(90, 460, 350, 415), 2000) << "Resume";
+    EXPECT_EQ(whites(110, 810, 505, 570), 0) << "Restart Song";
+    // Title and difficulty at the top right, 20 px from the edge.
+    EXPECT_GT(whites(1080, 1260, 25, 90), 200);
+    EXPECT_EQ(whites(1261, 1280, 0, 100), 0);
 }
 
 }  // namespace
