@@ -69,11 +69,13 @@ TEST_F(ExitsTest, NoListenerOrScriptOutlivesTheScreen) {
         ASSERT_EQ(std::static_pointer_cast<PauseSubState>(play->subState)->curSelected, 1);
         std::weak_ptr<PlayState> old = play;
         play.reset();
+        PlayState::loadRep = true;
         press(FlxKey::ENTER);  // Restart Song
         stepUntilLeft(old.lock());
         EXPECT_TRUE(old.expired()) << "the old screen is gone";
         ASSERT_EQ(FlxG::state->classInfo().name(), "PlayState");
         expectClean(one, "restart");
+        EXPECT_TRUE(PlayState::loadRep) << "a restart stays in replay playback";
     }
     {
         auto play = std::dynamic_pointer_cast<PlayState>(FlxG::state);
@@ -85,6 +87,7 @@ TEST_F(ExitsTest, NoListenerOrScriptOutlivesTheScreen) {
         step(2);
         ASSERT_EQ(FlxG::state->classInfo().name(), "MainMenuState");
         expectClean(none, "exit to menu");
+        EXPECT_FALSE(PlayState::loadRep);
     }
     {
         auto play = startPlay();
