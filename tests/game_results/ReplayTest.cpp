@@ -102,7 +102,7 @@ TEST_F(ReplayFiles, ScrollSpeedAboveOneIsTheNoteSpeedAndTitlesAreSanitisedForThe
     PlayState::SONG.set("song", "../Evil/Song:Name");
     auto rep = std::make_shared<Replay>("na");
     rep->SaveReplay({}, {}, std::make_shared<Analysis>());
-    EXPECT_EQ(rep->path.rfind("replay-_Evil_Song_Name-time", 0), 0u) << rep->path;
+    EXPECT_EQ(rep->path.rfind("replay-__Evil_Song_Name-time", 0), 0u) << rep->path;
     EXPECT_EQ(fs::path(rep->path).parent_path(), fs::path());
     EXPECT_EQ(rep->replay.noteSpeed, 3.25);
     EXPECT_TRUE(rep->replay.isDownscroll);
@@ -114,7 +114,7 @@ TEST_F(ReplayFiles, ScrollSpeedAboveOneIsTheNoteSpeedAndTitlesAreSanitisedForThe
         const char* out;
     };
     const Case cases[] = {{"Dad Battle", "Dad Battle"}, {"a..b", "a_b"}, {"....", "__"},
-                          {"x\ny", "x_y"},              {"Ünï", "____"}, {"ok_-.1", "ok_-.1"}};
+                          {"x\ny", "x_y"},              {"Ünï", "__n__"}, {"ok_-.1", "ok_-.1"}};
     for (const Case& c : cases) EXPECT_EQ(Replay::fileTitle(c.in), c.out) << c.in;
     EXPECT_EQ(Replay::fileTitle(std::string(500, 'a')).size(), Replay::kMaxFileTitleBytes);
 }

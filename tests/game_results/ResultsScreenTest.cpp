@@ -13,6 +13,7 @@
 #include "OFLSprite.h"
 #include "PlayState.h"
 #include "Replay.h"
+#include "Ratings.h"
 #include "ResultsScreen.h"
 #include "flixel/FlxText.h"
 #include "game_overlays/OverlaysSupport.h"
