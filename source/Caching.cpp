@@ -12,6 +12,7 @@
 #include "core/FileSystem.h"
 #include "core/MainThreadQueue.h"
 #include "core/Reflection.h"
+#include "core/StopRequest.h"
 #include "core/Text.h"
 #include "core/Trace.h"
 #include "flixel/FlxAtlasFrames.h"
@@ -160,6 +161,9 @@ void Caching::cache() {
     // its next frame. The weak reference keeps a task from touching a screen that has gone.
     std::weak_ptr<Caching> self = self_;
     auto& queue = eng::MainThreadQueue::instance();
+    // Leaving the screen sets stop_: the decode in progress gives up between rows, so the join
+    // in destroy() is prompt however large the file being read.
+    eng::StopScope stopScope(&stop_);
     std::vector<std::string> images, songs;
 
     TRACE("caching images...");

@@ -12,6 +12,7 @@
 #include "audio/SoundData.h"
 #include "core/MainThreadQueue.h"
 #include "core/Reflection.h"
+#include "core/StopRequest.h"
 #include "core/Trace.h"
 #include "flixel/FlxAtlasFrames.h"
 #include "flixel/FlxCamera.h"
@@ -105,13 +106,18 @@ void LoadingState::checkLoadSong(const std::string& path) {
     if (eng::audio::isCached(path) || !callbacks) return;
     auto cb = callbacks->add("song:" + path);
     // Read and decode on a worker; the sound enters the cache and the callback fires on the main thread.
-    songLoaders_.emplace_back([path, cb] {
+    // The loaders are joined before the screen goes (stopLoaders_ outlives them); a stop request
+    // ends a decode between chunks and posts nothing.
+    const std::atomic<bool>* stop = &stopLoaders_;
+    songLoaders_.emplace_back([path, cb, stop] {
+        eng::StopScope stopScope(stop);
         std::shared_ptr<eng::audio::SoundData> data;
         if (auto bytes = openfl::Assets::getBytes(path)) {
             std::string error;
             data = eng::audio::SoundData::fromOgg(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), &error);
             if (!data) TRACE("cannot decode " + path + ": " + error);
         }
+        if (eng::stopRequested()) return;
         eng::MainThreadQueue::instance().post([path, data, cb] {
             if (data) eng::audio::putInCache(path, data);
             cb();
@@ -120,6 +126,7 @@ void LoadingState::checkLoadSong(const std::string& path) {
 }
 
 void LoadingState::joinSongLoaders() {
+    stopLoaders_ = true;
     for (std::thread& t : songLoaders_)
         if (t.joinable()) t.join();
     songLoaders_.clear();

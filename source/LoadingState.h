@@ -2,6 +2,7 @@
 // The level loader (getNextState / loadAndSwitchState: set the asset level of the story week,
 // stop the music on request, hand the target back) and the loading screen that would wait for
 // a song's audio and libraries (created only by name).
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,5 +51,6 @@ public:
 private:
     // Song decoders still running; joined when the screen goes so none outlives it.
     std::vector<std::thread> songLoaders_;
+    std::atomic<bool> stopLoaders_{false};
     void joinSongLoaders();
 };
