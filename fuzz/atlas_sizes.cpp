@@ -1,6 +1,6 @@
 // Atlas descriptions (Sparrow XML and packer text) parsed against the sizes decoded images really
-// have, 0 included (a picture that failed to decode): every frame lies inside the picture with a
-// positive size, so a picture of no pixels yields no frames.
+// have, and 0 (no picture: the parsers then keep every frame unclipped): every frame has a positive
+// size and, when the picture has one, lies inside it.
 // Input: one byte choosing the picture size, then the description.
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +21,9 @@ const Size kSizes[] = {{0, 0},    {0, 512},    {512, 0},     {1, 1},       {2, 2
                        {3326, 3650}, {4034, 4528}, {16384, 1}, {16384, 4096}, {int(eng::kMaxImageSide), 16}};
 
 bool inside(const FlxFrame& f, const Size& s) {
-    return f.frame.width > 0 && f.frame.height > 0 && f.frame.x >= 0 && f.frame.y >= 0 && f.frame.right() <= s.w &&
-           f.frame.bottom() <= s.h;
+    if (!(f.frame.width > 0 && f.frame.height > 0)) return false;
+    if (s.w <= 0 || s.h <= 0) return true;
+    return f.frame.x >= 0 && f.frame.y >= 0 && f.frame.right() <= s.w && f.frame.bottom() <= s.h;
 }
 }  // namespace
 

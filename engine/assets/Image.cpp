@@ -104,9 +104,12 @@ std::optional<Image> decodeImage(const void* data, std::size_t size, std::string
     Image image;
     image.width = int(w);
     image.height = int(h);
-    image.rgba.assign(outSize, 0);
-    // Row by row (interlaced pictures give each pass's rows, placed by the decoder): a worker
-    // asked to stop gives up here instead of finishing a large picture.
+    // Row by row: a worker asked to stop gives up between rows instead of finishing a large
+    // picture. A plain picture's buffer grows with its rows (so clearing it is spread between the
+    // checks too); an interlaced one's passes fill rows all over it, so it is made whole first.
+    const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
+    if (interlaced) image.rgba.assign(outSize, 0);
+    else image.rgba.reserve(outSize);
     int r = 0;
     for (;;) {
         if (stopRequested()) {
@@ -115,15 +118,20 @@ std::optional<Image> decodeImage(const void* data, std::size_t size, std::string
         }
         spng_row_info row{};
         if ((r = spng_get_row_info(c, &row)) != 0) break;
-        if (row.row_num >= h) {
+        if (row.row_num >= h || (!interlaced && rowOut * row.row_num != image.rgba.size())) {
             r = SPNG_EINTERNAL;
             break;
         }
+        if (!interlaced) image.rgba.resize(image.rgba.size() + rowOut);
         r = spng_decode_row(c, image.rgba.data() + rowOut * row.row_num, rowOut);
         if (r != 0) break;
     }
     if (r != SPNG_EOI) {
         setError(error, reason(r));
+        return std::nullopt;
+    }
+    if (image.rgba.size() != outSize) {
+        setError(error, "cannot decode image: rows missing");
         return std::nullopt;
     }
     return image;

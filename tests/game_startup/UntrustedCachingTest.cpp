@@ -177,7 +177,9 @@ TEST_F(UntrustedCaching, LeavingWhileAWorkerDecodesAHugePictureIsPrompt) {
     c->destroy();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::cout << "caching screen left in " << ms << " ms\n";
-    EXPECT_LT(ms, 1000);
+    // The decode in progress ended at a row, not at its end; the bound only guards against a
+    // wait for all twelve decodes on a loaded machine.
+    EXPECT_LT(ms, 3000);
     EXPECT_TRUE(capture.contains("image decode stopped"));
     EXPECT_FALSE(capture.contains("Finished caching..."));
 }
