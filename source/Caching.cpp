@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "HelperFunctions.h"
 #include "Paths.h"
@@ -12,7 +13,6 @@
 #include "core/FileSystem.h"
 #include "core/MainThreadQueue.h"
 #include "core/Reflection.h"
-#include "core/StopRequest.h"
 #include "core/Text.h"
 #include "core/Trace.h"
 #include "flixel/FlxAtlasFrames.h"
@@ -55,10 +55,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 Caching::Caching(std::shared_ptr<TransitionData> transIn, std::shared_ptr<TransitionData> transOut)
     : MusicBeatState(std::move(transIn), std::move(transOut)) {}
 
-Caching::~Caching() {
-    stop_ = true;
-    if (worker_.joinable()) worker_.join();
-}
+Caching::~Caching() { worker_ = eng::Worker(); }
 
 std::vector<std::vector<std::string>> Caching::getFunnyPondrel() {
     std::string id = Paths::txt(kLoadingLines);
@@ -122,7 +119,7 @@ void Caching::create() {
 
     TRACE("starting caching..");
     self_ = std::static_pointer_cast<Caching>(shared_from_this());
-    worker_ = std::thread([this] { cache(); });
+    worker_ = eng::Worker([this] { cache(); });
 
     MusicBeatState::create();
 }
@@ -151,8 +148,7 @@ void Caching::update(double elapsed) {
 }
 
 void Caching::destroy() {
-    stop_ = true;
-    if (worker_.joinable()) worker_.join();
+    worker_ = eng::Worker();
     MusicBeatState::destroy();
 }
 
@@ -161,9 +157,8 @@ void Caching::cache() {
     // its next frame. The weak reference keeps a task from touching a screen that has gone.
     std::weak_ptr<Caching> self = self_;
     auto& queue = eng::MainThreadQueue::instance();
-    // Leaving the screen sets stop_: the decode in progress gives up between rows, so the join
-    // in destroy() is prompt however large the file being read.
-    eng::StopScope stopScope(&stop_);
+    // Leaving the screen asks the worker to stop: the decode in progress gives up between rows
+    // (decoders ask Worker::stopRequestedHere()), so the join is prompt whatever the file.
     std::vector<std::string> images, songs;
 
     TRACE("caching images...");
@@ -179,7 +174,7 @@ void Caching::cache() {
     TRACE("LOADING: " + std::to_string(toBeDone.load()) + " OBJECTS.");
 
     for (const std::string& name : images) {
-        if (stop_) return;
+        if (eng::Worker::stopRequestedHere()) return;
         std::string key = eng::text::replace(name, ".png", "");
         std::string id = Paths::image("characters/" + key, "shared");
         std::shared_ptr<const eng::Image> image = openfl::Assets::getImage(id, false);
@@ -192,7 +187,7 @@ void Caching::cache() {
     pauseBetweenPhases();
 
     for (const std::string& entry : songs) {
-        if (stop_) return;
+        if (eng::Worker::stopRequestedHere()) return;
         for (const std::string& id : {Paths::inst(entry), Paths::voices(entry)}) {
             if (!openfl::Assets::exists(id, eng::AssetType::SOUND) && !openfl::Assets::exists(id, eng::AssetType::MUSIC))
                 continue;
@@ -216,7 +211,7 @@ void Caching::cache() {
     queue.post([self] {
         auto screen = self.lock();
         if (!screen) return;
-        if (screen->worker_.joinable()) screen->worker_.join();
+        screen->worker_.join();
         FlxG::switchState(std::make_shared<TitleState>());
     });
 }

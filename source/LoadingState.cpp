@@ -1,6 +1,5 @@
 #include "LoadingState.h"
 
-#include <thread>
 
 #include "MultiCallback.h"
 #include "Paths.h"
@@ -12,7 +11,6 @@
 #include "audio/SoundData.h"
 #include "core/MainThreadQueue.h"
 #include "core/Reflection.h"
-#include "core/StopRequest.h"
 #include "core/Trace.h"
 #include "flixel/FlxAtlasFrames.h"
 #include "flixel/FlxCamera.h"
@@ -106,18 +104,15 @@ void LoadingState::checkLoadSong(const std::string& path) {
     if (eng::audio::isCached(path) || !callbacks) return;
     auto cb = callbacks->add("song:" + path);
     // Read and decode on a worker; the sound enters the cache and the callback fires on the main thread.
-    // The loaders are joined before the screen goes (stopLoaders_ outlives them); a stop request
-    // ends a decode between chunks and posts nothing.
-    const std::atomic<bool>* stop = &stopLoaders_;
-    songLoaders_.emplace_back([path, cb, stop] {
-        eng::StopScope stopScope(stop);
+    // A stop request (the screen goes) ends the decode between chunks and posts nothing.
+    songLoaders_.emplace_back([path, cb] {
         std::shared_ptr<eng::audio::SoundData> data;
         if (auto bytes = openfl::Assets::getBytes(path)) {
             std::string error;
             data = eng::audio::SoundData::fromOgg(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), &error);
             if (!data) TRACE("cannot decode " + path + ": " + error);
         }
-        if (eng::stopRequested()) return;
+        if (eng::Worker::stopRequestedHere()) return;
         eng::MainThreadQueue::instance().post([path, data, cb] {
             if (data) eng::audio::putInCache(path, data);
             cb();
@@ -126,9 +121,9 @@ void LoadingState::checkLoadSong(const std::string& path) {
 }
 
 void LoadingState::joinSongLoaders() {
-    stopLoaders_ = true;
-    for (std::thread& t : songLoaders_)
-        if (t.joinable()) t.join();
+    // Ask all first, so their decodes end together between chunks.
+    for (eng::Worker& w : songLoaders_) w.requestStop();
+    for (eng::Worker& w : songLoaders_) w.join();
     songLoaders_.clear();
 }
 

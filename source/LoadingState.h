@@ -2,15 +2,14 @@
 // The level loader (getNextState / loadAndSwitchState: set the asset level of the story week,
 // stop the music on request, hand the target back) and the loading screen that would wait for
 // a song's audio and libraries (created only by name).
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MusicBeatState.h"
 #include "assets/AssetLibrary.h"
 #include "assets/Future.h"
+#include "core/Worker.h"
 
 class FlxSprite;
 class MultiCallback;
@@ -50,7 +49,6 @@ public:
 
 private:
     // Song decoders still running; joined when the screen goes so none outlives it.
-    std::vector<std::thread> songLoaders_;
-    std::atomic<bool> stopLoaders_{false};
+    std::vector<eng::Worker> songLoaders_;
     void joinSongLoaders();
 };

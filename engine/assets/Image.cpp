@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "assets/ReadFile.h"
-#include "core/StopRequest.h"
+#include "core/Worker.h"
 
 namespace eng {
 
@@ -112,7 +112,7 @@ std::optional<Image> decodeImage(const void* data, std::size_t size, std::string
     else image.rgba.reserve(outSize);
     int r = 0;
     for (;;) {
-        if (stopRequested()) {
+        if (Worker::stopRequestedHere()) {
             setError(error, "image decode stopped");
             return std::nullopt;
         }

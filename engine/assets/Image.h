@@ -22,8 +22,8 @@ inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 26;  // 64 
 // Decodes a PNG from memory. Only PNG is read: any other format, a damaged or truncated file, a
 // picture with no pixels, more than kMaxImageSide pixels on a side or kMaxImagePixels in all,
 // or more pixels than its compressed data can hold is refused: nullopt, with the reason in
-// *error (when given). Time and memory are bounded by the input's size. On a thread with a stop
-// request (core/StopRequest.h) the decode gives up between rows once it is set. Any thread.
+// *error (when given). Time and memory are bounded by the input's size. On a worker asked to stop
+// (eng::Worker::stopRequestedHere()) the decode gives up between rows. Any thread.
 std::optional<Image> decodeImage(const void* data, std::size_t size, std::string* error = nullptr);
 
 // Reads and decodes a picture file; errors name the file. Any thread.

@@ -6,12 +6,13 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "AssetsTestPack.h"
 #include "assets/Image.h"
 #include "assets/LimeAssets.h"
 #include "assets/ManifestWriter.h"
-#include "core/StopRequest.h"
+#include "core/Worker.h"
 #include "core/Trace.h"
 #include "support/PngBytes.h"
 #include "support/TestSupport.h"
@@ -173,19 +174,33 @@ TEST(HostileImage, OtherPngLayoutsDecodeToTheSamePixels) {
     }
 }
 
-// A worker asked to stop gets no picture; the same thread decodes again once its scope is gone.
+// A worker asked to stop gets no picture; one that is not, and any other thread, decode it.
 TEST(HostileImage, AStopRequestEndsTheDecode) {
     const std::string png = pb::rgba(64, 64, pattern);
-    std::atomic<bool> stop{true};
+    std::atomic<bool> asked{false};
+    std::string stoppedError, runningError;
+    bool stoppedGot = true, runningGot = false;
     {
-        eng::StopScope scope(&stop);
-        std::string error;
-        EXPECT_FALSE(eng::decodeImage(png.data(), png.size(), &error));
-        EXPECT_EQ(error, "image decode stopped");
-        stop = false;
-        EXPECT_TRUE(eng::decodeImage(png.data(), png.size()));
-        stop = true;
+        eng::Worker running([&] {
+            auto im = eng::decodeImage(png.data(), png.size(), &runningError);
+            runningGot = bool(im);
+        });
+        running.join();
     }
+    {
+        eng::Worker stopped([&] {
+            while (!eng::Worker::stopRequestedHere()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            auto im = eng::decodeImage(png.data(), png.size(), &stoppedError);
+            stoppedGot = bool(im);
+            asked = true;
+        });
+        stopped.requestStop();
+        stopped.join();
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(runningGot) << runningError;
+    EXPECT_FALSE(stoppedGot);
+    EXPECT_EQ(stoppedError, "image decode stopped");
     EXPECT_TRUE(eng::decodeImage(png.data(), png.size()));
 }
 
