@@ -4,11 +4,12 @@
 # A target fails on any finding: a crash or sanitizer report, a leak outside the GL driver, an
 # input that runs longer than 10 s, or more than 2 GB allocated. Each failure is reported with
 # the reproducer's file (kept in <build>/fuzz-findings/), and the script then exits 1.
+# FUZZ_JOBS sets how many targets run at once (default: half the processors).
 set -euo pipefail
 dir=$(cd "${1:?build folder}" && pwd)
 secs=${2:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(( $(nproc) / 2 )); [ "$jobs" -ge 1 ] || jobs=1
+jobs=${FUZZ_JOBS:-$(( $(nproc) / 2 ))}; [ "$jobs" -ge 1 ] || jobs=1
 logs=$(mktemp -d)
 findings="$dir/fuzz-findings"
 mkdir -p "$findings"
@@ -29,7 +30,11 @@ run_one() {
   work=$(mktemp -d)
   [ -d "$root/fuzz/corpus/$name" ] && seeds+=("$root/fuzz/corpus/$name")
   [ -d "$seeds_root/$name" ] && seeds+=("$seeds_root/$name")
-  (cd "$work" && "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+  # Leak stacks through libvorbisfile (built without frame pointers) need the slow unwinder for
+  # fuzz/lsan.supp to see which of its calls made the allocation.
+  local lsan=$LSAN_OPTIONS
+  case $name in *ogg*) lsan="$lsan:fast_unwind_on_malloc=0" ;; esac
+  (cd "$work" && LSAN_OPTIONS=$lsan "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
       -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$findings/$name-" \
       "$work" "${seeds[@]}" >"$logs/$name.log" 2>&1) || rc=$?
   local runs
