@@ -666,7 +666,7 @@ void PlayState::loseSong() {
 #endif
     presence("GAME OVER -- " + SONG.get("song").asString() + " (" + storyDifficultyText + ") " +
                  Ratings::GenerateLetterRank(accuracy),
-             "\nAcc: " + eng::Value(HelperFunctions::truncateFloat(accuracy, 2)).toString() +
+             "\nAcc: " + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) +
                  "% | Score: " + std::to_string(songScore) + " | Misses: " + std::to_string(misses),
              iconRPC, false, std::nullopt);
 }
@@ -1486,7 +1486,7 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     else if (daRating == "bad" || daRating == "shit") currentTimingShown->color = FlxColor(0xFFFF0000u);
     else if (daRating == "sick") currentTimingShown->color = FlxColor(0xFF00FFFFu);
     currentTimingShown->setBorderStyle(FlxTextBorderStyle::OUTLINE, FlxColor(0xFF000000u), 1);
-    currentTimingShown->setText(eng::Value(msTiming).toString() + "ms");
+    currentTimingShown->setText(eng::formatReal(msTiming) + "ms");
     currentTimingShown->setSize(20);
     // 8: offset test samples
     if (offsetTesting) {
@@ -1646,7 +1646,7 @@ void PlayState::stepHit() {
     if (music) songLength = music->length();
     presence(detailsText + " " + SONG.get("song").asString() + " (" + storyDifficultyText + ") " +
                  Ratings::GenerateLetterRank(accuracy),
-             "Acc: " + eng::Value(HelperFunctions::truncateFloat(accuracy, 2)).toString() + "% | Score: " +
+             "Acc: " + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) + "% | Score: " +
                  std::to_string(songScore) + " | Misses: " + std::to_string(misses),
              iconRPC, true, songLength - Conductor::songPosition);
 }
