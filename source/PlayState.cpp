@@ -520,34 +520,13 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox>) {}
 #include "gfx/Stage.h"
 #include "input/FlxKey.h"
 #include "input/FlxKeyboard.h"
-#if __has_include("PauseSubState.h")
 #include "PauseSubState.h"
-#define PLAY_HAS_PAUSE 1
-#endif
-#if __has_include("GameOverSubstate.h")
 #include "GameOverSubstate.h"
-#define PLAY_HAS_GAMEOVER 1
-#endif
-#if __has_include("GitarooPause.h")
 #include "GitarooPause.h"
-#define PLAY_HAS_GITAROO 1
-#endif
-#if __has_include("FreeplayState.h")
 #include "FreeplayState.h"
-#define PLAY_HAS_FREEPLAY 1
-#endif
-#if __has_include("MainMenuState.h")
 #include "MainMenuState.h"
-#define PLAY_HAS_MAINMENU 1
-#endif
-#if __has_include("StoryMenuState.h")
 #include "StoryMenuState.h"
-#define PLAY_HAS_STORYMENU 1
-#endif
-#if __has_include("Discord.h")
 #include "Discord.h"
-#define PLAY_HAS_DISCORD 1
-#endif
 
 namespace {
 
@@ -585,11 +564,7 @@ double nowMs() {
 
 void presence(const std::string& details, const std::optional<std::string>& state,
               const std::optional<std::string>& image, bool start, std::optional<double> end) {
-#ifdef PLAY_HAS_DISCORD
     DiscordClient::changePresence(details, state, image, start, end);
-#else
-    (void)details, (void)state, (void)image, (void)start, (void)end;
-#endif
 }
 
 // Walks the living notes of a group in member order; the callback may remove any of them
@@ -660,10 +635,8 @@ void PlayState::loseSong() {
     paused = true;
     if (vocals) vocals->stop();
     if (FlxG::sound && FlxG::sound->music) FlxG::sound->music->stop();
-#ifdef PLAY_HAS_GAMEOVER
     FlxPoint p = boyfriend ? boyfriend->getScreenPosition() : FlxPoint();
     openSubState(std::make_shared<GameOverSubstate>(p.x, p.y));
-#endif
     presence("GAME OVER -- " + SONG.get("song").asString() + " (" + storyDifficultyText + ") " +
                  Ratings::GenerateLetterRank(accuracy),
              "\nAcc: " + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) +
@@ -785,14 +758,10 @@ void PlayState::update(double elapsed) {
             paused = true;
             if (FlxG::random->real(0, 100) < 0.1) {
                 TRACE("GITAROO MAN EASTER EGG");
-#ifdef PLAY_HAS_GITAROO
                 FlxG::switchState(std::make_shared<GitarooPause>());
-#endif
             } else {
-#ifdef PLAY_HAS_PAUSE
                 FlxPoint p = boyfriend ? boyfriend->getScreenPosition() : FlxPoint();
                 openSubState(std::make_shared<PauseSubState>(p.x, p.y));
-#endif
             }
         }
     }
@@ -1912,29 +1881,23 @@ void PlayState::endSong() {
                 openSubState(std::make_shared<ResultsScreen>());
             } else {
                 FlxG::sound->playMusic(Paths::music("freakyMenu"));
-#ifdef PLAY_HAS_MAINMENU
                 FlxG::switchState(std::make_shared<MainMenuState>());
-#endif
             }
             if (luaModchart) {
                 luaModchart->die();
                 luaModchart = nullptr;
             }
-#ifdef PLAY_HAS_STORYMENU
             auto& unlocked = StoryMenuState::weekUnlocked;
             if (!unlocked.empty()) {
                 size_t idx = std::min(size_t(std::max(0, storyWeek + 1)), unlocked.size() - 1);
                 unlocked[idx] = true;
             }
-#endif
             if (valid) Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty);
-#ifdef PLAY_HAS_STORYMENU
             if (FlxG::save) {
                 std::vector<eng::Value> list;
                 for (bool b : StoryMenuState::weekUnlocked) list.push_back(eng::Value(b));
                 FlxG::save->set("weekUnlocked", eng::Value::list(std::move(list)));
             }
-#endif
             if (FlxG::save) FlxG::save->flush();
         }
         return;
@@ -1946,8 +1909,6 @@ void PlayState::endSong() {
     if (saveFlag("scoreScreen")) {
         openSubState(std::make_shared<ResultsScreen>());
     } else {
-#ifdef PLAY_HAS_FREEPLAY
         FlxG::switchState(std::make_shared<FreeplayState>());
-#endif
     }
 }

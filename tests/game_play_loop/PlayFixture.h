@@ -13,6 +13,7 @@
 
 #include "Boyfriend.h"
 #include "Character.h"
+#include "KeyBinds.h"
 #include "Note.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
@@ -138,6 +139,14 @@ protected:
     // song clock is the frame clock.
     void complete() {
         auto& ps = *play;
+        // Statics left by an earlier screen belong to a destroyed one.
+        auto mine = [&](const std::shared_ptr<FlxBasic>& b) {
+            return b && std::find(ps.members.begin(), ps.members.end(), b) != ps.members.end();
+        };
+        if (!mine(PlayState::gf)) PlayState::gf = nullptr;
+        if (!mine(PlayState::dad)) PlayState::dad = nullptr;
+        if (!mine(PlayState::boyfriend)) PlayState::boyfriend = nullptr;
+        if (!mine(PlayState::strumLineNotes)) PlayState::strumLineNotes = nullptr;
         if (ps.startTimer) ps.startTimer->cancel();
         if (FlxG::sound->music) FlxG::sound->music->stop();
         if (ps.vocals) ps.vocals->stop();
@@ -225,6 +234,15 @@ protected:
             frame();
             if (eachFrame) eachFrame();
         }
+    }
+    // Steps until the screen is a T (a switch may wait for the leaving transition).
+    template <typename T>
+    std::shared_ptr<T> screenAfterSwitch(int maxFrames = 300) {
+        for (int i = 0; i < maxFrames; ++i) {
+            frame();
+            if (auto s = std::dynamic_pointer_cast<T>(FlxG::state)) return s;
+        }
+        return nullptr;
     }
     static void key(int code, bool down) { eng::input::injectKey(code, down); }
     static int arrow(int lane) {
