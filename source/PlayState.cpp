@@ -13,7 +13,7 @@
 #include "Replay.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
-#include "audio/FlxSound.h"
+#include "flixel/FlxSound.h"
 #include "core/Reflection.h"
 #include "flixel/FlxBar.h"
 #include "flixel/FlxCamera.h"
@@ -513,8 +513,8 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox>) {}
 #include "flixel/FlxTimer.h"
 #include "flixel/FlxTween.h"
 #include "flixel/FlxEase.h"
-#include "audio/FlxSound.h"
-#include "audio/FlxSoundFrontEnd.h"
+#include "flixel/FlxSound.h"
+#include "flixel/FlxSoundFrontEnd.h"
 #include "core/FlxSave.h"
 #include "gfx/Events.h"
 #include "gfx/Stage.h"
@@ -618,8 +618,8 @@ std::vector<std::shared_ptr<Note>>& scratchNotes() {
 
 }  // namespace
 
-std::vector<bool> PlayState::laneFlags(int which) const {
-    std::vector<bool> r(4, false);
+std::array<bool, 4> PlayState::laneFlags(int which) const {
+    std::array<bool, 4> r{false, false, false, false};
     auto c = controls();
     if (!c) return r;
     if (which == 0) r = {c->get_LEFT(), c->get_DOWN(), c->get_UP(), c->get_RIGHT()};
@@ -1152,7 +1152,7 @@ void PlayState::handleInput(openfl::KeyboardEvent& evt) {
 
 void PlayState::keyShit() {
     // 1
-    std::vector<bool> holdArray = laneFlags(0), pressArray = laneFlags(1), releaseArray = laneFlags(2);
+    std::array<bool, 4> holdArray = laneFlags(0), pressArray = laneFlags(1), releaseArray = laneFlags(2);
     // 2
     if (luaModchart) {
         static const char* const kNames[] = {"left", "down", "up", "right"};
@@ -1161,14 +1161,14 @@ void PlayState::keyShit() {
     }
     // 3
     if (contFuck) {
-        if (one && one->size() == 4) holdArray = *one;
-        if (two && two->size() == 4) pressArray = *two;
+        if (one && one->size() == 4) std::copy(one->begin(), one->end(), holdArray.begin());
+        if (two && two->size() == 4) std::copy(two->begin(), two->end(), pressArray.begin());
     }
     // 4
     if (PlayStateChangeables::botPlay) {
-        holdArray.assign(4, false);
-        pressArray.assign(4, false);
-        releaseArray.assign(4, false);
+        holdArray.fill(false);
+        pressArray.fill(false);
+        releaseArray.fill(false);
     }
     bool anyHeld = std::find(holdArray.begin(), holdArray.end(), true) != holdArray.end();
     bool anyPressed = std::find(pressArray.begin(), pressArray.end(), true) != pressArray.end();

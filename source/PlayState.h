@@ -4,6 +4,7 @@
 // its name even where the screen itself makes no use of it. Its statics are shared by every
 // screen: the song being played, the story progress, the judgement counters and the challenge
 // flags.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -303,7 +304,7 @@ public:
 
 private:
     // Frame update, note pass and judgement helpers.
-    std::vector<bool> laneFlags(int which) const;  // 0 held, 1 just pressed, 2 just released
+    std::array<bool, 4> laneFlags(int which) const;  // 0 held, 1 just pressed, 2 just released
     void loseSong();
     double roundedScrollSpeed() const;
     void notePass(const std::shared_ptr<Note>& note);

@@ -17,8 +17,8 @@
 #include "Note.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
-#include "audio/FlxSound.h"
-#include "audio/FlxSoundFrontEnd.h"
+#include "flixel/FlxSound.h"
+#include "flixel/FlxSoundFrontEnd.h"
 #include "core/Value.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
@@ -211,6 +211,7 @@ protected:
     std::shared_ptr<Note> addNote(double time, int lane, double sustain = 0, bool mustPress = true) {
         auto head = std::make_shared<Note>(time, lane, nullptr);
         head->mustPress = mustPress;
+        if (mustPress) head->x += FlxG::width / 2.0;
         head->sustainLength = sustain;
         play->unspawnNotes.push_back(head);
         auto prev = head;
@@ -218,13 +219,35 @@ protected:
         for (int k = 0; k < pieces; ++k) {
             auto piece = std::make_shared<Note>(time + Conductor::stepCrochet * k + Conductor::stepCrochet, lane, prev, true);
             piece->mustPress = mustPress;
-            piece->x += FlxG::width / 2.0;
+            if (mustPress) piece->x += FlxG::width / 2.0;
             play->unspawnNotes.push_back(piece);
             prev = piece;
         }
         std::stable_sort(play->unspawnNotes.begin(), play->unspawnNotes.end(),
                          [](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) { return a->strumTime < b->strumTime; });
         return head;
+    }
+
+    // The chart's notes in spawn order, as the set-up makes them (when it has not already).
+    int fillFromChart() {
+        int playerNotes = 0;
+        if (!play->unspawnNotes.empty()) return -1;
+        auto* secs = PlayState::SONG.get("notes").asList();
+        if (!secs) return 0;
+        for (auto& sec : *secs) {
+            bool mustHit = sec.get("mustHitSection").asBool();
+            auto* ns = sec.get("sectionNotes").asList();
+            if (!ns) continue;
+            for (auto& n : *ns) {
+                auto* l = n.asList();
+                if (!l || l->size() < 3) continue;
+                int raw = int((*l)[1].asInt());
+                bool gotta = raw > 3 ? !mustHit : mustHit;
+                addNote((*l)[0].asFloat(), raw % 4, (*l)[2].asFloat(), gotta);
+                if (gotta) ++playerNotes;
+            }
+        }
+        return playerNotes;
     }
 
     void frame() { game->step(kFrameMs); }
