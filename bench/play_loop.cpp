@@ -1,9 +1,10 @@
 // The play screen playing a song headless on a stepped clock at 120 Hz, bot play, drawing every
 // frame at 1280x720: the densest chart of the generated pack and synthetic charts of 500, 5,000 and
 // 50,000 notes at about 85 notes a second (one note spawns per frame, so about 300 are on screen).
-// Per frame it reports the CPU time of the update step and of the draw submission (up to the last
-// GL call), the time a glFinish then waits, the allocations of each, and the peak memory against
-// the title screen's.
+// Per frame it reports the CPU time of the update step and of our draw submission (the screen's
+// draw building the cameras' quad queues, timed on its own), the whole draw with its GL calls and
+// the time a glFinish then waits, the allocations of the update and of the draw, and the peak memory
+// against the title screen's.
 //
 //   cd build/release/pack && SDL_VIDEODRIVER=offscreen ../bench/bench_play_loop [measured frames]
 #include <epoxy/gl.h>
@@ -39,6 +40,8 @@
 #include "core/FlxSave.h"
 #include "core/Json.h"
 #include "core/Trace.h"
+#include "flixel/FlxCamera.h"
+#include "flixel/FlxCameraImpl.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
 #include "flixel/FlxObject.h"
@@ -243,7 +246,7 @@ void complete(PlayState& ps) {
 }
 
 struct Stats {
-    std::vector<double> update, draw, finish;
+    std::vector<double> update, draw, finish, queue;
     std::vector<long> updAllocs, drawAllocs;
     std::vector<int> onScreen;
     std::vector<bool> judged;
@@ -262,15 +265,15 @@ void report(const std::string& name, const Stats& s, long peakKb, long titleKb) 
         drawA.push_back(double(s.drawAllocs[i]));
     }
     std::vector<double> sum(s.update.size());
-    for (size_t i = 0; i < sum.size(); ++i) sum[i] = s.update[i] + s.draw[i];
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] = s.update[i] + s.queue[i];
     double onScreen = 0;
     for (int n : s.onScreen) onScreen += n;
     onScreen /= std::max<size_t>(1, s.onScreen.size());
     std::printf("%-44s notes on screen %5.0f | update %.3f ms (p90 %.3f) | submission %.3f ms (p90 %.3f) | "
-                "update+submission %.3f ms (p90 %.3f) | finish wait %.3f ms | allocs/frame: update %.0f without "
+                "draw with GL calls %.3f ms (p90 %.3f), finish wait %.3f ms | update+submission %.3f ms (p90 %.3f) | allocs/frame: update %.0f without "
                 "a judgement, %.0f with one, draw %.0f | peak %ld MB (title %ld MB, +%ld MB)\n",
-                name.c_str(), onScreen, pct(s.update, 0.5), pct(s.update, 0.9), pct(s.draw, 0.5), pct(s.draw, 0.9),
-                pct(sum, 0.5), pct(sum, 0.9), pct(s.finish, 0.5), pct(steadyAlloc, 0.5), pct(hitAlloc, 0.5),
+                name.c_str(), onScreen, pct(s.update, 0.5), pct(s.update, 0.9), pct(s.queue, 0.5), pct(s.queue, 0.9),
+                pct(s.draw, 0.5), pct(s.draw, 0.9), pct(s.finish, 0.5), pct(sum, 0.5), pct(sum, 0.9), pct(steadyAlloc, 0.5), pct(hitAlloc, 0.5),
                 pct(drawA, 0.5), peakKb / 1024, titleKb / 1024, (peakKb - titleKb) / 1024);
     std::fflush(stdout);
 }
@@ -336,8 +339,9 @@ int main(int argc, char** argv) {
         resetPeak();
         PlayState::SONG = run.song;
         PlayState::isStoryMode = false;
-        FlxG::switchState(std::make_shared<PlayState>());
-        game->step(frameMs);
+        auto wanted = std::make_shared<PlayState>();
+        FlxG::switchState(wanted);
+        for (int i = 0; i < 600 && FlxG::state != wanted; ++i) game->step(frameMs);  // leaving transition
         auto ps = std::dynamic_pointer_cast<PlayState>(FlxG::state);
         if (!ps) {
             std::fprintf(stderr, "no play screen\n");
@@ -372,6 +376,12 @@ int main(int argc, char** argv) {
             st.updAllocs.push_back(updAllocs);
             st.drawAllocs.push_back(drawAllocs);
             st.onScreen.push_back(ps->notes ? ps->notes->countLiving() : 0);
+            // Our part of the submission alone: the screen's draw building the camera queues (no GL).
+            auto q0 = Clock::now();
+            ps->draw();
+            st.queue.push_back(ms(Clock::now() - q0));
+            for (auto& cam : FlxG::cameras.list)
+                if (cam) cam->impl().clearQueue();
             st.judged.push_back(ps->totalPlayed != before);
         }
         report(run.name, st, procKb("VmHWM:"), titleKb);

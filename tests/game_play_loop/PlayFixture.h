@@ -119,6 +119,11 @@ protected:
         play = std::dynamic_pointer_cast<PlayState>(FlxG::state);
         ASSERT_TRUE(play);
         complete();
+        // The play's settings as the set-up copies them from the save slot.
+        PlayStateChangeables::scrollSpeed = save->get("scrollSpeed").asFloat(1);
+        PlayStateChangeables::useDownscroll = save->get("downscroll").asBool();
+        PlayStateChangeables::botPlay = save->get("botplay").asBool();
+        PlayStateChangeables::safeFrames = 10;
         Conductor::changeBPM(100);
         Conductor::mapBPMChanges(song);
         Conductor::safeFrames = 10;
@@ -150,6 +155,18 @@ protected:
         if (ps.startTimer) ps.startTimer->cancel();
         if (FlxG::sound->music) FlxG::sound->music->stop();
         if (ps.vocals) ps.vocals->stop();
+        if (!PlayState::gf) {
+            PlayState::gf = std::make_shared<Character>(400, 130, "gf");
+            ps.add(PlayState::gf);
+        }
+        if (!PlayState::dad) {
+            PlayState::dad = std::make_shared<Character>(100, 100, "dad");
+            ps.add(PlayState::dad);
+        }
+        if (!PlayState::boyfriend) {
+            PlayState::boyfriend = std::make_shared<Boyfriend>(770, 450, "bf");
+            ps.add(PlayState::boyfriend);
+        }
         if (!ps.strumLine) {
             ps.strumLine = std::make_shared<FlxSprite>(0, 50);
             ps.strumLine->makeGraphic(FlxG::width, 10);
@@ -175,24 +192,13 @@ protected:
             ps.notes = std::make_shared<FlxTypedGroup<Note>>();
             ps.add(ps.notes);
         }
-        if (!PlayState::gf) {
-            PlayState::gf = std::make_shared<Character>(400, 130, "gf");
-            ps.add(PlayState::gf);
-        }
-        if (!PlayState::dad) {
-            PlayState::dad = std::make_shared<Character>(100, 100, "dad");
-            ps.add(PlayState::dad);
-        }
-        if (!PlayState::boyfriend) {
-            PlayState::boyfriend = std::make_shared<Boyfriend>(770, 450, "bf");
-            ps.add(PlayState::boyfriend);
-        }
         if (!ps.camFollow) {
             ps.camFollow = std::make_shared<FlxObject>(0, 0, 1, 1);
             ps.add(ps.camFollow);
         }
         if (!ps.scoreTxt) {
             ps.scoreTxt = std::make_shared<FlxText>(FlxG::width / 2.0 - 235, 650, 0, "", 20);
+            ps.originalX = ps.scoreTxt->x - 335;
             ps.add(ps.scoreTxt);
         }
         auto* stage = openfl::Lib::stage();

@@ -27,21 +27,24 @@ protected:
 
 }  // namespace
 
-// The tutorial's normal chart with its instrumental on the loopback output (rendered 10 ms per
-// update, so the music and the clock run together); drawing twice a second keeps it quick.
+// The tutorial's normal chart with its instrumental on the loopback output (rendered 40 ms per
+// update at 25 updates a second, so the music and the clock run together); without a window
+// nothing is rasterised, which keeps the minute of song quick.
 TEST_F(Song_, BotPlayReachesTheSongEndWithEveryNoteSick) {
     save->set("botplay", true);
     game.reset();
+    window.reset();
     eng::audio::closeOutput();
     ASSERT_TRUE(eng::audio::openOutput(eng::audio::OutputKind::Loopback));
     FlxGame::Options opt;
     opt.steppedClock = true;
     opt.headless = true;
-    game = std::make_unique<FlxGame>(1280, 720, [] { return std::make_shared<FlxState>(); }, 1, 100, 2, true, false, opt);
+    game = std::make_unique<FlxGame>(1280, 720, [] { return std::make_shared<FlxState>(); }, 1, 25, 25, true, false, opt);
     FlxG::fixedTimestep = true;
     game->step(kFrameMs);
     FlxG::save = save;
-    auto render = FlxG::signals.postUpdate.add([] { eng::audio::renderMs(kFrameMs); });
+    constexpr double kSlowFrame = 40;
+    auto render = FlxG::signals.postUpdate.add([] { eng::audio::renderMs(kSlowFrame); });
 
     eng::Value song = Song::loadFromJson("tutorial", "tutorial");
     ASSERT_FALSE(song.isNull());
@@ -65,12 +68,14 @@ TEST_F(Song_, BotPlayReachesTheSongEndWithEveryNoteSick) {
     FlxG::sound->music->setTime(0);
     eng::TraceCapture trace;
     bool ended = false;
-    for (int i = 0; i < int(length / 500) + 40 && !ended; ++i) {
-        game->step(500);
+    for (int i = 0; i < int(length / kSlowFrame) + 500 && !ended; ++i) {
+        game->step(kSlowFrame);
         ended = trace.contains("WENT BACK TO FREEPLAY??");
     }
     FlxG::signals.postUpdate.remove(render);
-    ASSERT_TRUE(ended) << "the song end was not reached";
+    ASSERT_TRUE(ended) << "the song end was not reached: clock " << Conductor::songPosition << " music "
+                       << (FlxG::sound->music ? FlxG::sound->music->time() : -1) << " of " << length << " playing "
+                       << (FlxG::sound->music && FlxG::sound->music->playing()) << " state " << (FlxG::state == play);
     EXPECT_EQ(size_t(PlayState::sicks), heads) << playerNotes;
     EXPECT_EQ(PlayState::goods + PlayState::bads + PlayState::shits + PlayState::misses, 0);
     EXPECT_EQ(play->saveJudge.size(), heads + pieces);
@@ -113,8 +118,8 @@ TEST_F(Song_, ScreenshotsMidSongInBothScrollDirections) {
         double holdX = 50 + Note::swagWidth * 3 + 640 + Note::swagWidth / 2;
         double holdY = down ? line - 315 - 120 : line + 315 + 120;
         if (holdY > 0 && holdY < 720) EXPECT_FALSE(dark(at(px, int(holdX), int(holdY))));
-        // An empty lane column between the notes is background.
-        EXPECT_TRUE(dark(at(px, int(50 + Note::swagWidth * 0 + 640 + Note::swagWidth / 2), int(noteY + 50))));
+        // The column of the lane already hit is background between the receptors and the characters.
+        EXPECT_TRUE(dark(at(px, int(50 + Note::swagWidth * 0 + 640 + Note::swagWidth / 2), 200)));
         // The judgement sprite (0.55 of the width minus 125, near the middle of the height) and the digits.
         int lit = 0;
         for (int y = 200; y < 520; y += 4)
@@ -139,7 +144,7 @@ TEST_F(Song_, HoldPiecesAreCutAtTheStrumLineInBothDirections) {
         play->strumLine->y = line;
         for (auto& s : PlayState::strumLineNotes->members) {
             s->y = line;
-            s->visible = false;  // only the notes in the picture
+            s->makeGraphic(78, 78, 0x00000000u);  // see-through: only the notes in the picture
         }
         addNote(1000, 2, 1500);
         runTo(1700);  // the hold runs across the line
