@@ -15,7 +15,7 @@ PACKAGES=(
   # audio
   libopenal-dev libvorbis-dev libogg-dev
   # data formats and scripting
-  nlohmann-json3-dev libpugixml-dev libluajit-5.1-dev libpcre2-dev libmbedtls-dev
+  nlohmann-json3-dev libpugixml-dev libluajit-5.1-dev libpcre2-dev libmbedtls-dev ca-certificates
   # video
   libvpx-dev libwebm-dev
   # asset generator

@@ -149,18 +149,26 @@ void FlxSprite::drawOn(FlxCamera& cam) {
   double cellW = f->rotated ? src.height : src.width;
   double cellH = f->rotated ? src.width : src.height;
   double ox = f->offset.x, oy = f->offset.y;
-  if (clipRect && !f->rotated) {
+  if (clipRect) {
+    // The clip is in picture coordinates; cut the visible part out of the stored cell.
     FlxRect cell(ox, oy, cellW, cellH);
     FlxRect vis = cell.intersection(*clipRect);
     if (vis.isEmpty()) return;
-    src.x += vis.x - ox;
-    src.y += vis.y - oy;
-    src.width = vis.width;
-    src.height = vis.height;
+    double lx = vis.x - ox, ly = vis.y - oy;
+    if (f->rotated) {
+      // Picture (px, py) of a cell stored turned clockwise is image (src.width - py, px).
+      src.x += src.width - ly - vis.height;
+      src.y += lx;
+      src.width = vis.height;
+      src.height = vis.width;
+    } else {
+      src.x += lx;
+      src.y += ly;
+      src.width = vis.width;
+      src.height = vis.height;
+    }
     ox = vis.x;
     oy = vis.y;
-    cellW = vis.width;
-    cellH = vis.height;
   }
 
   // Source rectangle -> cell in picture coordinates (turning rotated cells back).

@@ -413,7 +413,15 @@ int Application::exec() {
     auto elapsed = clock::now() - start;
     if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
   }
+  dispatchExit(exitCode_);
   return exitCode_;
+}
+
+void Application::dispatchExit(int code) {
+  auto listeners = std::move(exitListeners_);
+  exitListeners_.clear();
+  for (auto& fn : listeners)
+    if (fn) fn(code);
 }
 
 int Application::runGuarded(const std::function<int()>& main) {

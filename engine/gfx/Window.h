@@ -136,6 +136,10 @@ class Application {
   int exitCode() const { return exitCode_; }
   // Forgets an exit request (tests).
   void resetExit() { exitRequested_ = false; exitCode_ = 0; }
+  // Exit event: listeners run once each, in the order added, when exec() returns (after the last
+  // frame), with the exit code. dispatchExit runs and forgets them (exec calls it; tests may).
+  void addExitListener(std::function<void(int code)> fn) { exitListeners_.push_back(std::move(fn)); }
+  void dispatchExit(int code);
 
   // Runs the program's main function and turns an escaped error into the "Error" message
   // box (the error's text, "null" for an empty one) and exit code -1.
@@ -147,6 +151,7 @@ class Application {
   std::function<void(double)> frame_;
   bool exitRequested_ = false;
   int exitCode_ = 0;
+  std::vector<std::function<void(int)>> exitListeners_;
 };
 
 }  // namespace lime

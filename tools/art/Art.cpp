@@ -46,7 +46,12 @@ void generateArt(const std::filesystem::path& packRoot) {
 
 namespace {
 
-struct SheetFrame { std::string name; int x, y, w, h; };
+// A frame's stored rectangle, and where it sits in its full frame (fw x fh) when trimmed.
+struct SheetFrame {
+  std::string name;
+  int x, y, w, h;
+  int ox = 0, oy = 0, fw = 0, fh = 0;
+};
 
 std::string attr(const std::string& tag, const std::string& key) {
   std::string k = " " + key + "=\"";
@@ -75,8 +80,16 @@ std::vector<SheetFrame> readFrames(const std::filesystem::path& desc) {
   if (desc.extension() == ".xml") {
     for (size_t p = text.find("<SubTexture"); p != std::string::npos; p = text.find("<SubTexture", p + 1)) {
       std::string tag = text.substr(p, text.find("/>", p) - p);
-      out.push_back({unescape(attr(tag, "name")), std::stoi(attr(tag, "x")), std::stoi(attr(tag, "y")),
-                     std::stoi(attr(tag, "width")), std::stoi(attr(tag, "height"))});
+      SheetFrame fr{unescape(attr(tag, "name")), std::stoi(attr(tag, "x")), std::stoi(attr(tag, "y")),
+                    std::stoi(attr(tag, "width")), std::stoi(attr(tag, "height"))};
+      fr.fw = fr.w, fr.fh = fr.h;
+      if (!attr(tag, "frameX").empty() && !attr(tag, "frameY").empty()) {
+        fr.ox = -std::stoi(attr(tag, "frameX"));
+        fr.oy = -std::stoi(attr(tag, "frameY"));
+        if (!attr(tag, "frameWidth").empty()) fr.fw = std::stoi(attr(tag, "frameWidth"));
+        if (!attr(tag, "frameHeight").empty()) fr.fh = std::stoi(attr(tag, "frameHeight"));
+      }
+      out.push_back(fr);
     }
   } else {
     std::istringstream lines(text);
@@ -87,6 +100,7 @@ std::vector<SheetFrame> readFrames(const std::filesystem::path& desc) {
       SheetFrame fr{line.substr(0, eq), 0, 0, 0, 0};
       std::istringstream nums(line.substr(eq + 3));
       nums >> fr.x >> fr.y >> fr.w >> fr.h;
+      fr.fw = fr.w, fr.fh = fr.h;
       out.push_back(fr);
     }
   }
@@ -157,15 +171,16 @@ int renderContactSheet(const std::filesystem::path& packRoot, const std::filesys
       setColor(cr, (ci + ri) % 2 ? hex(0x9AA0B8) : hex(0xA6ACC4));
       cairo_rectangle(cr, x0, y0, cell, cell + label);
       cairo_fill(cr);
-      double s = std::min((cell - 4.0) / f.w, (cell - 4.0) / f.h);
+      // Scaled by the full frame so trimmed frames keep their place and size.
+      double s = std::min((cell - 4.0) / f.fw, (cell - 4.0) / f.fh);
       cairo_save(cr);
       cairo_rectangle(cr, x0, y0, cell, cell);
       cairo_clip(cr);
-      cairo_translate(cr, x0 + (cell - f.w * s) / 2, y0 + (cell - f.h * s) / 2);
+      cairo_translate(cr, x0 + (cell - f.fw * s) / 2, y0 + (cell - f.fh * s) / 2);
       cairo_scale(cr, s, s);
-      cairo_set_source_surface(cr, r.img, -f.x, -f.y);
+      cairo_set_source_surface(cr, r.img, f.ox - f.x, f.oy - f.y);
       cairo_pattern_set_filter(cairo_get_source(cr), s < 1 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-      cairo_rectangle(cr, 0, 0, f.w, f.h);
+      cairo_rectangle(cr, f.ox, f.oy, f.w, f.h);
       cairo_fill(cr);
       cairo_restore(cr);
       std::string shortName = name.size() > 20 ? name.substr(0, 20) : name;

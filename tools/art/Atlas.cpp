@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -52,9 +53,140 @@ void Atlas::addSeq(const std::string& prefix, int count, int w, int h,
   }
 }
 
+namespace {
+
+struct Segment { int x, y, w; };
+
+// Bottom-left skyline placement of boxes (already padded) into a sheet of width `width`; returns
+// the sheet height, or -1 when a box is wider than the sheet.
+int skyline(const std::vector<std::pair<int, int>>& boxes, const std::vector<size_t>& order, int width,
+            std::vector<std::pair<int, int>>& at) {
+  std::vector<Segment> sky{{0, 0, width}};
+  at.assign(boxes.size(), {0, 0});
+  int height = 0;
+  for (size_t idx : order) {
+    auto [w, h] = boxes[idx];
+    if (w > width) return -1;
+    int bestY = INT32_MAX, bestX = 0;
+    size_t bestI = 0;
+    for (size_t i = 0; i < sky.size(); ++i) {
+      int x = sky[i].x;
+      if (x + w > width) break;
+      int y = 0, covered = 0;
+      for (size_t j = i; j < sky.size() && covered < w; ++j) {
+        y = std::max(y, sky[j].y);
+        covered = sky[j].x + sky[j].w - x;
+      }
+      if (y < bestY) bestY = y, bestX = x, bestI = i;
+    }
+    if (bestY == INT32_MAX) return -1;
+    at[idx] = {bestX, bestY};
+    height = std::max(height, bestY + h);
+    // Raise the skyline under the box: cut the segments it covers, insert its top.
+    std::vector<Segment> next(sky.begin(), sky.begin() + bestI);
+    next.push_back({bestX, bestY + h, w});
+    for (size_t j = bestI; j < sky.size(); ++j) {
+      int segEnd = sky[j].x + sky[j].w;
+      if (segEnd <= bestX + w) continue;
+      int from = std::max(sky[j].x, bestX + w);
+      next.push_back({from, sky[j].y, segEnd - from});
+    }
+    sky.clear();
+    for (const auto& s : next) {
+      if (!sky.empty() && sky.back().y == s.y) sky.back().w += s.w;
+      else sky.push_back(s);
+    }
+  }
+  return height;
+}
+
+}  // namespace
+
+// Draws each distinct frame on its own and finds the box of its ink (pixels with any alpha).
+void Atlas::measureInk() {
+  const int margin = 2;  // transparent rim kept so linear sampling at the cut edge reads nothing new
+  for (auto& r : regions_) {
+    cairo_surface_t* s = newSurface(r.w, r.h);
+    cairo_t* cr = cairo_create(s);
+    if (pixel_) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    r.draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int x0 = r.w, y0 = r.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < r.h; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+      for (int x = 0; x < r.w; ++x) {
+        if (row[x] >> 24) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x);
+          y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+      }
+    }
+    if (x1 < 0) {  // nothing drawn: keep one transparent pixel
+      r.inkX = r.inkY = 0;
+      r.inkW = r.inkH = 1;
+    } else {
+      r.inkX = std::max(0, x0 - margin);
+      r.inkY = std::max(0, y0 - margin);
+      r.inkW = std::min(r.w, x1 + 1 + margin) - r.inkX;
+      r.inkH = std::min(r.h, y1 + 1 + margin) - r.inkY;
+    }
+    r.picture = s;
+  }
+}
+
+// Places the stored boxes: a skyline packer over a few sheet widths, keeping the smallest sheet.
+void Atlas::pack(int pad) {
+  std::vector<std::pair<int, int>> boxes;
+  double area = 0;
+  int maxW = 1;
+  for (const auto& r : regions_) {
+    boxes.emplace_back(r.inkW + pad, r.inkH + pad);
+    area += double(r.inkW + pad) * (r.inkH + pad);
+    maxW = std::max(maxW, r.inkW + pad);
+  }
+  std::vector<size_t> order(regions_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return boxes[a].second != boxes[b].second ? boxes[a].second > boxes[b].second : boxes[a].first > boxes[b].first;
+  });
+  std::vector<std::pair<int, int>> at, bestAt;
+  double bestArea = -1;
+  int side = int(std::ceil(std::sqrt(area)));
+  for (double f = 0.7; f <= 2.05; f += 0.05) {
+    int width = std::min(8192, std::max(maxW, int(side * f)));
+    int height = skyline(boxes, order, width, at);
+    if (height < 0 || height > 8192) continue;
+    double a = double(width - pad) * (height - pad);
+    if (bestArea < 0 || a < bestArea) bestArea = a, bestAt = at;
+  }
+  if (bestArea < 0) throw std::runtime_error("atlas larger than 8192 px");
+  for (size_t i = 0; i < regions_.size(); ++i) regions_[i].x = bestAt[i].first, regions_[i].y = bestAt[i].second;
+}
+
 cairo_surface_t* Atlas::render() {
-  // Shelf packing in insertion order; rows wrap at a width near the square root of the area.
   const int pad = 2;
+  if (trim_) {
+    measureInk();
+    pack(pad);
+    int sheetW = 1, sheetH = 1;
+    for (const auto& r : regions_) sheetW = std::max(sheetW, r.x + r.inkW), sheetH = std::max(sheetH, r.y + r.inkH);
+    cairo_surface_t* s = newSurface(sheetW, sheetH);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    for (auto& r : regions_) {
+      cairo_set_source_surface(cr, r.picture, r.x - r.inkX, r.y - r.inkY);
+      cairo_rectangle(cr, r.x, r.y, r.inkW, r.inkH);
+      cairo_fill(cr);
+      cairo_surface_destroy(r.picture);
+      r.picture = nullptr;
+    }
+    cairo_destroy(cr);
+    return s;
+  }
+  // Shelf packing in insertion order; rows wrap at a width near the square root of the area.
   double area = 0;
   int maxW = 1;
   for (const auto& r : regions_) {
@@ -64,6 +196,9 @@ cairo_surface_t* Atlas::render() {
   int limit = std::max(maxW, std::min(8192, int(std::ceil(std::sqrt(area * 1.2)))));
   int x = 0, y = 0, rowH = 0, sheetW = 1;
   for (auto& r : regions_) {
+    r.inkX = r.inkY = 0;
+    r.inkW = r.w;
+    r.inkH = r.h;
     if (x + r.w > limit) {
       x = 0;
       y += rowH + pad;
@@ -116,13 +251,18 @@ void Atlas::writeSparrow(const std::vector<std::filesystem::path>& pngPaths) {
   for (const auto& f : frames_) {
     const Region& r = regions_[f.region];
     xml << "  <SubTexture name=\"" << xmlEscape(f.name) << "\" x=\"" << r.x << "\" y=\"" << r.y << "\" width=\""
-        << r.w << "\" height=\"" << r.h << "\"/>\n";
+        << r.inkW << "\" height=\"" << r.inkH << "\"";
+    if (trim_)
+      xml << " frameX=\"" << -r.inkX << "\" frameY=\"" << -r.inkY << "\" frameWidth=\"" << r.w << "\" frameHeight=\""
+          << r.h << "\"";
+    xml << "/>\n";
   }
   xml << "</TextureAtlas>\n";
   save(s, xml.str(), ".xml", pngPaths);
 }
 
 void Atlas::writePacker(const std::vector<std::filesystem::path>& pngPaths) {
+  trim_ = false;  // the packer format has no way to describe a cut frame
   cairo_surface_t* s = render();
   std::ostringstream txt;
   for (const auto& f : frames_) {

@@ -17,6 +17,11 @@ class Atlas {
   // Pixel atlases draw without antialiasing (the game scales them up without smoothing).
   explicit Atlas(bool pixel = false) : pixel_(pixel) {}
 
+  // Trimmed atlases store each distinct frame cut to its ink (plus a transparent margin) and
+  // describe the cut with frameX/frameY/frameWidth/frameHeight, so the frame keeps its full size
+  // and its picture stays where it was. Only Sparrow output can describe trimming.
+  void setTrim(bool trim) { trim_ = trim; }
+
   // Adds the frame `name`. Frames with the same non-empty `key` share one packed region, so
   // repeated poses cost nothing. Names are written in insertion order: the first one sets the
   // sprite's initial size in the game.
@@ -33,12 +38,21 @@ class Atlas {
   void writePacker(const std::vector<std::filesystem::path>& pngPaths);
 
  private:
-  struct Region { int x = 0, y = 0, w = 0, h = 0; DrawFn draw; };
+  // w x h is the frame's full size; (inkX, inkY, inkW, inkH) the part stored in the sheet at (x, y).
+  struct Region {
+    int x = 0, y = 0, w = 0, h = 0;
+    DrawFn draw;
+    int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
+    cairo_surface_t* picture = nullptr;  // the drawn frame while trimming
+  };
   struct Frame { std::string name; size_t region; };
   cairo_surface_t* render();
+  void measureInk();
+  void pack(int pad);
   void save(cairo_surface_t* s, const std::string& description, const char* ext,
             const std::vector<std::filesystem::path>& pngPaths);
   bool pixel_;
+  bool trim_ = false;
   std::vector<Region> regions_;
   std::vector<Frame> frames_;
   std::vector<std::pair<std::string, size_t>> keys_;

@@ -183,6 +183,7 @@ void buildCharacter(const CharSpec& c, const PackPaths& paths) {
   const int fw = bwPx + int(std::ceil(maxX - minX)), fh = bhPx + int(std::ceil(maxY - minY));
   const bool facingLeft = castLook(c.id).facingLeft;
   Atlas atlas(c.pixel);
+  atlas.setTrim(true);  // the figure fills a fraction of its frame: store only its ink
   for (const auto& a : c.anims) {
     double ax = -minX + (a.ox - ref->ox) / world + bwPx / 2.0;
     double ay = -minY + (a.oy - ref->oy) / world + bhPx - 3 * c.u;
