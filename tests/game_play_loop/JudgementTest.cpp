@@ -159,7 +159,7 @@ TEST_F(Judgement, KeyboardGhostTapsNeverMissWhateverTheSetting) {
 TEST_F(Judgement, GamepadPressesThroughAVirtualPad) {
     eng::input::initSdlInput();
     eng::input::VirtualGamepad pad;
-    if (!pad.attached()) GTEST_SKIP() << "no virtual gamepad";
+    if (!pad.attached()) SKIP_OR_FAIL_UNDER_CI() << "no virtual gamepad";
     eng::input::pumpSdlEvents();
     PlayerSettings::player1->controls->loadKeyBinds();
     KeyBinds::gamepad = true;

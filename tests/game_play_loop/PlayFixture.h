@@ -66,9 +66,9 @@ class PlayFixture : public game_test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        if (!game_test::registerPack()) GTEST_SKIP() << "no generated pack";
+        if (!game_test::registerPack()) SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
         window = eng::gfx::createHeadlessWindow(1280, 720);
-        if (!window) GTEST_SKIP() << "no GL context";
+        if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
         game = testing_support::makeSteppedGame([] { return std::make_shared<FlxState>(); }, 1280, 720, 100);
         game->step(kFrameMs);
         save = game_test::freshSave();
