@@ -5,11 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config make git clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config make git clang libclang-rt-14-dev clang-format
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # window, input, images, text
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libspng-dev
   # drawing
   libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
   # audio
