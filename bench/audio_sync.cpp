@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "audio/AudioOutput.h"
-#include "audio/FlxSound.h"
-#include "audio/FlxSoundFrontEnd.h"
+#include "flixel/FlxSound.h"
+#include "flixel/FlxSoundFrontEnd.h"
 #include "audio/SoundData.h"
 
 using namespace eng::audio;

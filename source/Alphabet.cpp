@@ -1,7 +1,7 @@
 #include "Alphabet.h"
 
 #include "Paths.h"
-#include "audio/FlxSoundFrontEnd.h"
+#include "flixel/FlxSoundFrontEnd.h"
 #include "core/Reflection.h"
 #include "core/Text.h"
 #include "flixel/FlxG.h"

@@ -6,7 +6,7 @@
 #include "OptionsMenu.h"
 #include "Paths.h"
 #include "PlayerSettings.h"
-#include "audio/FlxSoundFrontEnd.h"
+#include "flixel/FlxSoundFrontEnd.h"
 #include "core/FlxSave.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"

@@ -1,7 +1,7 @@
 #include "PauseSubState.h"
 
 #include "Alphabet.h"
-#include "audio/FlxSound.h"
+#include "flixel/FlxSound.h"
 #include "core/Reflection.h"
 #include "flixel/FlxText.h"
 

@@ -18,15 +18,6 @@
 #include "pack/PackFiles.h"
 #include "video/WebmWriter.h"
 
-// Fallbacks while the art generator is not linked in; its real definitions take precedence.
-__attribute__((weak)) void generateArt(const std::filesystem::path&) {
-  std::fprintf(stderr, "packgen: art generator not linked, no pictures written\n");
-}
-__attribute__((weak)) int renderContactSheet(const std::filesystem::path&, const std::filesystem::path&) {
-  std::fprintf(stderr, "packgen: art generator not linked\n");
-  return 1;
-}
-
 namespace {
 
 namespace fs = std::filesystem;

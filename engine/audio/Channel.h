@@ -1,6 +1,7 @@
 #pragma once
 // Internal: one playback of a sound on one OpenAL source (a static buffer or a stream), and the calls the
-// sound objects make. Not part of the public API; included by the audio module's .cpp files and tests.
+// sound objects make. Not part of the public API; included by the audio module's .cpp files, the scene
+// layer's sound objects (flixel/FlxSound, flixel/FlxSoundFrontEnd) and tests.
 #include <cstdint>
 #include <deque>
 #include <memory>

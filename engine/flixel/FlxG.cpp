@@ -10,7 +10,10 @@
 #include "flixel/FlxGame.h"
 #include "flixel/FlxObject.h"
 #include "flixel/FlxState.h"
+#include "input/FlxGamepadManager.h"
+#include "input/FlxKeyboard.h"
 #include "input/FlxMouse.h"
+#include "input/Input.h"
 
 int FlxG::width = 0;
 int FlxG::height = 0;
@@ -32,9 +35,10 @@ FlxPluginFrontEnd FlxG::plugins;
 FlxRect FlxG::worldBounds;
 std::shared_ptr<FlxSave> FlxG::save;
 std::shared_ptr<FlxSoundFrontEnd> FlxG::sound;
-std::shared_ptr<FlxKeyboard> FlxG::keys;
-std::shared_ptr<FlxGamepadManager> FlxG::gamepads;
-std::shared_ptr<FlxMouse> FlxG::mouse;
+// The input module owns the devices; the scene layer only points at them.
+std::shared_ptr<FlxKeyboard> FlxG::keys = eng::input::keyboardPtr();
+std::shared_ptr<FlxGamepadManager> FlxG::gamepads = eng::input::gamepadsPtr();
+std::shared_ptr<FlxMouse> FlxG::mouse = eng::input::mousePtr();
 std::shared_ptr<FlxRandom> FlxG::random;
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "assets/Image.h"
-#include "audio/FlxSoundFrontEnd.h"
 #include "core/FlxSave.h"
 #include "core/MainThreadQueue.h"
 #include "core/Reflection.h"
@@ -12,6 +11,7 @@
 #include "flixel/FlxCameraImpl.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxRandom.h"
+#include "flixel/FlxSoundFrontEnd.h"
 #include "flixel/FlxState.h"
 #include "flixel/FlxTimer.h"
 #include "flixel/FlxTween.h"
@@ -23,6 +23,7 @@
 #include "input/FlxGamepadManager.h"
 #include "input/FlxKeyboard.h"
 #include "input/FlxMouse.h"
+#include "input/Input.h"
 
 struct FlxGame::Impl {
   std::shared_ptr<eng::gfx::RenderTarget> gameTarget;    // cameras composited
@@ -69,9 +70,9 @@ FlxGame::FlxGame(int w, int h, StateFactory initial, double zoom, int updateFps,
   if (!FlxG::save) FlxG::save = std::make_shared<FlxSave>();
   if (!options_.saveName.empty()) FlxG::save->bind(options_.saveName);
   if (!FlxG::sound) FlxG::sound = std::make_shared<FlxSoundFrontEnd>();
-  if (!FlxG::keys) FlxG::keys = std::make_shared<FlxKeyboard>();
-  if (!FlxG::gamepads) FlxG::gamepads = std::make_shared<FlxGamepadManager>();
-  if (!FlxG::mouse) FlxG::mouse = std::make_shared<FlxMouse>();
+  FlxG::keys = eng::input::keyboardPtr();
+  FlxG::gamepads = eng::input::gamepadsPtr();
+  FlxG::mouse = eng::input::mousePtr();
   if (!FlxG::random) FlxG::random = std::make_shared<FlxRandom>();
   FlxG::mouse->cameraTransform = [](double sx, double sy, double* wx, double* wy) {
     if (!FlxG::camera) {

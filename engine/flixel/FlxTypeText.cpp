@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "audio/FlxSound.h"
+#include "flixel/FlxSound.h"
 #include "core/Reflection.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxRandom.h"

@@ -6,7 +6,6 @@
 #include <chrono>
 
 #include "core/Trace.h"
-#include "flixel/FlxG.h"
 #include "gfx/Events.h"
 #include "gfx/Stage.h"
 #include "gfx/Window.h"
@@ -129,18 +128,21 @@ void deliverKey(bool down, int code, int charCode, int location, bool repeat, do
 
 }  // namespace
 
-FlxKeyboard& keyboard() {
-    if (!FlxG::keys) FlxG::keys = std::make_shared<FlxKeyboard>();
-    return *FlxG::keys;
+const std::shared_ptr<FlxKeyboard>& keyboardPtr() {
+    static const std::shared_ptr<FlxKeyboard> k = std::make_shared<FlxKeyboard>();
+    return k;
 }
-FlxGamepadManager& gamepads() {
-    if (!FlxG::gamepads) FlxG::gamepads = std::make_shared<FlxGamepadManager>();
-    return *FlxG::gamepads;
+const std::shared_ptr<FlxGamepadManager>& gamepadsPtr() {
+    static const std::shared_ptr<FlxGamepadManager> g = std::make_shared<FlxGamepadManager>();
+    return g;
 }
-FlxMouse& mouse() {
-    if (!FlxG::mouse) FlxG::mouse = std::make_shared<FlxMouse>();
-    return *FlxG::mouse;
+const std::shared_ptr<FlxMouse>& mousePtr() {
+    static const std::shared_ptr<FlxMouse> m = std::make_shared<FlxMouse>();
+    return m;
 }
+FlxKeyboard& keyboard() { return *keyboardPtr(); }
+FlxGamepadManager& gamepads() { return *gamepadsPtr(); }
+FlxMouse& mouse() { return *mousePtr(); }
 
 double nowMs() { return eng::gfx::nowMs(); }
 long long frame() { return detail::frameCounter(); }

@@ -5,6 +5,7 @@
 // with a steady-clock time) reaches the keyboard, gamepads and mouse; key-down and key-up also go to the
 // stage's "keyDown"/"keyUp" listeners. Tests without a window feed events through inject*() or
 // pumpSdlEvents(). Main thread only.
+#include <memory>
 #include <string>
 
 union SDL_Event;
@@ -15,10 +16,14 @@ class FlxMouse;
 
 namespace eng::input {
 
-/// The input objects (FlxG::keys / gamepads / mouse refer to these).
+/// The input devices, owned by this module and alive for the whole process; the scene layer points
+/// FlxG::keys / gamepads / mouse at these.
 FlxKeyboard& keyboard();
 FlxGamepadManager& gamepads();
 FlxMouse& mouse();
+const std::shared_ptr<FlxKeyboard>& keyboardPtr();
+const std::shared_ptr<FlxGamepadManager>& gamepadsPtr();
+const std::shared_ptr<FlxMouse>& mousePtr();
 
 /// Registers the SDL event hook with the window's event pump and sets the joystick hints
 /// (background events on: headless windows never get focus). Safe to call more than once.

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "audio/AudioOutput.h"
-#include "audio/FlxSound.h"
-#include "audio/FlxSoundFrontEnd.h"
+#include "flixel/FlxSound.h"
+#include "flixel/FlxSoundFrontEnd.h"
 #include "audio/SoundData.h"
 #include "core/Trace.h"
 

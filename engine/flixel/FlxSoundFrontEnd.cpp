@@ -1,12 +1,12 @@
 // FlxSoundFrontEnd: music, the sound list, volume and mute.
-#include "audio/FlxSoundFrontEnd.h"
+#include "flixel/FlxSoundFrontEnd.h"
 
 #include <algorithm>
 
 #include "audio/AudioOutput.h"
 #include "audio/Channel.h"
-#include "audio/FlxSound.h"
 #include "audio/SoundData.h"
+#include "flixel/FlxSound.h"
 
 FlxSoundFrontEnd::FlxSoundFrontEnd() = default;
 FlxSoundFrontEnd::~FlxSoundFrontEnd() = default;

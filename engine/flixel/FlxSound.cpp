@@ -1,5 +1,5 @@
 // FlxSound: a sound object over one channel.
-#include "audio/FlxSound.h"
+#include "flixel/FlxSound.h"
 
 #include <algorithm>
 
