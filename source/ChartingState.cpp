@@ -1,0 +1,5 @@
+#include "ChartingState.h"
+
+#include "core/Reflection.h"
+
+ECLASS_REGISTER(ChartingState, )

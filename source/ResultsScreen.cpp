@@ -1,0 +1,5 @@
+#include "ResultsScreen.h"
+
+#include "core/Reflection.h"
+
+ECLASS_REGISTER(ResultsScreen, )
