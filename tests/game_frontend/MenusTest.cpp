@@ -33,13 +33,6 @@ namespace {
 
 using frontend_test::FrontEndTest;
 
-// A static of the play screen, when the play screen has it.
-std::optional<eng::Value> playStatic(const char* name) {
-    const eng::ClassInfo* c = eng::findClass("PlayState");
-    if (!c || !c->findStatic(name)) return std::nullopt;
-    return eng::getStatic("PlayState", name);
-}
-
 std::string animOf(const FlxSprite& s) { return s.animation.curAnim() ? s.animation.curAnim()->name : ""; }
 
 // A mod folder whose free-play list replaces the game's.
@@ -259,7 +252,7 @@ TEST_F(FreeplayTest, RowsIconsScoresDifficultyAndPreview) {
     EXPECT_EQ(PlayState::SONG.get("song").asString(), "Tutorial");
     EXPECT_EQ(PlayState::storyDifficulty, 0);
     EXPECT_EQ(PlayState::storyWeek, 0);
-    if (auto story = playStatic("isStoryMode")) EXPECT_FALSE(story->asBool());
+    EXPECT_FALSE(PlayState::isStoryMode);
 }
 
 TEST_F(FreeplayTest, ChallengeOnlyWhenTheOptionsSwitchTakesEffect) {
@@ -405,10 +398,8 @@ TEST_F(StoryTest, WeekSevenStartsOnceIntoThePlayScreen) {
     EXPECT_TRUE(st->grpWeekText->members[7]->isFlashing);
     EXPECT_EQ(PlayState::storyWeek, 7);
     EXPECT_EQ(PlayState::storyDifficulty, 1);
-    if (auto pl = playStatic("storyPlaylist"))
-        EXPECT_EQ(eng::ValueConv<std::vector<std::string>>::from(*pl),
-                  (std::vector<std::string>{"Vembri", "Overload", "BSOD"}));
-    if (auto story = playStatic("isStoryMode")) EXPECT_TRUE(story->asBool());
+    EXPECT_EQ(PlayState::storyPlaylist, (std::vector<std::string>{"Vembri", "Overload", "BSOD"}));
+    EXPECT_TRUE(PlayState::isStoryMode);
     press(FlxKey::ESCAPE);
     press(FlxKey::UP);
     EXPECT_EQ(st->curWeek, 7) << "navigation and BACK end once a week is chosen";
