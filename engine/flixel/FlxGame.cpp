@@ -154,6 +154,7 @@ void FlxGame::enterFrame(double) {
 }
 
 void FlxGame::frame(double elapsedMs) {
+  ENG_ASSERT_MAIN_THREAD("FlxGame frame");
   clockMs_ += elapsedMs;
   eng::MainThreadQueue::instance().drainOnMainThread();
 
