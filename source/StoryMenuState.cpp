@@ -79,6 +79,8 @@ std::string StoryMenuState::chartName(const std::string& song, int difficulty) {
 // [SECTION] Creation
 void StoryMenuState::create() {
     DiscordClient::changePresence("In the Story Mode Menu", std::nullopt);
+    // The band was drawn at construction, before the switch that clears the unused graphics.
+    quorvexBG->makeGraphic(FlxG::width, 400, 0xFF8E32F9);
     quorvexBG->visible = false;
     colorFilters.install();
     transIn = FlxTransitionableState::defaultTransIn;
