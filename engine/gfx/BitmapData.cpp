@@ -1,5 +1,13 @@
 // CPU pixel canvases.
+//
+// [SECTION] Geometry: rectangles and matrices
+// [SECTION] Creation and loading
+// [SECTION] Pixels
+// [SECTION] Copying and drawing
+// [SECTION] Clones, pixel bytes, disposal and upload
 #include "gfx/BitmapData.h"
+
+#include <utility>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -35,6 +43,8 @@ inline uint8_t clamp255(double v) {
 }
 }  // namespace
 
+// [SECTION] Geometry: rectangles and matrices -----------------------------------------------------------------------
+
 Rectangle Rectangle::intersection(const Rectangle& o) const {
   double x0 = std::max(x, o.x), y0 = std::max(y, o.y);
   double x1 = std::min(right(), o.right()), y1 = std::min(bottom(), o.bottom());
@@ -51,6 +61,8 @@ void Matrix::scale(double sx, double sy) {
 }
 void Matrix::rotate(double r) { *this = Matrix(eng::gfx::Affine::rotation(float(r)) * *this); }
 void Matrix::concat(const Matrix& m) { *this = Matrix(static_cast<const eng::gfx::Affine&>(m) * *this); }
+
+// [SECTION] Creation and loading ------------------------------------------------------------------------------------
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fill)
     : width_(clampSide(width, "width")), height_(clampSide(height, "height")), transparent_(transparent) {
@@ -78,6 +90,20 @@ std::shared_ptr<BitmapData> BitmapData::fromImage(const eng::Image& image, bool 
   return b;
 }
 
+std::shared_ptr<BitmapData> BitmapData::fromImage(eng::Image&& image, bool transparent) {
+  const bool wellFormed =
+      image.width >= 0 && image.height >= 0 && image.rgba.size() == size_t(image.width) * size_t(image.height) * 4;
+  if (!wellFormed || image.width > 16384 || image.height > 16384) return fromImage(std::as_const(image), transparent);
+  auto b = std::make_shared<BitmapData>(0, 0, transparent, 0);
+  b->width_ = image.width;
+  b->height_ = image.height;
+  b->pixels_ = std::move(image.rgba);
+  image.width = image.height = 0;
+  if (!transparent)
+    for (size_t i = 3; i < b->pixels_.size(); i += 4) b->pixels_[i] = 255;
+  return b;
+}
+
 std::shared_ptr<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size) {
   std::string err;
   auto img = eng::decodeImage(data, size, &err);
@@ -85,7 +111,7 @@ std::shared_ptr<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t si
     TRACE("BitmapData::fromBytes: unreadable image: " + err);
     return nullptr;
   }
-  return fromImage(*img);
+  return fromImage(std::move(*img));
 }
 
 std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
@@ -95,8 +121,10 @@ std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
     TRACE("BitmapData::fromFile: cannot read " + path + ": " + err);
     return nullptr;
   }
-  return fromImage(*img);
+  return fromImage(std::move(*img));
 }
+
+// [SECTION] Pixels --------------------------------------------------------------------------------------------------
 
 uint32_t BitmapData::getPixel32(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
@@ -143,6 +171,8 @@ void BitmapData::blendPixel(int x, int y, uint32_t argb, float coverage) {
   d[3] = transparent_ ? clamp255(oa * 255) : 255;
   ++version_;
 }
+
+// [SECTION] Copying and drawing -------------------------------------------------------------------------------------
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sr, const Point& dest, bool mergeAlpha) {
   int sx = int(std::floor(sr.x)), sy = int(std::floor(sr.y));
@@ -272,6 +302,8 @@ void BitmapData::draw(const DisplayObject& source, const Matrix* matrix, const C
                       bool) {
   paintTree(source, *this, matrix ? *matrix : Matrix(), ct, clip, 1.0);
 }
+
+// [SECTION] Clones, pixel bytes, disposal and upload ----------------------------------------------------------------
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
   auto b = std::make_shared<BitmapData>(0, 0, transparent_, 0);
