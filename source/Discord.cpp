@@ -23,7 +23,7 @@ using eng::Value;
 
 std::string DiscordClient::applicationId = "814588678700924999";
 std::string DiscordClient::ipcDirectory;
-double DiscordClient::callbackInterval = 2.0;
+std::atomic<double> DiscordClient::callbackInterval{2.0};
 
 // [SECTION] Shared state of the presence thread
 namespace {
@@ -320,7 +320,7 @@ DiscordClient::DiscordClient() {
             }
         }
         std::unique_lock<std::mutex> lock(gWaitMutex);
-        gWake.wait_for(lock, std::chrono::duration<double>(callbackInterval), [] { return gStop.load(); });
+        gWake.wait_for(lock, std::chrono::duration<double>(callbackInterval.load()), [] { return gStop.load(); });
     }
     if (conn.open()) conn.write(CLOSE, "{}");
 }

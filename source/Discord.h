@@ -3,6 +3,7 @@
 // socket. One presence thread per process connects, runs the callbacks every 2 seconds and sends
 // the latest presence; the main thread only puts presences into a locked slot (the latest wins).
 // With no client running the callbacks report "disconnected" and the game goes on.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,7 +49,7 @@ public:
     static std::string applicationId;
     static std::string ipcDirectory;
     // Seconds between two runs of the callbacks (2); tests shorten it.
-    static double callbackInterval;
+    static std::atomic<double> callbackInterval;
     // Longest frame accepted from the client, in bytes of payload; a longer one drops the connection.
     static constexpr uint32_t MAX_FRAME = 64 * 1024;
 

@@ -194,8 +194,7 @@ void FreeplayState::update(double elapsed) {
         } else {
             songStarted = true;
             PlayState::SONG = song;
-            if (!eng::setStatic("PlayState", "isStoryMode", eng::Value(false)))
-                TRACE("PlayState has no static isStoryMode");
+            PlayState::isStoryMode = false;
             PlayState::storyDifficulty = curDifficulty;
             PlayState::storyWeek = s.week;
             TRACE("CUR WEEK" + std::to_string(PlayState::storyWeek));

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 #include "Conductor.h"
 #include "Main.h"
 #include "PlayerSettings.h"
@@ -96,7 +99,19 @@ void MusicBeatState::stepHit() {
 void MusicBeatState::beatHit() {}
 
 std::string MusicBeatState::fancyURL(const std::string& schmancy) {
-    const bool hasScheme = schmancy.rfind("http://", 0) == 0 || schmancy.rfind("https://", 0) == 0;
+    // Compiled once; matched against the address's start only.
+    static pcre2_code* const scheme = [] {
+        int err = 0;
+        PCRE2_SIZE at = 0;
+        return pcre2_compile(reinterpret_cast<PCRE2_SPTR>("^https?://"), PCRE2_ZERO_TERMINATED, 0, &err, &at, nullptr);
+    }();
+    bool hasScheme = false;
+    if (scheme) {
+        pcre2_match_data* md = pcre2_match_data_create_from_pattern(scheme, nullptr);
+        hasScheme = pcre2_match(scheme, reinterpret_cast<PCRE2_SPTR>(schmancy.data()), schmancy.size(), 0, 0, md,
+                                nullptr) >= 0;
+        pcre2_match_data_free(md);
+    }
     return hasScheme ? schmancy : "http://" + schmancy;
 }
 

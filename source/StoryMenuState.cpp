@@ -42,11 +42,6 @@ std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
 }
-
-// Writes one of the play screen's statics by name (the play screen registers them).
-void setPlayStatic(const char* name, const eng::Value& v) {
-    if (!eng::setStatic("PlayState", name, v)) TRACE(std::string("PlayState has no static ") + name);
-}
 }  // namespace
 
 StoryMenuState::StoryMenuState(std::shared_ptr<TransitionData> transIn, std::shared_ptr<TransitionData> transOut)
@@ -84,6 +79,8 @@ std::string StoryMenuState::chartName(const std::string& song, int difficulty) {
 // [SECTION] Creation
 void StoryMenuState::create() {
     DiscordClient::changePresence("In the Story Mode Menu", std::nullopt);
+    // The band was drawn at construction, before the switch that clears the unused graphics.
+    quorvexBG->makeGraphic(FlxG::width, 400, 0xFF8E32F9);
     quorvexBG->visible = false;
     colorFilters.install();
     transIn = FlxTransitionableState::defaultTransIn;
@@ -310,15 +307,14 @@ void StoryMenuState::selectWeek() {
     }
 
     const auto& playlist = weekData[static_cast<size_t>(curWeek)];
-    setPlayStatic("storyPlaylist", eng::ValueConv<std::vector<std::string>>::to(playlist));
-    setPlayStatic("isStoryMode", eng::Value(true));
+    PlayState::storyPlaylist = playlist;
+    PlayState::isStoryMode = true;
     selectedWeek = true;
     PlayState::storyDifficulty = curDifficulty;
 
-    for (const char* counter : {"sicks", "bads", "shits", "goods", "campaignMisses"})
-        setPlayStatic(counter, eng::Value(static_cast<int64_t>(0)));
+    PlayState::sicks = PlayState::bads = PlayState::shits = PlayState::goods = PlayState::campaignMisses = 0;
     PlayState::storyWeek = curWeek;
-    setPlayStatic("campaignScore", eng::Value(static_cast<int64_t>(0)));
+    PlayState::campaignScore = 0;
 
     std::weak_ptr<StoryMenuState> self = std::static_pointer_cast<StoryMenuState>(shared_from_this());
     weekTimer_ = std::make_shared<FlxTimer>();

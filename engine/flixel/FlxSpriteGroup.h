@@ -3,6 +3,7 @@
 // factor and cameras pass on to them. Member positions are kept relative to the group: a change of
 // the group's x/y/alpha is applied to the members on the next update/draw, or at once through the
 // setters here.
+#include <algorithm>
 #include <memory>
 
 #include "flixel/FlxGroup.h"
@@ -28,6 +29,8 @@ class FlxTypedSpriteGroup : public FlxSprite {
   void forEachAlive(const std::function<void(const std::shared_ptr<T>&)>& fn) { group->forEachAlive(fn); }
 
   // Applies changed group values (position, alpha, visibility, scroll factor, cameras) to members.
+  // The group's width and height are the span of its existing members (0 when it has none), kept
+  // current by add/insert/remove and sync, so centring and placing beside a group see its size.
   void sync();
 
   void update(double elapsed) override;
@@ -38,6 +41,7 @@ class FlxTypedSpriteGroup : public FlxSprite {
 
  private:
   void apply(T& m, double dx, double dy);
+  void updateBounds();
   double lastX_ = 0, lastY_ = 0, lastAlpha_ = 1;
   FlxPoint lastScroll_{1, 1};
 };

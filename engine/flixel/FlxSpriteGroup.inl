@@ -38,6 +38,30 @@ void FlxTypedSpriteGroup<T>::sync() {
   lastY_ = y;
   lastAlpha_ = alpha;
   lastScroll_ = scrollFactor;
+  updateBounds();
+}
+
+template <typename T>
+void FlxTypedSpriteGroup<T>::updateBounds() {
+  bool any = false;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (auto& m : group->members) {
+    if (!m || !m->exists) continue;
+    if (!any) {
+      minX = m->x;
+      minY = m->y;
+      maxX = m->x + m->width;
+      maxY = m->y + m->height;
+      any = true;
+      continue;
+    }
+    minX = std::min(minX, m->x);
+    minY = std::min(minY, m->y);
+    maxX = std::max(maxX, m->x + m->width);
+    maxY = std::max(maxY, m->y + m->height);
+  }
+  width = any ? maxX - minX : 0;
+  height = any ? maxY - minY : 0;
 }
 
 template <typename T>
@@ -50,7 +74,9 @@ std::shared_ptr<T> FlxTypedSpriteGroup<T>::add(std::shared_ptr<T> sprite) {
   sprite->alpha = double(sprite->alpha) * double(alpha);
   sprite->scrollFactor = scrollFactor;
   if (!cameras.empty()) sprite->cameras = cameras;
-  return group->add(sprite);
+  group->add(sprite);
+  updateBounds();
+  return sprite;
 }
 
 template <typename T>
@@ -63,7 +89,9 @@ std::shared_ptr<T> FlxTypedSpriteGroup<T>::insert(int position, std::shared_ptr<
   sprite->alpha = double(sprite->alpha) * double(alpha);
   sprite->scrollFactor = scrollFactor;
   if (!cameras.empty()) sprite->cameras = cameras;
-  return group->insert(position, sprite);
+  group->insert(position, sprite);
+  updateBounds();
+  return sprite;
 }
 
 template <typename T>
@@ -72,7 +100,9 @@ std::shared_ptr<T> FlxTypedSpriteGroup<T>::remove(const std::shared_ptr<T>& spri
   sync();
   sprite->x -= x;
   sprite->y -= y;
-  return group->remove(sprite, splice);
+  group->remove(sprite, splice);
+  updateBounds();
+  return sprite;
 }
 
 template <typename T>

@@ -37,10 +37,10 @@ bool FlxTransitionableState::switchTo(const std::shared_ptr<FlxState>& nextState
         return true;
     }
     if (!exiting_) {
-        std::weak_ptr<FlxState> next = nextState;
-        transitionOut([next] {
-            if (auto n = next.lock()) FlxG::switchState(n);
-        });
+        // The requested screen is held here until the out-transition ends: the caller usually
+        // passes a screen nobody else keeps.
+        std::shared_ptr<FlxState> next = nextState;
+        transitionOut([next] { FlxG::switchState(next); });
     }
     return transOutFinished_;
 }
