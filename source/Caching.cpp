@@ -1,13 +1,20 @@
 #include "Caching.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "HelperFunctions.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "TitleState.h"
+#include "assets/Image.h"
 #include "assets/OpenFLAssets.h"
 #include "audio/SoundData.h"
 #include "core/FileSystem.h"
@@ -15,6 +22,7 @@
 #include "core/Reflection.h"
 #include "core/Text.h"
 #include "core/Trace.h"
+#include "core/Worker.h"
 #include "flixel/FlxAtlasFrames.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxRandom.h"
@@ -44,6 +52,58 @@ std::vector<std::string> listEntries(const std::string& folder) {
 void pauseBetweenPhases() {
     if (Caching::phasePause > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(Caching::phasePause));
+}
+
+// Runs produce(0..count-1) on a few threads and consume(i, result) on the calling thread in index
+// order, so traces and hand-offs keep the list's order while the reads and decodes overlap. Returns
+// false when the calling worker was asked to stop (the helpers are stopped and joined first).
+template <typename T>
+bool inOrderOnAFewThreads(size_t count, const std::function<T(size_t)>& produce,
+                          const std::function<void(size_t, T&)>& consume) {
+    struct Slot {
+        std::optional<T> value;
+        bool ready = false;
+    };
+    std::vector<Slot> slots(count);
+    std::mutex mutex;
+    std::condition_variable readyOne;
+    std::atomic<size_t> next{0};
+    size_t consumed = 0;  // under `mutex`: helpers stay at most `threads` items ahead (bounded memory)
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    bool stopped = false;
+    {
+        std::vector<eng::Worker> helpers;
+        for (unsigned t = 0; t < threads && t < count; ++t)
+            helpers.emplace_back([&] {
+                for (size_t i; (i = next++) < count;) {
+                    {
+                        std::unique_lock<std::mutex> lock(mutex);
+                        while (i >= consumed + threads && !eng::Worker::stopRequestedHere())
+                            readyOne.wait_for(lock, std::chrono::milliseconds(20));
+                    }
+                    if (eng::Worker::stopRequestedHere()) return;
+                    T v = produce(i);
+                    std::lock_guard<std::mutex> lock(mutex);
+                    slots[i].value = std::move(v);
+                    slots[i].ready = true;
+                    readyOne.notify_all();
+                }
+            });
+        for (size_t i = 0; i < count && !stopped; ++i) {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!slots[i].ready && !(stopped = eng::Worker::stopRequestedHere()))
+                readyOne.wait_for(lock, std::chrono::milliseconds(20));
+            if (stopped) break;
+            T v = std::move(*slots[i].value);
+            slots[i].value.reset();
+            consumed = i + 1;
+            readyOne.notify_all();
+            lock.unlock();
+            consume(i, v);
+        }
+        next = count;  // helpers take nothing more; leaving the block joins them
+    }
+    return !stopped;
 }
 
 bool endsWith(const std::string& s, const std::string& suffix) {
@@ -171,37 +231,64 @@ void Caching::cache() {
     toBeDone.store(int(images.size() + songs.size()), std::memory_order_relaxed);
     TRACE("LOADING: " + std::to_string(toBeDone.load()) + " OBJECTS.");
 
-    for (const std::string& name : images) {
-        if (eng::Worker::stopRequestedHere()) return;
-        std::string key = eng::text::replace(name, ".png", "");
-        std::string id = Paths::image("characters/" + key, "shared");
-        std::shared_ptr<const eng::Image> image = openfl::Assets::getImage(id, false);
-        if (image) {
-            queue.post([image, id] { FlxG::bitmap.add(openfl::BitmapData::fromImage(*image), false, id); });
-        }
-        TRACE("cached " + key);
-        done.fetch_add(1, std::memory_order_relaxed);
-    }
+    // The character images decode on a few threads and reach the main thread in list order; the
+    // pixels move into their bitmaps.
+    using Decoded = std::shared_ptr<eng::Image>;
+    bool going = inOrderOnAFewThreads<Decoded>(
+        images.size(),
+        [&](size_t i) -> Decoded {
+            std::string id = Paths::image("characters/" + eng::text::replace(images[i], ".png", ""), "shared");
+            auto bytes = openfl::Assets::getBytes(id);
+            if (!bytes) return nullptr;
+            std::string error;
+            auto image = eng::decodeImage(bytes->data(), bytes->size(), &error);
+            if (!image) {
+                TRACE("cannot decode " + id + ": " + error);
+                return nullptr;
+            }
+            return std::make_shared<eng::Image>(std::move(*image));
+        },
+        [&](size_t i, Decoded& image) {
+            std::string key = eng::text::replace(images[i], ".png", "");
+            std::string id = Paths::image("characters/" + key, "shared");
+            if (image)
+                queue.post([image, id] { FlxG::bitmap.add(openfl::BitmapData::fromImage(std::move(*image)), false, id); });
+            TRACE("cached " + key);
+            done.fetch_add(1, std::memory_order_relaxed);
+        });
+    if (!going) return;
     pauseBetweenPhases();
 
-    for (const std::string& entry : songs) {
-        if (eng::Worker::stopRequestedHere()) return;
-        for (const std::string& id : {Paths::inst(entry), Paths::voices(entry)}) {
-            if (!openfl::Assets::exists(id, eng::AssetType::SOUND) && !openfl::Assets::exists(id, eng::AssetType::MUSIC))
-                continue;
-            auto bytes = openfl::Assets::getBytes(id);
-            if (!bytes) continue;
-            std::string error;
-            auto data = eng::audio::SoundData::fromOgg(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), &error);
-            if (!data) {
-                TRACE("cannot decode " + id + ": " + error);
-                continue;
+    // Each song's tracks are read and opened on a few threads, handed over in list order.
+    struct Track {
+        std::string id;
+        std::shared_ptr<eng::audio::SoundData> data;
+    };
+    going = inOrderOnAFewThreads<std::vector<Track>>(
+        songs.size(),
+        [&](size_t i) {
+            std::vector<Track> tracks;
+            for (const std::string& id : {Paths::inst(songs[i]), Paths::voices(songs[i])}) {
+                if (!openfl::Assets::exists(id, eng::AssetType::SOUND) && !openfl::Assets::exists(id, eng::AssetType::MUSIC))
+                    continue;
+                auto bytes = openfl::Assets::getBytes(id);
+                if (!bytes) continue;
+                std::string error;
+                auto data = eng::audio::SoundData::fromOgg(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), &error);
+                if (!data) {
+                    TRACE("cannot decode " + id + ": " + error);
+                    continue;
+                }
+                tracks.push_back({id, std::move(data)});
             }
-            queue.post([data, id] { eng::audio::putInCache(id, data); });
-        }
-        TRACE("cached " + entry);
-        done.fetch_add(1, std::memory_order_relaxed);
-    }
+            return tracks;
+        },
+        [&](size_t i, std::vector<Track>& tracks) {
+            for (auto& t : tracks) queue.post([data = t.data, id = t.id] { eng::audio::putInCache(id, data); });
+            TRACE("cached " + songs[i]);
+            done.fetch_add(1, std::memory_order_relaxed);
+        });
+    if (!going) return;
 
     TRACE("Finished caching...");
     // Posted after every item, so it runs once they are all in the caches; the switch itself is

@@ -1,6 +1,8 @@
 // CPU pixel canvases.
 #include "gfx/BitmapData.h"
 
+#include <utility>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -78,6 +80,20 @@ std::shared_ptr<BitmapData> BitmapData::fromImage(const eng::Image& image, bool 
   return b;
 }
 
+std::shared_ptr<BitmapData> BitmapData::fromImage(eng::Image&& image, bool transparent) {
+  const bool wellFormed =
+      image.width >= 0 && image.height >= 0 && image.rgba.size() == size_t(image.width) * size_t(image.height) * 4;
+  if (!wellFormed || image.width > 16384 || image.height > 16384) return fromImage(std::as_const(image), transparent);
+  auto b = std::make_shared<BitmapData>(0, 0, transparent, 0);
+  b->width_ = image.width;
+  b->height_ = image.height;
+  b->pixels_ = std::move(image.rgba);
+  image.width = image.height = 0;
+  if (!transparent)
+    for (size_t i = 3; i < b->pixels_.size(); i += 4) b->pixels_[i] = 255;
+  return b;
+}
+
 std::shared_ptr<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size) {
   std::string err;
   auto img = eng::decodeImage(data, size, &err);
@@ -85,7 +101,7 @@ std::shared_ptr<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t si
     TRACE("BitmapData::fromBytes: unreadable image: " + err);
     return nullptr;
   }
-  return fromImage(*img);
+  return fromImage(std::move(*img));
 }
 
 std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
@@ -95,7 +111,7 @@ std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
     TRACE("BitmapData::fromFile: cannot read " + path + ": " + err);
     return nullptr;
   }
-  return fromImage(*img);
+  return fromImage(std::move(*img));
 }
 
 uint32_t BitmapData::getPixel32(int x, int y) const {

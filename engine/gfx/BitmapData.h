@@ -57,6 +57,8 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   // Copies a decoded image (straight RGBA). A malformed image (size/data mismatch) gives a
   // 0 x 0 bitmap with a trace line.
   static std::shared_ptr<BitmapData> fromImage(const eng::Image& image, bool transparent = true);
+  // The same, taking the image's pixels without copying them.
+  static std::shared_ptr<BitmapData> fromImage(eng::Image&& image, bool transparent = true);
   // Decodes a PNG (or any SDL_image format) file; null with a trace line when unreadable.
   static std::shared_ptr<BitmapData> fromFile(const std::string& path);
   // Decodes image bytes in memory; null with a trace line when unreadable.
