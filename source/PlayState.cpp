@@ -556,47 +556,1450 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
 
 // [SECTION] Frame update, note scrolling, input, judgement and scoring, beat and step events, song end
 
-void PlayState::update(double elapsed) {
-    // The song clock runs up through the countdown and starts the song at 0.
-    if (startingSong && startedCountdown) {
-        Conductor::songPosition += FlxG::elapsed * 1000;
-        if (Conductor::songPosition >= 0) startSong();
-    }
-    MusicBeatState::update(elapsed);
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "Boyfriend.h"
+#include "Character.h"
+#include "ChartingState.h"
+#include "Conductor.h"
+#include "Controls.h"
+#include "ConvertScore.h"
+#include "EtternaFunctions.h"
+#include "GlobalVideo.h"
+#include "HealthIcon.h"
+#include "HelperFunctions.h"
+#include "Highscore.h"
+#include "KeyBinds.h"
+#include "LoadingState.h"
+#include "Main.h"
+#include "ModchartState.h"
+#include "Note.h"
+#include "OptionsMenu.h"
+#include "Paths.h"
+#include "PlayStateChangeables.h"
+#include "PlayerSettings.h"
+#include "Ratings.h"
+#include "Replay.h"
+#include "ResultsScreen.h"
+#include "Song.h"
+#include "WebmHandler.h"
+#include "WiggleEffect.h"
+#include "Ana.h"
+#include "Analysis.h"
+#include "BackgroundDancer.h"
+#include "BackgroundGirls.h"
+#include "core/Text.h"
+#include "flixel/FlxAtlasFrames.h"
+#include "flixel/FlxTransitionableState.h"
+#include "core/Trace.h"
+#include "flixel/FlxBar.h"
+#include "flixel/FlxCamera.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxGame.h"
+#include "flixel/FlxObject.h"
+#include "flixel/FlxRandom.h"
+#include "flixel/FlxText.h"
+#include "flixel/FlxTimer.h"
+#include "flixel/FlxTween.h"
+#include "flixel/FlxEase.h"
+#include "flixel/FlxSound.h"
+#include "flixel/FlxSoundFrontEnd.h"
+#include "core/FlxSave.h"
+#include "gfx/Events.h"
+#include "gfx/Stage.h"
+#include "input/FlxKey.h"
+#include "input/FlxKeyboard.h"
+#include "PauseSubState.h"
+#include "GameOverSubstate.h"
+#include "GitarooPause.h"
+#include "FreeplayState.h"
+#include "MainMenuState.h"
+#include "StoryMenuState.h"
+#include "Discord.h"
+
+namespace {
+
+bool saveFlag(const char* key) { return FlxG::save && FlxG::save->get(key).asBool(); }
+eng::Value saveValue(const char* key) { return FlxG::save ? FlxG::save->get(key) : eng::Value(); }
+
+std::string animName(const FlxSprite& s) { return s.animation.curAnim() ? s.animation.name() : std::string(); }
+
+bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool endsWith(const std::string& s, const std::string& p) {
+    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
 
-std::string PlayState::getKey(int) { return ""; }
+// Member i of a group, or null when out of range or empty.
+template <typename T>
+std::shared_ptr<T> memberAt(const std::shared_ptr<FlxTypedGroup<T>>& g, int i) {
+    if (!g || i < 0 || i >= int(g->members.size())) return nullptr;
+    return g->members[size_t(i)];
+}
 
-void PlayState::handleInput(openfl::KeyboardEvent&) {}
+// The chart section at index, or null.
+eng::Value sectionAt(int index) {
+    eng::Value notes = PlayState::SONG.get("notes");
+    auto* list = notes.asList();
+    if (!list || index < 0 || index >= int(list->size())) return eng::Value();
+    return (*list)[size_t(index)];
+}
 
-void PlayState::keyShit() {}
+const char* const kSing[] = {"singLEFT", "singDOWN", "singUP", "singRIGHT"};
 
-eng::Value PlayState::findByTime(double) { return eng::Value(); }
+double nowMs() {
+    using namespace std::chrono;
+    return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
 
-int PlayState::findByTimeIndex(double) { return -1; }
+void presence(const std::string& details, const std::optional<std::string>& state,
+              const std::optional<std::string>& image, bool start, std::optional<double> end) {
+    DiscordClient::changePresence(details, state, image, start, end);
+}
 
-void PlayState::popUpScore(std::shared_ptr<Note>) {}
+// Walks the living notes of a group in member order; the callback may remove any of them
+// (the current one included) without a note being skipped or a removed one reached.
+template <typename F>
+void walkLivingNotes(const std::shared_ptr<FlxTypedGroup<Note>>& group, F&& fn) {
+    if (!group) return;
+    auto& m = group->members;
+    size_t i = 0;
+    while (i < m.size()) {
+        std::shared_ptr<Note> n = m[i];
+        if (!n || !n->exists || !n->alive) {
+            ++i;
+            continue;
+        }
+        std::shared_ptr<Note> next = i + 1 < m.size() ? m[i + 1] : nullptr;
+        fn(n);
+        if (i < m.size() && m[i] == n) {
+            ++i;
+        } else if (next && i < m.size() && m[i] == next) {
+            // the current note left; the next one moved into its slot
+        } else {
+            auto it = std::find(m.begin(), m.end(), n);
+            if (it != m.end()) {
+                i = size_t(it - m.begin()) + 1;
+            } else if (next) {
+                auto jt = std::find(m.begin(), m.end(), next);
+                i = jt != m.end() ? size_t(jt - m.begin()) : std::min(i, m.size());
+            }
+        }
+    }
+}
 
-void PlayState::noteMiss(int, std::shared_ptr<Note>) {}
+// Ascending by whole milliseconds of strum time, keeping member order among equals: a strict weak
+// order giving the same order as comparing truncated differences for whole-millisecond times.
+void sortByStrumMs(std::vector<std::shared_ptr<Note>>& v) {
+    std::stable_sort(v.begin(), v.end(), [](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) {
+        return std::floor(a->strumTime) < std::floor(b->strumTime);
+    });
+}
 
-void PlayState::updateAccuracy() {}
+bool hittable(const Note& n, int lane) {
+    return n.exists && n.alive && n.canBeHit && n.mustPress && !n.tooLate && !n.wasGoodHit && n.noteData == lane;
+}
 
-int PlayState::getKeyPresses(std::shared_ptr<Note>) { return 0; }
+// Scratch lists reused from frame to frame (main thread only).
+std::vector<std::shared_ptr<Note>>& scratchNotes() {
+    static std::vector<std::shared_ptr<Note>> v;
+    return v;
+}
 
-void PlayState::goodNoteHit(std::shared_ptr<Note>, bool) {}
+}  // namespace
 
-void PlayState::fastCarDrive() {}
+std::array<bool, 4> PlayState::laneFlags(int which) const {
+    std::array<bool, 4> r{false, false, false, false};
+    auto c = controls();
+    if (!c) return r;
+    if (which == 0) r = {c->get_LEFT(), c->get_DOWN(), c->get_UP(), c->get_RIGHT()};
+    else if (which == 1) r = {c->get_LEFT_P(), c->get_DOWN_P(), c->get_UP_P(), c->get_RIGHT_P()};
+    else r = {c->get_LEFT_R(), c->get_DOWN_R(), c->get_UP_R(), c->get_RIGHT_R()};
+    return r;
+}
 
-void PlayState::trainStart() {}
+void PlayState::loseSong() {
+    if (boyfriend) boyfriend->stunned = true;
+    persistentUpdate = false;
+    persistentDraw = false;
+    paused = true;
+    if (vocals) vocals->stop();
+    if (FlxG::sound && FlxG::sound->music) FlxG::sound->music->stop();
+    FlxPoint p = boyfriend ? boyfriend->getScreenPosition() : FlxPoint();
+    openSubState(std::make_shared<GameOverSubstate>(p.x, p.y));
+    presence("GAME OVER -- " + SONG.get("song").asString() + " (" + storyDifficultyText + ") " +
+                 Ratings::GenerateLetterRank(accuracy),
+             "\nAcc: " + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) +
+                 "% | Score: " + std::to_string(songScore) + " | Misses: " + std::to_string(misses),
+             iconRPC, false, std::nullopt);
+}
 
-void PlayState::updateTrainPos() {}
+void PlayState::update(double elapsed) {
+    // 1-9: challenge modifiers
+    if (isStoryMode) {
+        ppSpeed = testChal = rrFast = perArr = badDegen = noArr = contFuck = contShake = doubleTap = loopsong =
+            doesnothing = false;
+    }
+    if (AMOGUS && storyWeek == 7 && dad) {
+        svY = dad->y;
+        double oldX = dad->x;
+        remove(dad);
+        dad = std::make_shared<Character>(oldX, svY, "quossel");
+        add(dad);
+        AMOGUS = false;
+    }
+    if (ppSpeed) addSpeed += 1;
+    if (testChal && FlxG::camera) FlxG::camera->shake(0.005);
+    if (contShake && FlxG::camera) FlxG::camera->shake(0.05);
+    if (rrFast) addSpeed = FlxG::random->real(0.1, 5.0);
+    if (perArr && lastnoteRating != "sick" && !bffirstnote) health = 0;
+    if (badDegen && !bffirstnote) health -= 0.0005;
+    if (noArr && strumLineNotes) strumLineNotes->visible = false;
+    if (doubleTap) {
+        doubleTap = false;
+        generateSong(SONG.get("song").asString());
+        TRACE("doubled");
+    }
+    if (loopsong && FlxG::sound && FlxG::sound->music &&
+        FlxG::sound->music->time() >= FlxG::sound->music->length() - 50) {
+        FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));
+    }
+    // 11: colour filters
+    if (filters && filterMap) {
+        static const std::pair<const char*, const char*> kFilters[] = {
+            {"filter1", "Deuteranopia"}, {"filter2", "Protanopia"}, {"filter3", "Tritanopia"}, {"filter4", "Invert"}};
+        bool* once[] = {&onlyonce1, &onlyonce2, &onlyonce3, &onlyonce4};
+        for (int i = 0; i < 4; ++i) {
+            auto it = filterMap->find(kFilters[i].second);
+            if (it == filterMap->end()) continue;
+            if (!saveFlag(kFilters[i].first)) {
+                filters->erase(std::remove(filters->begin(), filters->end(), it->second), filters->end());
+            } else if (!*once[i]) {
+                filters->push_back(it->second);
+                *once[i] = true;
+            }
+        }
+    }
+    // 12: bot play hides the HUD on ONE
+    if (PlayStateChangeables::botPlay && FlxG::keys && FlxG::keys->justPressed(FlxKey::ONE) && camHUD)
+        camHUD->visible = !camHUD->visible;
+    // 13: end of the background video
+    if (useVideo && GlobalVideo::get() && !stopUpdate && GlobalVideo::get()->ended && !removedVideo) {
+        remove(videoSprite);
+        removeFocusListeners();
+        removedVideo = true;
+    }
+    // 14: script exchange
+    if (executeModchart && luaModchart && songStarted) {
+        luaModchart->setVar("songPos", Conductor::songPosition);
+        luaModchart->setVar("hudZoom", camHUD ? camHUD->zoom() : 1.0);
+        luaModchart->setVar("cameraZoom", FlxG::camera ? FlxG::camera->zoom() : 1.0);
+        luaModchart->executeState("update", {eng::Value(elapsed)});
+        for (auto& w : luaWiggles) {
+            TRACE("wiggle le gaming");
+            if (w) w->update(elapsed);
+        }
+        if (FlxG::camera) FlxG::camera->angle = luaModchart->getVar("cameraAngle", "float").asFloat();
+        if (camHUD) camHUD->angle = luaModchart->getVar("camHudAngle", "float").asFloat();
+        bool onlyStrums = luaModchart->getVar("showOnlyStrums", "bool").asBool();
+        std::shared_ptr<FlxBasic> hud[] = {healthBarBG, velkEngineWatermark, healthBar, iconP1, iconP2, scoreTxt};
+        for (auto& h : hud)
+            if (h) h->visible = !onlyStrums;
+        bool v1 = luaModchart->getVar("strumLine1Visible", "bool").asBool();
+        bool v2 = luaModchart->getVar("strumLine2Visible", "bool").asBool();
+        for (int i = 0; i < 4; ++i) {
+            if (auto s = memberAt(strumLineNotes, i)) s->visible = v1;
+            if (auto s = memberAt(playerStrums, i)) s->visible = v2;
+        }
+    }
+    // 15: notes per second (newest first)
+    {
+        double now = nowMs();
+        while (!notesHitArray.empty() && notesHitArray.back() + 1000 < now) notesHitArray.pop_back();
+        nps = int(notesHitArray.size());
+        if (nps > maxNPS) maxNPS = nps;
+    }
+    // 16: old player icon
+    if (FlxG::keys && FlxG::keys->justPressed(FlxKey::NINE) && iconP1) {
+        if (animName(*iconP1) == "bf-old") iconP1->animation.play(SONG.get("player1").asString());
+        else iconP1->animation.play("bf-old");
+    }
+    // 17: philly train
+    if (curStage == "philly" && trainMoving && !PlayStateChangeables::Optimize) {
+        trainFrameTiming += elapsed;
+        if (trainFrameTiming >= 1.0 / 24.0) {
+            updateTrainPos();
+            trainFrameTiming = 0;
+        }
+    }
+    // 18: steps, beats and the members
+    MusicBeatState::update(elapsed);
+    // 19: score line
+    if (scoreTxt) {
+        scoreTxt->setText(Ratings::CalculateRanking(songScore, songScoreDef, nps, maxNPS, accuracy));
+        scoreTxt->x = originalX - (double(scoreTxt->text().size()) * scoreTxt->frameHeight) / 2 + 335;
+    }
+    // 20: pause
+    {
+        auto c = controls();
+        if (c && c->get_PAUSE() && startedCountdown && canPause) {
+            persistentUpdate = false;
+            persistentDraw = true;
+            paused = true;
+            if (FlxG::random->real(0, 100) < 0.1) {
+                TRACE("GITAROO MAN EASTER EGG");
+                FlxG::switchState(std::make_shared<GitarooPause>());
+            } else {
+                FlxPoint p = boyfriend ? boyfriend->getScreenPosition() : FlxPoint();
+                openSubState(std::make_shared<PauseSubState>(p.x, p.y));
+            }
+        }
+    }
+    // 21: chart editor
+    if (FlxG::keys && FlxG::keys->justPressed(FlxKey::SEVEN)) {
+        if (useVideo) {
+            if (auto v = GlobalVideo::get()) v->stop();
+            remove(videoSprite);
+            removeFocusListeners();
+            removedVideo = true;
+        }
+        presence("Chart Editor", std::nullopt, std::nullopt, true, std::nullopt);
+        FlxG::switchState(std::make_shared<ChartingState>());
+        removeKeyListener();
+        if (luaModchart) {
+            luaModchart->die();
+            luaModchart = nullptr;
+        }
+    }
+    // 22: health icons
+    if (iconP1 && iconP2 && healthBar) {
+        for (auto* icon : {iconP1.get(), iconP2.get()}) {
+            icon->setGraphicSize(int(150 + 0.5 * (icon->width - 150)), 0);
+            icon->updateHitbox();
+        }
+        double p = 100 - healthBar->percent();
+        iconP1->x = healthBar->x + healthBar->width * p * 0.01 - 26;
+        iconP2->x = healthBar->x + healthBar->width * p * 0.01 - (iconP2->width - 26);
+    }
+    // 23
+    if (health > 2) health = 2;
+    // 24: icon frames
+    if (iconP1 && healthBar) iconP1->setCurFrame(healthBar->percent() < 20 ? 1 : 0);
+    if (iconP2 && healthBar) {
+        if (curSong == "BSOD") iconP2->setCurFrame(IconAni);
+        else iconP2->setCurFrame(healthBar->percent() > 80 ? 1 : 0);
+    }
+    // 25: song clock
+    if (startingSong) {
+        if (startedCountdown) {
+            Conductor::songPosition += FlxG::elapsed * 1000;
+            if (Conductor::songPosition >= 0) startSong();
+        }
+    } else {
+        Conductor::songPosition += FlxG::elapsed * 1000;
+        songPositionBar = Conductor::songPosition;
+        if (!paused) {
+            int ticks = FlxG::game ? int(FlxG::game->ticks()) : 0;
+            songTime += ticks - previousFrameTime;
+            previousFrameTime = ticks;
+            if (Conductor::songPosition != Conductor::lastSongPos) {
+                songTime = (songTime + Conductor::songPosition) / 2;
+                Conductor::lastSongPos = Conductor::songPosition;
+            }
+        }
+    }
+    // 26: section work
+    eng::Value section = generatedMusic ? sectionAt(curStep / 16) : eng::Value();
+    if (generatedMusic && !section.isNull()) {
+        if (allowedToHeadbang && gf) {
+            std::string ga = animName(*gf);
+            if (ga == "danceLeft" || ga == "danceRight" || ga == "idle") {
+                int b = curBeat;
+                bool inRange = false, match = false;
+                if (curSong == "Blammed") {
+                    inRange = b > 30 && b < 190 && (b < 90 || b > 128);
+                    match = b % 4 == 2;
+                } else if (curSong == "Bopeebo") {
+                    inRange = b > 5 && b < 130;
+                    match = b % 8 == 7;
+                } else if (curSong == "Cocoa") {
+                    inRange = b < 170 && (b < 65 || (b > 130 && b < 145));
+                    match = b % 16 == 15;
+                } else if (curSong == "Eggnog") {
+                    inRange = b > 10 && b < 220 && b != 111;
+                    match = b % 8 == 7;
+                } else if (curSong == "Philly Nice") {
+                    inRange = b < 250 && b != 184 && b != 216;
+                    match = b % 16 == 8;
+                }
+                if (inRange) {
+                    if (match) {
+                        if (!triggeredAlready) {
+                            gf->playAnim("cheer");
+                            triggeredAlready = true;
+                        }
+                    } else {
+                        triggeredAlready = false;
+                    }
+                }
+            }
+        }
+        bool mustHit = section.get("mustHitSection").asBool();
+        if (luaModchart) luaModchart->setVar("mustHit", mustHit);
+        auto followOffsets = [this](double& ox, double& oy) {
+            ox = oy = 0;
+            if (luaModchart) {
+                ox = std::trunc(luaModchart->getVar("followXOffset", "float").asFloat());
+                oy = std::trunc(luaModchart->getVar("followYOffset", "float").asFloat());
+            }
+        };
+        if (camFollow && dad && !mustHit) {
+            FlxPoint mid = dad->getMidpoint();
+            if (camFollow->x != mid.x + 150) {
+                double ox, oy;
+                followOffsets(ox, oy);
+                camFollow->setPosition(mid.x + 150 + ox, mid.y - 100 + oy);
+                if (luaModchart) luaModchart->executeState("playerTwoTurn", {});
+                const std::string& id = dad->curCharacter;
+                if (id == "mom") camFollow->y = mid.y;
+                if (id == "senpai" || id == "senpai-angry") {
+                    camFollow->y = mid.y - 430;
+                    camFollow->x = mid.x - 100;
+                }
+                if (id == "mom" && vocals) vocals->setVolume(1);
+            }
+        }
+        if (camFollow && boyfriend && mustHit) {
+            FlxPoint mid = boyfriend->getMidpoint();
+            if (camFollow->x != mid.x - 100) {
+                double ox, oy;
+                followOffsets(ox, oy);
+                camFollow->setPosition(mid.x - 100 + ox, mid.y - 100 + oy);
+                if (luaModchart) luaModchart->executeState("playerOneTurn", {});
+                if (curStage == "limo") camFollow->x = mid.x - 300;
+                if (curStage == "mall") camFollow->y = mid.y - 200;
+                if (curStage == "school" || curStage == "schoolEvil") {
+                    camFollow->x = mid.x - 200;
+                    camFollow->y = mid.y - 200;
+                }
+            }
+        }
+    }
+    // 27: zoom return
+    if (camZooming) {
+        if (FlxG::camera) FlxG::camera->setZoom(defaultCamZoom + (FlxG::camera->zoom() - defaultCamZoom) * 0.95);
+        if (camHUD) camHUD->setZoom(1 + (camHUD->zoom() - 1) * 0.95);
+    }
+    // 28: song events
+    if (curSong == "Fresh") {
+        if (curBeat == 16) {
+            camZooming = true;
+            gfSpeed = 2;
+        } else if (curBeat == 48) {
+            gfSpeed = 1;
+        } else if (curBeat == 80) {
+            gfSpeed = 2;
+        } else if (curBeat == 112) {
+            gfSpeed = 1;
+        }
+    } else if (curSong == "Bopeebo") {
+        if ((curBeat == 128 || curBeat == 129 || curBeat == 130) && vocals) vocals->setVolume(0);
+    }
+    // 29-30: game over and the reset key
+    if (health <= 0) loseSong();
+    if (saveFlag("resetButton") && FlxG::keys && FlxG::keys->justPressed(FlxKey::R)) loseSong();
+    // 31: at most one note spawns per frame
+    if (!unspawnNotes.empty() && unspawnNotes.front() &&
+        unspawnNotes.front()->strumTime - Conductor::songPosition < 3500) {
+        std::shared_ptr<Note> dunceNote = unspawnNotes.front();
+        if (notes) notes->add(dunceNote);
+        unspawnNotes.erase(unspawnNotes.begin());
+    } else if (!unspawnNotes.empty() && !unspawnNotes.front()) {
+        unspawnNotes.erase(unspawnNotes.begin());
+    }
+    // 32: the per-note pass
+    if (generatedMusic) walkLivingNotes(notes, [this](const std::shared_ptr<Note>& n) { notePass(n); });
+    // 33: the opponent's receptors go back to rest
+    if (saveFlag("cpuStrums") && cpuStrums) {
+        for (auto& s : cpuStrums->members) {
+            if (s && s->animation.finished()) {
+                s->animation.play("static");
+                s->centerOffsets();
+            }
+        }
+    }
+    // 34
+    if (!inCutscene) keyShit();
+}
 
-void PlayState::trainReset() {}
+double PlayState::roundedScrollSpeed() const {
+    double speed = PlayStateChangeables::scrollSpeed == 1 ? SONG.get("speed").asFloat(1) : PlayStateChangeables::scrollSpeed;
+    return std::floor(speed * 100 + 0.5) / 100;
+}
 
-void PlayState::lightningStrikeShit() {}
+void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
+    Note& n = *daNote;
+    int lane = std::abs(n.noteData);
+    // 1: late notes
+    if (n.tooLate) {
+        n.active = false;
+        n.visible = false;
+    } else {
+        n.visible = true;
+        n.active = true;
+    }
+    auto receptor = n.mustPress ? memberAt(playerStrums, lane) : memberAt(strumLineNotes, lane);
+    auto clipper = memberAt(strumLineNotes, lane);
+    // 2-3: placement and clipping
+    if (!n.modifiedByLua && receptor) {
+        double d = (Conductor::songPosition - n.strumTime) * 0.45 * roundedScrollSpeed();
+        auto prev = n.getPrevNote();
+        bool consumable = !n.mustPress || n.wasGoodHit || (prev && prev->wasGoodHit && !n.canBeHit);
+        double line = (strumLine ? strumLine->y : 0) + Note::swagWidth / 2;
+        if (PlayStateChangeables::useDownscroll) {
+            n.y = receptor->y + d;
+            if (n.isSustainNote) {
+                if (endsWith(animName(n), "end") && prev) n.y += prev->height;
+                else n.y += n.height / 2;
+                if ((PlayStateChangeables::botPlay || consumable) &&
+                    n.y - n.offset.y * n.scale.y + n.height >= line && clipper && n.scale.y != 0) {
+                    FlxRect r(0, 0, n.frameWidth * 2, n.frameHeight * 2);
+                    r.height = (clipper->y + Note::swagWidth / 2 - n.y) / n.scale.y;
+                    r.y = n.frameHeight - r.height;
+                    n.clipRect = r;
+                }
+            }
+        } else {
+            n.y = receptor->y - d + addSpeed;
+            if (n.isSustainNote) {
+                n.y -= n.height / 2;
+                if ((PlayStateChangeables::botPlay || consumable) && n.y + n.offset.y * n.scale.y <= line && clipper &&
+                    n.scale.x != 0 && n.scale.y != 0) {
+                    FlxRect r(0, 0, n.width / n.scale.x, n.height / n.scale.y);
+                    r.y = (clipper->y + Note::swagWidth / 2 - n.y) / n.scale.y;
+                    r.height -= r.y;
+                    n.clipRect = r;
+                }
+            }
+        }
+    }
+    // 4: the opponent sings its own notes
+    if (!n.mustPress && n.wasGoodHit) {
+        if (SONG.get("song").asString() != "Tutorial") camZooming = true;
+        std::string altAnim;
+        if (contFuck) {
+            auto held = laneFlags(0), pressed = laneFlags(1), released = laneFlags(2);
+            static const int kOrder[4][4] = {{1, 2, 0, 3}, {2, 0, 3, 1}, {3, 0, 1, 2}, {1, 3, 2, 0}};
+            const int* o = kOrder[contCycle & 3];
+            one = std::vector<bool>{held[o[0]], held[o[1]], held[o[2]], held[o[3]]};
+            two = std::vector<bool>{pressed[o[0]], pressed[o[1]], pressed[o[2]], pressed[o[3]]};
+            three = std::vector<bool>{released[o[0]], released[o[1]], released[o[2]], released[o[3]]};
+            contCycle = (contCycle + 1) % 4;
+        }
+        eng::Value sec = sectionAt(curStep / 16);
+        if (!sec.isNull() && sec.get("altAnim").asBool()) altAnim = "-alt";
+        if (dad && n.noteData >= 0 && n.noteData <= 3) dad->playAnim(std::string(kSing[n.noteData]) + altAnim, true);
+        if (saveFlag("cpuStrums") && cpuStrums) {
+            for (auto& s : cpuStrums->members) {
+                if (s && s->ID == lane) s->animation.play("confirm", true);
+            }
+            for (auto& s : cpuStrums->members) {
+                if (!s) continue;
+                s->centerOffsets();
+                if (animName(*s) == "confirm" && !startsWith(curStage, "school")) {
+                    s->offset.x -= 13;
+                    s->offset.y -= 13;
+                }
+            }
+        }
+        if (luaModchart) luaModchart->executeState("playerTwoSing", {eng::Value(lane), eng::Value(Conductor::songPosition)});
+        if (dad) dad->holdTimer = 0;
+        if (SONG.get("needsVoices").asBool() && vocals) vocals->setVolume(1);
+        n.active = false;
+        n.kill();
+        notes->remove(daNote, true);
+        n.destroy();
+        return;
+    }
+    // 5: the receptor's look
+    if (!n.modifiedByLua && receptor && (n.mustPress || !n.wasGoodHit)) {
+        n.visible = receptor->visible;
+        n.x = receptor->x;
+        if (!n.isSustainNote) n.angle = receptor->angle;
+        n.alpha = double(receptor->alpha);
+    }
+    // 6: pieces sit centred on their receptor
+    if (n.isSustainNote) n.x += n.width / 2 + 17;
+    // 7: a player's note that went past
+    if (n.mustPress && n.tooLate) {
+        if (n.isSustainNote && n.wasGoodHit) {
+            // consumed hold: no penalty
+        } else if (loadRep && n.isSustainNote && replayEntryFor(n, true) >= 0) {
+            totalNotesHit += 1;
+        } else {
+            health -= 0.075;
+            if (vocals) vocals->setVolume(0);
+            if (theFunne) noteMiss(n.noteData, daNote);
+        }
+        n.visible = false;
+        n.kill();
+        notes->remove(daNote, true);
+    }
+}
 
-void PlayState::stepHit() { MusicBeatState::stepHit(); }
+int PlayState::replayEntryFor(const Note& note, bool consume) {
+    if (!rep) return -1;
+    auto& entries = rep->replay.songNotes;
+    if (replayUsed_.size() != entries.size()) replayUsed_.assign(entries.size(), false);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (replayUsed_[i]) continue;
+        auto* e = entries[i].asList();
+        if (!e || e->size() < 4) continue;
+        if ((*e)[2].asInt(-1) != note.noteData) continue;
+        if (std::fabs((*e)[0].asFloat(NAN) - note.strumTime) < 1) {
+            if (consume) replayUsed_[i] = true;
+            return int(i);
+        }
+    }
+    return -1;
+}
 
-void PlayState::beatHit() { MusicBeatState::beatHit(); }
+eng::Value PlayState::findByTime(double time) {
+    if (!rep) return eng::Value();
+    for (auto& e : rep->replay.songNotes) {
+        auto* l = e.asList();
+        if (l && !l->empty() && (*l)[0].asFloat(NAN) == time) return e;
+    }
+    return eng::Value();
+}
 
-void PlayState::endSong() {}
+int PlayState::findByTimeIndex(double time) {
+    if (!rep) return -1;
+    auto& v = rep->replay.songNotes;
+    for (size_t i = 0; i < v.size(); ++i) {
+        auto* l = v[i].asList();
+        if (l && !l->empty() && (*l)[0].asFloat(NAN) == time) return int(i);
+    }
+    return -1;
+}
+
+std::string PlayState::getKey(int charCode) {
+    // The character of a key event as UTF-8 text.
+    uint32_t c = uint32_t(charCode);
+    std::string out;
+    if (charCode <= 0 || c > 0x10FFFF) return out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+void PlayState::handleInput(openfl::KeyboardEvent& evt) {
+    if (PlayStateChangeables::botPlay || loadRep || paused) return;
+    int code = evt.keyCode;
+    std::string key = FlxKey::toString(code).value_or("");
+    int lane = -1;
+    switch (code) {
+        case 37: lane = 0; break;
+        case 40: lane = 1; break;
+        case 38: lane = 2; break;
+        case 39: lane = 3; break;
+        default: break;
+    }
+    static const char* const kBinds[] = {"leftBind", "downBind", "upBind", "rightBind"};
+    std::string lowKey = eng::text::toLower(key);
+    for (int i = 0; i < 4; ++i) {
+        eng::Value b = saveValue(kBinds[i]);
+        std::string bound = b.isNull() ? std::string() : eng::text::toLower(b.asString());
+        if (bound == lowKey) lane = i;
+    }
+    if (evt.keyLocation == 3) TRACE(getKey(int(evt.charCode)) + " " + key);
+    if (lane == -1) return;
+    auto& cands = scratchNotes();
+    cands.clear();
+    if (notes) {
+        for (auto& n : notes->members)
+            if (n && hittable(*n, lane)) cands.push_back(n);
+    }
+    if (cands.empty()) return;
+    sortByStrumMs(cands);
+    auto first = cands.front();
+    cands.clear();
+    goodNoteHit(first);
+}
+
+void PlayState::keyShit() {
+    // 1
+    std::array<bool, 4> holdArray = laneFlags(0), pressArray = laneFlags(1), releaseArray = laneFlags(2);
+    // 2
+    if (luaModchart) {
+        static const char* const kNames[] = {"left", "down", "up", "right"};
+        for (int i = 0; i < 4; ++i)
+            if (pressArray[i]) luaModchart->executeState("keyPressed", {eng::Value(kNames[i])});
+    }
+    // 3
+    if (contFuck) {
+        if (one && one->size() == 4) std::copy(one->begin(), one->end(), holdArray.begin());
+        if (two && two->size() == 4) std::copy(two->begin(), two->end(), pressArray.begin());
+    }
+    // 4
+    if (PlayStateChangeables::botPlay) {
+        holdArray.fill(false);
+        pressArray.fill(false);
+        releaseArray.fill(false);
+    }
+    bool anyHeld = std::find(holdArray.begin(), holdArray.end(), true) != holdArray.end();
+    bool anyPressed = std::find(pressArray.begin(), pressArray.end(), true) != pressArray.end();
+    // 5: press entries
+    std::shared_ptr<Ana> anas[4];
+    for (int i = 0; i < 4; ++i)
+        if (pressArray[i]) anas[i] = std::make_shared<Ana>(Conductor::songPosition, eng::Value(), false, "miss", i);
+    // 6: held sustain pieces
+    if (anyHeld && generatedMusic) {
+        walkLivingNotes(notes, [&](const std::shared_ptr<Note>& n) {
+            if (n->isSustainNote && n->canBeHit && n->mustPress && n->noteData >= 0 && n->noteData < 4 &&
+                holdArray[size_t(n->noteData)])
+                goodNoteHit(n);
+        });
+    }
+    // 7: gamepad presses
+    if (KeyBinds::gamepad && !(FlxG::keys && FlxG::keys->justPressed(FlxKey::ANY))) {
+        if (anyPressed && generatedMusic) {
+            if (boyfriend) boyfriend->holdTimer = 0;
+            auto& possible = scratchNotes();
+            possible.clear();
+            std::shared_ptr<Note> laneCand[4];
+            bool settled[4] = {false, false, false, false};
+            std::vector<std::shared_ptr<Note>> dumbNotes;
+            if (notes) {
+                for (auto& n : notes->members) {
+                    if (!n || !n->exists || !n->alive) continue;
+                    if (!(n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)) continue;
+                    int l = n->noteData;
+                    if (l < 0 || l > 3 || settled[l]) continue;
+                    if (!laneCand[l]) {
+                        laneCand[l] = n;
+                        continue;
+                    }
+                    settled[l] = true;
+                    auto& c = laneCand[l];
+                    if (std::fabs(n->strumTime - c->strumTime) < 10) dumbNotes.push_back(n);
+                    else if (n->strumTime < c->strumTime) c = n;
+                }
+            }
+            for (auto& d : dumbNotes) {
+                TRACE("dumbass note");
+                d->kill();
+                notes->remove(d, true);
+                d->destroy();
+            }
+            for (auto& c : laneCand)
+                if (c) possible.push_back(c);
+            sortByStrumMs(possible);
+            bool ghost = saveFlag("ghost");
+            if (!possible.empty()) {
+                if (!ghost) {
+                    for (int l = 0; l < 4; ++l)
+                        if (pressArray[l] && !laneCand[l]) noteMiss(l, nullptr);
+                }
+                auto hitList = possible;  // goodNoteHit may reuse the scratch list
+                possible.clear();
+                for (auto& c : hitList) {
+                    int l = c->noteData;
+                    if (!pressArray[size_t(l)]) continue;
+                    if (mashViolations > 0) mashViolations -= 1;
+                    if (scoreTxt) scoreTxt->color = FlxColor::WHITE;
+                    if (anas[l]) {
+                        anas[l]->hit = true;
+                        anas[l]->hitJudge = Ratings::CalculateRating(
+                            Conductor::songPosition - c->strumTime,
+                            std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000));
+                        anas[l]->nearestNote = eng::Value::list(
+                            {eng::Value(c->strumTime), eng::Value(c->noteData), eng::Value(c->sustainLength)});
+                    }
+                    goodNoteHit(c);
+                }
+            } else if (!ghost) {
+                for (int l = 0; l < 4; ++l)
+                    if (pressArray[l]) noteMiss(l, nullptr);
+            }
+        }
+        if (!loadRep && replayAna) {
+            for (auto& a : anas)
+                if (a) replayAna->anaArray.push_back(a);
+        }
+    }
+    // 8: bot play and replay playback
+    if (PlayStateChangeables::botPlay && strumLine) {
+        walkLivingNotes(notes, [&](const std::shared_ptr<Note>& n) {
+            bool passed = PlayStateChangeables::useDownscroll ? n->y > strumLine->y : n->y < strumLine->y;
+            if (!passed || !n->mustPress || !(n->canBeHit || n->tooLate)) return;
+            if (loadRep) {
+                int idx = replayEntryFor(*n, false);
+                TRACE(idx >= 0 ? rep->replay.songNotes[size_t(idx)].toString() : std::string("null"));
+                if (idx < 0) return;
+            }
+            goodNoteHit(n);
+            if (boyfriend) boyfriend->holdTimer = n->sustainLength;
+        });
+    }
+    // 9: back to idle
+    if (boyfriend && boyfriend->holdTimer > Conductor::stepCrochet * 4 / 1000 &&
+        (!anyHeld || PlayStateChangeables::botPlay)) {
+        std::string a = animName(*boyfriend);
+        if (startsWith(a, "sing") && !endsWith(a, "miss")) boyfriend->playAnim("idle");
+    }
+    // 10: receptors
+    if (playerStrums) {
+        for (auto& s : playerStrums->members) {
+            if (!s || s->ID < 0 || s->ID > 3) continue;
+            size_t l = size_t(s->ID);
+            if (pressArray[l] && animName(*s) != "confirm") s->animation.play("pressed");
+            if (!holdArray[l]) s->animation.play("static");
+            s->centerOffsets();
+            if (animName(*s) == "confirm" && !startsWith(curStage, "school")) {
+                s->offset.x -= 13;
+                s->offset.y -= 13;
+            }
+        }
+    }
+}
+
+void PlayState::goodNoteHit(std::shared_ptr<Note> note, bool resetMashViolation) {
+    if (!note) return;
+    Note& n = *note;
+    // 1
+    if (mashing != 0) mashing = 0;
+    // 2
+    double noteDiff = Conductor::songPosition - n.strumTime;
+    if (loadRep) {
+        int idx = replayEntryFor(n, true);
+        noteDiff = 0;
+        if (idx >= 0) {
+            auto* e = rep->replay.songNotes[size_t(idx)].asList();
+            if (e && e->size() > 3) noteDiff = (*e)[3].asFloat(0);
+            replayOffset_ = noteDiff;
+            auto& j = rep->replay.songJudgements;
+            if (size_t(idx) < j.size()) n.rating = j[size_t(idx)];
+        }
+    } else {
+        n.rating = Ratings::CalculateRating(noteDiff);
+    }
+    // 3
+    if (n.rating == "miss") return;
+    // 4
+    if (!n.isSustainNote) notesHitArray.insert(notesHitArray.begin(), nowMs());
+    // 5
+    if (!resetMashViolation && mashViolations >= 1) mashViolations -= 1;
+    if (mashViolations < 0) mashViolations = 0;
+    // 6
+    if (n.wasGoodHit) return;
+    // 7
+    if (n.isSustainNote) {
+        totalNotesHit += 1;
+    } else {
+        popUpScore(note);
+        combo += 1;
+    }
+    int lane = n.noteData;
+    // 8
+    if (boyfriend && lane >= 0 && lane <= 3) boyfriend->playAnim(kSing[lane], true);
+    // 9
+    if (luaModchart) luaModchart->executeState("playerOneSing", {eng::Value(lane), eng::Value(Conductor::songPosition)});
+    // 10
+    if (!loadRep && n.mustPress) {
+        saveNotes.push_back(eng::Value::list({eng::Value(n.strumTime), eng::Value(n.isSustainNote ? -1.0 : n.sustainLength),
+                                              eng::Value(lane), eng::Value(noteDiff)}));
+        saveJudge.push_back(n.rating);
+    }
+    // 11
+    if (playerStrums) {
+        for (auto& s : playerStrums->members) {
+            if (!s || s->ID != std::abs(lane)) continue;
+            lastnoteRating = n.rating;
+            s->animation.play("confirm", true);
+            bffirstnote = false;
+            if (n.rating == "sick" && saveFlag("canSplash")) showSplash(*s);
+        }
+    }
+    // 12
+    n.wasGoodHit = true;
+    if (vocals) vocals->setVolume(1);
+    n.kill();
+    if (notes) notes->remove(note, true);
+    n.destroy();
+    updateAccuracy();
+}
+
+void PlayState::showSplash(FlxSprite& receptor) {
+    std::string key = storyDifficulty == 3 ? "pissSplashes" : "noteSplashes";
+    auto frames = FlxAtlasFrames::fromSparrowAssets(Paths::getPath("images/" + key + ".png", "IMAGE", std::nullopt),
+                                                    Paths::getPath("images/" + key + ".xml", "TEXT", std::nullopt));
+    if (!frames) return;
+    auto splash = std::make_shared<FlxSprite>(receptor.x - receptor.width + 15, receptor.y - receptor.height);
+    splash->setFrames(frames);
+    static const std::pair<const char*, const char*> kAnims[] = {
+        {"piss01", "note impact 1 purple"}, {"piss11", "note impact 1  blue"}, {"piss21", "note impact 1 green"},
+        {"piss31", "note impact 1 red"},    {"piss02", "note impact 2 purple"}, {"piss12", "note impact 1  blue"},
+        {"piss22", "note impact 2 green"},  {"piss32", "note impact 2 red"}};
+    for (auto& a : kAnims) splash->animation.addByPrefix(a.first, a.second, 24, false);
+    splash->animation.play("piss" + std::to_string(receptor.ID) + std::to_string(FlxG::random->integer(1, 2)));
+    splash->setGraphicSize(splash->width * 0.6);
+    if (camHUD) splash->cameras = {camHUD};
+    add(splash);
+    std::weak_ptr<FlxSprite> weak = splash;
+    std::weak_ptr<PlayState> self = std::static_pointer_cast<PlayState>(shared_from_this());
+    splash->animation.finishCallback = [weak, self](const std::string&) {
+        auto s = weak.lock();
+        auto p = self.lock();
+        if (s && p) p->remove(s);
+    };
+}
+
+void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
+    if (!daNote) return;
+    Note& n = *daNote;
+    // 1
+    double noteDiff = Conductor::songPosition - n.strumTime;
+    double wife = EtternaFunctions::wife3(n.strumTime - Conductor::songPosition, Conductor::timeScale);
+    if (vocals) vocals->setVolume(1);
+    // 2
+    auto coolText = std::make_shared<FlxText>(0, 0, 0, std::to_string(combo), 32);
+    coolText->screenCenter();
+    coolText->x = FlxG::width * 0.55;
+    coolText->y -= 350;
+    if (camHUD) coolText->cameras = {camHUD};
+    int accMod = int(saveValue("accuracyMod").asInt(0));
+    if (accMod == 1) totalNotesHit += wife;
+    // 3
+    std::string daRating = n.rating;
+    double score = 350;
+    if (daRating == "shit") {
+        score = -300;
+        combo = 0;
+        misses += 1;
+        health -= 0.2;
+        ss = false;
+        shits += 1;
+        if (accMod == 0) totalNotesHit -= 1;
+    } else if (daRating == "bad") {
+        score = 0;
+        health -= 0.06;
+        ss = false;
+        bads += 1;
+        if (accMod == 0) totalNotesHit += 0.5;
+    } else if (daRating == "good") {
+        score = 200;
+        ss = false;
+        goods += 1;
+        if (health < 2) health += 0.04;
+        if (accMod == 0) totalNotesHit += 0.75;
+    } else if (daRating == "sick") {
+        if (health < 2) health += 0.1;
+        if (accMod == 0) totalNotesHit += 1;
+        sicks += 1;
+    }
+    // 4
+    songScore += int(std::lround(score));
+    songScoreDef += int(std::lround(double(ConvertScore::convertScore(noteDiff))));
+    // 5
+    std::string pre, suf;
+    if (startsWith(curStage, "school")) {
+        pre = "weeb/pixelUI/";
+        suf = "-pixel";
+    }
+    auto rating = std::make_shared<FlxSprite>();
+    rating->loadGraphic(Paths::image(pre + daRating + suf));
+    rating->screenCenter();
+    rating->y -= 50;
+    rating->x = coolText->x - 125;
+    if (saveFlag("changedHit")) {
+        rating->x = saveValue("changedHitX").asFloat();
+        rating->y = saveValue("changedHitY").asFloat();
+    }
+    rating->acceleration.y = 550;
+    rating->velocity.y -= FlxG::random->integer(140, 175);
+    rating->velocity.x -= FlxG::random->integer(0, 10);
+    // 6
+    bool hideFeedback = PlayStateChangeables::botPlay && !loadRep;
+    double msTiming = HelperFunctions::truncateFloat(noteDiff, 3);
+    if (hideFeedback) msTiming = 0;
+    if (loadRep) msTiming = HelperFunctions::truncateFloat(replayOffset_, 3);
+    // 7
+    if (currentTimingShown) remove(currentTimingShown);
+    currentTimingShown = std::make_shared<FlxText>(0, 0, 0, "0ms");
+    timeShown = 0;
+    if (daRating == "good") currentTimingShown->color = FlxColor(0xFF008000u);
+    else if (daRating == "bad" || daRating == "shit") currentTimingShown->color = FlxColor(0xFFFF0000u);
+    else if (daRating == "sick") currentTimingShown->color = FlxColor(0xFF00FFFFu);
+    currentTimingShown->setBorderStyle(FlxTextBorderStyle::OUTLINE, FlxColor(0xFF000000u), 1);
+    currentTimingShown->setText(eng::formatReal(msTiming) + "ms");
+    currentTimingShown->setSize(20);
+    // 8: offset test samples
+    if (offsetTesting) {
+        hits.push_back(msTiming);
+        if (hits.size() >= 7) {
+            std::vector<double> sorted = hits;
+            std::sort(sorted.begin(), sorted.end());
+            double sum = 0;
+            for (size_t i = 3; i + 3 < sorted.size(); ++i) sum += sorted[i];
+            offsetTest = HelperFunctions::truncateFloat(sum / double(sorted.size() - 6), 2);
+        }
+    }
+    // 9
+    currentTimingShown->alpha = 1;
+    if (!hideFeedback) add(currentTimingShown);
+    // 10
+    auto comboSpr = std::make_shared<FlxSprite>();
+    comboSpr->loadGraphic(Paths::image(pre + "combo" + suf));
+    comboSpr->screenCenter();
+    comboSpr->x = rating->x;
+    comboSpr->y = rating->y + 100;
+    comboSpr->acceleration.y = 600;
+    comboSpr->velocity.y -= 150;
+    currentTimingShown->screenCenter();
+    currentTimingShown->x = comboSpr->x + 100;
+    currentTimingShown->y = rating->y + 100;
+    currentTimingShown->acceleration.y = 600;
+    currentTimingShown->velocity.y -= 150;
+    comboSpr->velocity.x += FlxG::random->integer(1, 10);
+    currentTimingShown->velocity.x += comboSpr->velocity.x;
+    // 11
+    if (!hideFeedback) add(rating);
+    // 12
+    if (startsWith(curStage, "school")) {
+        rating->setGraphicSize(rating->width * daPixelZoom * 0.7);
+        comboSpr->setGraphicSize(comboSpr->width * daPixelZoom * 0.7);
+    } else {
+        rating->setGraphicSize(rating->width * 0.7);
+        rating->antialiasing = true;
+        comboSpr->setGraphicSize(comboSpr->width * 0.7);
+        comboSpr->antialiasing = true;
+    }
+    currentTimingShown->updateHitbox();
+    comboSpr->updateHitbox();
+    rating->updateHitbox();
+    if (camHUD) {
+        currentTimingShown->cameras = {camHUD};
+        comboSpr->cameras = {camHUD};
+        rating->cameras = {camHUD};
+    }
+    // 13: combo digits
+    std::weak_ptr<PlayState> self = std::static_pointer_cast<PlayState>(shared_from_this());
+    if (combo > highestCombo) highestCombo = combo;
+    std::string digits = std::to_string(combo < 0 ? 0 : combo);
+    while (digits.size() < 3) digits.insert(digits.begin(), '0');
+    for (size_t i = 0; i < digits.size(); ++i) {
+        auto num = std::make_shared<FlxSprite>();
+        num->loadGraphic(Paths::image(pre + "num" + digits[i] + suf));
+        num->screenCenter();
+        num->x = rating->x + 43.0 * double(i) - 50;
+        num->y = rating->y + 100;
+        if (camHUD) num->cameras = {camHUD};
+        if (startsWith(curStage, "school")) {
+            num->setGraphicSize(num->width * daPixelZoom);
+        } else {
+            num->antialiasing = true;
+            num->setGraphicSize(num->width * 0.5);
+        }
+        num->updateHitbox();
+        num->acceleration.y = FlxG::random->integer(200, 300);
+        num->velocity.y -= FlxG::random->integer(140, 160);
+        num->velocity.x = FlxG::random->real(-5, 5);
+        add(num);
+        TweenOptions fade;
+        fade.startDelay = Conductor::crochet * 0.002;
+        fade.onComplete = [self, wn = std::weak_ptr<FlxSprite>(num)](FlxTween&) {
+            auto s = wn.lock();
+            if (!s) return;
+            if (auto p = self.lock()) p->remove(s);
+            s->destroy();
+        };
+        FlxTween::tween(num, {{"alpha", 0.0}}, 0.2, fade);
+    }
+    // 14-15: the judgement fades (and the timing text with it), then the combo label goes with
+    // everything this hit made
+    TweenOptions ratingFade;
+    ratingFade.startDelay = Conductor::crochet * 0.001;
+    ratingFade.onUpdate = [self](FlxTween&) {
+        auto p = self.lock();
+        if (!p) return;
+        if (p->currentTimingShown) p->currentTimingShown->alpha -= 0.02;
+        p->timeShown += 1;
+    };
+    FlxTween::tween(rating, {{"alpha", 0.0}}, 0.2, ratingFade);
+    TweenOptions comboFade;
+    comboFade.startDelay = Conductor::crochet * 0.001;
+    comboFade.onComplete = [self, coolText, comboSpr, rating](FlxTween&) {
+        coolText->destroy();
+        comboSpr->destroy();
+        auto p = self.lock();
+        if (p && p->timeShown >= 20 && p->currentTimingShown) {
+            p->remove(p->currentTimingShown);
+            p->currentTimingShown = nullptr;
+        }
+        if (p) p->remove(rating);
+        rating->destroy();
+    };
+    FlxTween::tween(comboSpr, {{"alpha", 0.0}}, 0.2, comboFade);
+    // 16
+    curSection += 1;
+}
+
+void PlayState::noteMiss(int direction, std::shared_ptr<Note> daNote) {
+    if (boyfriend && boyfriend->stunned) return;
+    health -= 0.04;
+    if (combo > 5 && gf && gf->offsetFor("sad")) gf->playAnim("sad");
+    combo = 0;
+    misses += 1;
+    if (!loadRep) {
+        double sf = rep ? double(rep->replay.sf) : 0;
+        double window = std::floor(sf / 60 * 1000) * 166 / 166;
+        saveNotes.push_back(eng::Value::list({eng::Value(daNote ? daNote->strumTime : Conductor::songPosition), eng::Value(0),
+                                              eng::Value(direction), eng::Value(window)}));
+        saveJudge.push_back("miss");
+    }
+    if (saveValue("accuracyMod").asInt(0) == 1) totalNotesHit -= 1;
+    songScore -= 10;
+    FlxG::sound->play(Paths::sound("missnote" + std::to_string(FlxG::random->integer(1, 3))), FlxG::random->real(0.1, 0.2));
+    if (boyfriend && direction >= 0 && direction <= 3) boyfriend->playAnim(std::string(kSing[direction]) + "miss", true);
+    if (luaModchart) luaModchart->executeState("playerOneMiss", {eng::Value(direction), eng::Value(Conductor::songPosition)});
+    updateAccuracy();
+}
+
+void PlayState::updateAccuracy() {
+    totalPlayed += 1;
+    accuracy = std::max(0.0, totalNotesHit / totalPlayed * 100);
+    accuracyDefault = std::max(0.0, totalNotesHitDefault / totalPlayed * 100);
+}
+
+int PlayState::getKeyPresses(std::shared_ptr<Note> note) {
+    // Counts the hittable notes of the note's lane.
+    if (!note || !notes) return 0;
+    int n = 0;
+    for (auto& m : notes->members)
+        if (m && hittable(*m, note->noteData)) ++n;
+    return n;
+}
+
+void PlayState::stepHit() {
+    MusicBeatState::stepHit();
+    auto music = FlxG::sound ? FlxG::sound->music : nullptr;
+    if (music && std::fabs(music->time() - Conductor::songPosition) > 20) resyncVocals();
+    if (executeModchart && luaModchart) {
+        luaModchart->setVar("curStep", curStep);
+        luaModchart->executeState("stepHit", {eng::Value(curStep)});
+    }
+    if (music) songLength = music->length();
+    presence(detailsText + " " + SONG.get("song").asString() + " (" + storyDifficultyText + ") " +
+                 Ratings::GenerateLetterRank(accuracy),
+             "Acc: " + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) + "% | Score: " +
+                 std::to_string(songScore) + " | Misses: " + std::to_string(misses),
+             iconRPC, true, songLength - Conductor::songPosition);
+}
+
+void PlayState::beatHit() {
+    MusicBeatState::beatHit();
+    // 1: drawing order follows the scroll direction
+    if (generatedMusic && notes) {
+        bool down = PlayStateChangeables::useDownscroll;
+        notes->sort([down](FlxSortOrder, const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) {
+            if (a->y == b->y) return 0;
+            return (a->y < b->y) == down ? -1 : 1;
+        });
+    }
+    // 2
+    if (executeModchart && luaModchart) {
+        luaModchart->setVar("curBeat", curBeat);
+        luaModchart->executeState("beatHit", {eng::Value(curBeat)});
+    }
+    // 3
+    if (curSong == "Tutorial" && dad && dad->curCharacter == "gf") {
+        const char* a = curBeat % 2 == 1 ? "danceLeft" : "danceRight";
+        if (dad->offsetFor(a)) dad->playAnim(a);
+    }
+    // 4
+    eng::Value section = sectionAt(int(std::floor(curStep / 16.0)));
+    if (!section.isNull()) {
+        if (section.get("changeBPM").asBool()) Conductor::changeBPM(section.get("bpm").asFloat());
+        if (section.get("mustHitSection").asBool() && dad && dad->curCharacter != "gf") dad->dance();
+    }
+    // 5
+    if (wiggleShit) wiggleShit->update(Conductor::crochet);
+    // 6
+    if (saveFlag("camzoom") && FlxG::camera) {
+        std::string low = eng::text::toLower(curSong);
+        if (low == "milf" && curBeat >= 168 && curBeat <= 199 && camZooming && FlxG::camera->zoom() < 1.35) {
+            FlxG::camera->setZoom(FlxG::camera->zoom() + 0.015);
+            if (camHUD) camHUD->setZoom(camHUD->zoom() + 0.03);
+        }
+        if (camZooming && FlxG::camera->zoom() < 1.35 && curBeat % 4 == 0) {
+            FlxG::camera->setZoom(FlxG::camera->zoom() + 0.015);
+            if (camHUD) camHUD->setZoom(camHUD->zoom() + 0.03);
+        }
+    }
+    // 7
+    for (auto* icon : {iconP1.get(), iconP2.get()}) {
+        if (!icon) continue;
+        icon->setGraphicSize(int(icon->width + 30), 0);
+        icon->updateHitbox();
+    }
+    // 8: a speed of 0 or less counts as 1
+    int speed = gfSpeed > 0 ? gfSpeed : 1;
+    if (gf && curBeat % speed == 0) gf->dance();
+    // 9
+    if (boyfriend && !startsWith(animName(*boyfriend), "sing")) boyfriend->playAnim("idle");
+    if (dad && !startsWith(animName(*dad), "sing")) dad->dance();
+    // 10
+    if (curBeat % 4 == 0 && curSong == "BSOD") {
+        if (IconAni == 3) {
+            FlxG::sound->play(Paths::sound("tom"), 1);
+            if (FlxG::camera) {
+                FlxG::camera->flash(FlxColor(0x66FF0000u), 1, {}, false);
+                FlxG::camera->shake(0.005);
+            }
+            IconAni = 0;
+        } else {
+            IconAni += 1;
+        }
+    }
+    // 11-12
+    if (curBeat % 8 == 7 && curSong == "Bopeebo" && boyfriend) boyfriend->playAnim("hey", true);
+    if (curBeat % 16 == 15 && SONG.get("song").asString() == "Tutorial" && dad && dad->curCharacter == "gf" &&
+        curBeat > 16 && curBeat < 48) {
+        if (boyfriend) boyfriend->playAnim("hey", true);
+        dad->playAnim("cheer", true);
+    }
+    // 13: stage events
+    bool distractions = saveFlag("distractions");
+    if (curStage == "limo") {
+        if (distractions) {
+            if (grpLimoDancers)
+                grpLimoDancers->forEach([](const std::shared_ptr<BackgroundDancer>& d) { d->dance(); });
+            if (FlxG::random->chance(10) && fastCarCanDrive) fastCarDrive();
+        }
+    } else if (curStage == "mall") {
+        if (distractions) {
+            if (upperBoppers) upperBoppers->animation.play("bop", true);
+            if (bottomBoppers) bottomBoppers->animation.play("bop", true);
+            if (santa) santa->animation.play("idle", true);
+        }
+    } else if (curStage == "philly") {
+        if (distractions) {
+            if (!trainMoving) trainCooldown += 1;
+            if (curBeat % 4 == 0 && phillyCityLights && !phillyCityLights->members.empty()) {
+                for (auto& l : phillyCityLights->members)
+                    if (l) l->visible = false;
+                curLight = FlxG::random->integer(0, int(phillyCityLights->members.size()) - 1);
+                if (auto l = phillyCityLights->members[size_t(curLight)]) l->visible = true;
+            }
+        }
+        if (curBeat % 8 == 4 && FlxG::random->chance(30) && !trainMoving && trainCooldown > 8 && distractions) {
+            trainCooldown = FlxG::random->integer(-4, 0);
+            trainStart();
+        }
+    } else if (curStage == "school") {
+        if (distractions && bgGirls) bgGirls->dance();
+    }
+    // 14: lightning
+    if (isHalloween && FlxG::random->chance(10) && curBeat > lightningStrikeBeat + lightningOffset && distractions)
+        lightningStrikeShit();
+}
+
+void PlayState::fastCarDrive() {
+    if (!saveFlag("distractions")) return;
+    FlxG::sound->play(Paths::soundRandom("carPass", 0, 1), 0.7);
+    if (fastCar && FlxG::elapsed > 0) fastCar->velocity.x = (FlxG::random->integer(170, 220) / FlxG::elapsed) * 3;
+    fastCarCanDrive = false;
+    std::weak_ptr<PlayState> self = std::static_pointer_cast<PlayState>(shared_from_this());
+    std::make_shared<FlxTimer>()->start(2, [self](FlxTimer&) {
+        if (auto p = self.lock()) p->resetFastCar();
+    });
+}
+
+void PlayState::trainStart() {
+    if (!saveFlag("distractions")) return;
+    trainMoving = true;
+    if (trainSound && !trainSound->playing()) trainSound->play(true);
+}
+
+void PlayState::updateTrainPos() {
+    if (!saveFlag("distractions")) return;
+    if (trainSound && trainSound->time() >= 4700) {
+        startedMoving = true;
+        if (gf) gf->playAnim("hairBlow");
+    }
+    if (startedMoving && phillyTrain) {
+        phillyTrain->x -= 400;
+        if (phillyTrain->x < -2000 && !trainFinishing) {
+            phillyTrain->x = -1150;
+            trainCars -= 1;
+            if (trainCars <= 0) trainFinishing = true;
+        }
+        if (phillyTrain->x < -4000 && trainFinishing) trainReset();
+    }
+}
+
+void PlayState::trainReset() {
+    if (!saveFlag("distractions")) return;
+    if (gf) gf->playAnim("hairFall");
+    if (phillyTrain) phillyTrain->x = FlxG::width + 200;
+    trainMoving = false;
+    trainCars = 8;
+    trainFinishing = false;
+    startedMoving = false;
+}
+
+void PlayState::lightningStrikeShit() {
+    FlxG::sound->play(Paths::soundRandom("thunder_", 1, 2));
+    if (halloweenBG) halloweenBG->animation.play("lightning");
+    lightningStrikeBeat = curBeat;
+    lightningOffset = FlxG::random->integer(8, 24);
+    if (boyfriend) boyfriend->playAnim("scared", true);
+    if (gf) gf->playAnim("scared", true);
+}
+
+namespace {
+std::string scoreKey(const std::string& title) {
+    std::string k = title;
+    std::replace(k.begin(), k.end(), ' ', '-');
+    if (k == "Dad-Battle") k = "Dadbattle";
+    if (k == "Philly-Nice") k = "Philly";
+    return k;
+}
+}  // namespace
+
+void PlayState::endSong() {
+    // 1-2
+    removeKeyListener();
+    if (useVideo) {
+        if (auto v = GlobalVideo::get()) v->stop();
+        removeFocusListeners();
+        if (instance) instance->remove(videoSprite);
+    }
+    // 3
+    if (isStoryMode) campaignMisses = misses;
+    // 4
+    if (!loadRep) {
+        if (rep) rep->SaveReplay(saveNotes, saveJudge, replayAna);
+    } else {
+        PlayStateChangeables::scrollSpeed = 1;
+        PlayStateChangeables::botPlay = false;
+        PlayStateChangeables::useDownscroll = false;
+    }
+    // 5
+    if (saveValue("fpsCap").asFloat() > 290) {
+        if (auto m = Main::current()) m->setFPSCap(290);
+    }
+    // 6
+    if (luaModchart) {
+        luaModchart->die();
+        luaModchart = nullptr;
+    }
+    // 7
+    canPause = false;
+    auto music = FlxG::sound ? FlxG::sound->music : nullptr;
+    if (music) {
+        music->setVolume(0);
+        music->pause();
+    }
+    if (vocals) {
+        vocals->setVolume(0);
+        vocals->pause();
+    }
+    // 8
+    std::string title = SONG.get("song").asString();
+    bool valid = SONG.get("validScore").asBool();
+    if (valid) {
+        Highscore::saveScore(scoreKey(title), std::llround(double(songScore)), storyDifficulty);
+        Highscore::saveCombo(scoreKey(title), Ratings::GenerateLetterRank(accuracy), storyDifficulty);
+    }
+    // 9
+    if (offsetTesting) {
+        FlxG::sound->playMusic(Paths::music("freakyMenu"));
+        offsetTesting = false;
+        FlxG::switchState(LoadingState::getNextState(std::make_shared<OptionsMenu>(), false));
+        // Fewer than seven samples leave the saved offset as it was.
+        if (hits.size() >= 7 && FlxG::save) FlxG::save->set("offset", offsetTest);
+        return;
+    }
+    if (isStoryMode) {
+        campaignScore += int(std::llround(double(songScore)));
+        if (!storyPlaylist.empty()) storyPlaylist.erase(storyPlaylist.begin());
+        if (!storyPlaylist.empty()) {
+            std::string next = storyPlaylist.front();
+            std::string chart = Highscore::formatSong(scoreKey(next), storyDifficulty);
+            TRACE("LOADING NEXT SONG");
+            TRACE(chart);
+            std::string low = eng::text::toLower(next);
+            std::replace(low.begin(), low.end(), ' ', '-');
+            if (low == "eggnog" && FlxG::camera) {
+                double z = FlxG::camera->zoom();
+                auto blackShit = std::make_shared<FlxSprite>(-FlxG::width * z, -FlxG::height * z);
+                blackShit->makeGraphic(FlxG::width * 3, FlxG::height * 3, FlxColor::BLACK);
+                blackShit->scrollFactor.set(0, 0);
+                add(blackShit);
+                if (camHUD) camHUD->visible = false;
+                FlxG::sound->play(Paths::sound("Lights_Shut_off"));
+            }
+            FlxTransitionableState::skipNextTransIn = true;
+            FlxTransitionableState::skipNextTransOut = true;
+            prevCamFollow = camFollow;
+            SONG = Song::loadFromJson(chart, next);
+            if (music) music->stop();
+            if (storyWeek == 7 && FlxG::save) FlxG::save->set("qzvweekComplete", true);
+            FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));
+        } else {
+            transIn = FlxTransitionableState::defaultTransIn;
+            transOut = FlxTransitionableState::defaultTransOut;
+            paused = true;
+            if (music) music->stop();
+            if (vocals) vocals->stop();
+            if (saveFlag("scoreScreen")) {
+                openSubState(std::make_shared<ResultsScreen>());
+            } else {
+                FlxG::sound->playMusic(Paths::music("freakyMenu"));
+                FlxG::switchState(std::make_shared<MainMenuState>());
+            }
+            if (luaModchart) {
+                luaModchart->die();
+                luaModchart = nullptr;
+            }
+            auto& unlocked = StoryMenuState::weekUnlocked;
+            if (!unlocked.empty()) {
+                size_t idx = std::min(size_t(std::max(0, storyWeek + 1)), unlocked.size() - 1);
+                unlocked[idx] = true;
+            }
+            if (valid) Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty);
+            if (FlxG::save) {
+                std::vector<eng::Value> list;
+                for (bool b : StoryMenuState::weekUnlocked) list.push_back(eng::Value(b));
+                FlxG::save->set("weekUnlocked", eng::Value::list(std::move(list)));
+            }
+            if (FlxG::save) FlxG::save->flush();
+        }
+        return;
+    }
+    TRACE("WENT BACK TO FREEPLAY??");
+    paused = true;
+    if (music) music->stop();
+    if (vocals) vocals->stop();
+    if (saveFlag("scoreScreen")) {
+        openSubState(std::make_shared<ResultsScreen>());
+    } else {
+        FlxG::switchState(std::make_shared<FreeplayState>());
+    }
+}

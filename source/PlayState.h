@@ -4,6 +4,7 @@
 // its name even where the screen itself makes no use of it. Its statics are shared by every
 // screen: the song being played, the story progress, the judgement counters and the challenge
 // flags.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -302,6 +303,17 @@ public:
     static std::string songFolderName(const std::string& title);
 
 private:
+    // Frame update, note pass and judgement helpers.
+    std::array<bool, 4> laneFlags(int which) const;  // 0 held, 1 just pressed, 2 just released
+    void loseSong();
+    double roundedScrollSpeed() const;
+    void notePass(const std::shared_ptr<Note>& note);
+    void showSplash(FlxSprite& receptor);
+    // Index of the replay entry recorded for the note (same lane, under 1 ms apart, not used yet), or -1.
+    int replayEntryFor(const Note& note, bool consume);
+    std::vector<bool> replayUsed_;
+    double replayOffset_ = 0;
+
     uint64_t keyDownHandle_ = 0;
     uint64_t focusOutHandle_ = 0;
     uint64_t focusInHandle_ = 0;

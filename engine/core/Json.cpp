@@ -1,3 +1,7 @@
+// JSON text to and from eng::Value (nlohmann/json underneath).
+//
+// [SECTION] Reading: SAX events straight into Values (no intermediate tree, bounded depth)
+// [SECTION] Writing
 #include "core/Json.h"
 
 #include <charconv>

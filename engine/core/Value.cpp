@@ -1,3 +1,11 @@
+// eng::Value: the dynamic value of by-name access, saves and JSON.
+//
+// [SECTION] Numbers
+// [SECTION] Construction
+// [SECTION] Conversions
+// [SECTION] Access
+// [SECTION] Equality and copies
+// [SECTION] Record
 #include "core/Value.h"
 
 #include <cmath>

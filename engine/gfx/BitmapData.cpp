@@ -1,4 +1,10 @@
 // CPU pixel canvases.
+//
+// [SECTION] Geometry: rectangles and matrices
+// [SECTION] Creation and loading
+// [SECTION] Pixels
+// [SECTION] Copying and drawing
+// [SECTION] Clones, pixel bytes, disposal and upload
 #include "gfx/BitmapData.h"
 
 #include <utility>
@@ -37,6 +43,8 @@ inline uint8_t clamp255(double v) {
 }
 }  // namespace
 
+// [SECTION] Geometry: rectangles and matrices -----------------------------------------------------------------------
+
 Rectangle Rectangle::intersection(const Rectangle& o) const {
   double x0 = std::max(x, o.x), y0 = std::max(y, o.y);
   double x1 = std::min(right(), o.right()), y1 = std::min(bottom(), o.bottom());
@@ -53,6 +61,8 @@ void Matrix::scale(double sx, double sy) {
 }
 void Matrix::rotate(double r) { *this = Matrix(eng::gfx::Affine::rotation(float(r)) * *this); }
 void Matrix::concat(const Matrix& m) { *this = Matrix(static_cast<const eng::gfx::Affine&>(m) * *this); }
+
+// [SECTION] Creation and loading ------------------------------------------------------------------------------------
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fill)
     : width_(clampSide(width, "width")), height_(clampSide(height, "height")), transparent_(transparent) {
@@ -114,6 +124,8 @@ std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
   return fromImage(std::move(*img));
 }
 
+// [SECTION] Pixels --------------------------------------------------------------------------------------------------
+
 uint32_t BitmapData::getPixel32(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
@@ -159,6 +171,8 @@ void BitmapData::blendPixel(int x, int y, uint32_t argb, float coverage) {
   d[3] = transparent_ ? clamp255(oa * 255) : 255;
   ++version_;
 }
+
+// [SECTION] Copying and drawing -------------------------------------------------------------------------------------
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sr, const Point& dest, bool mergeAlpha) {
   int sx = int(std::floor(sr.x)), sy = int(std::floor(sr.y));
@@ -288,6 +302,8 @@ void BitmapData::draw(const DisplayObject& source, const Matrix* matrix, const C
                       bool) {
   paintTree(source, *this, matrix ? *matrix : Matrix(), ct, clip, 1.0);
 }
+
+// [SECTION] Clones, pixel bytes, disposal and upload ----------------------------------------------------------------
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
   auto b = std::make_shared<BitmapData>(0, 0, transparent_, 0);

@@ -1,4 +1,8 @@
 // Display objects, containers, sprites, shapes and bitmaps.
+//
+// [SECTION] DisplayObject
+// [SECTION] DisplayObjectContainer
+// [SECTION] Content drawn through a cached bitmap
 #include "gfx/DisplayObject.h"
 
 #include <algorithm>

@@ -3,6 +3,12 @@
 // Coverage: each pixel row is sampled on 4 sub-scanlines; along a sub-scanline, span ends
 // contribute their exact fractional horizontal coverage. Fills use even-odd, strokes
 // (segment quads with square ends, united) use non-zero winding.
+//
+// [SECTION] Colour and the fill rasteriser
+// [SECTION] Strokes and shapes as contours
+// [SECTION] Walking the recorded commands
+// [SECTION] Recording commands
+// [SECTION] Bounds and rendering
 #include "gfx/Graphics.h"
 
 #include <algorithm>
@@ -22,6 +28,8 @@ constexpr int kSub = 4;
 constexpr double kPi = 3.14159265358979323846;
 
 bool finite(double v) { return std::isfinite(v); }
+
+// [SECTION] Colour and the fill rasteriser --------------------------------------------------------------------------
 
 uint32_t toArgb(uint32_t rgb, double alpha, const ColorTransform* ct) {
   double r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255, a = std::clamp(alpha, 0.0, 1.0) * 255;
@@ -111,6 +119,8 @@ void fillContours(BitmapData& target, const std::vector<Contour>& contours, bool
   }
 }
 
+// [SECTION] Strokes and shapes as contours --------------------------------------------------------------------------
+
 struct StrokeStyle {
   double thickness = -1;  // < 0: none
   uint32_t rgb = 0;
@@ -143,6 +153,8 @@ Contour ellipseContour(double cx, double cy, double rx, double ry) {
   }
   return c;
 }
+
+// [SECTION] Walking the recorded commands ---------------------------------------------------------------------------
 
 // Walks the commands and calls the sinks for fill blocks and stroke groups, in drawing order.
 struct Walker {
@@ -237,6 +249,8 @@ struct Walker {
 
 }  // namespace
 
+// [SECTION] Recording commands --------------------------------------------------------------------------------------
+
 void Graphics::clear() {
   cmds_.clear();
   ++version_;
@@ -273,6 +287,8 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
   cmds_.push_back({Cmd::Ellipse, x, y, w, h});
   ++version_;
 }
+
+// [SECTION] Bounds and rendering ------------------------------------------------------------------------------------
 
 Rectangle Graphics::bounds() const {
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;

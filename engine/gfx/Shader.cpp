@@ -1,4 +1,10 @@
 // Sprite fragment shaders: source expansion, uniform parsing, parameters, GL upload.
+//
+// [SECTION] Source helpers
+// [SECTION] Parameters and uniform parsing
+// [SECTION] Source expansion
+// [SECTION] Shader objects and parameter setters
+// [SECTION] Compiling and uploading
 #include "gfx/Shader.h"
 
 #include <epoxy/gl.h>
@@ -12,6 +18,8 @@
 #include "gfx/Texture.h"
 
 namespace eng::gfx {
+
+// [SECTION] Source helpers ------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -111,6 +119,8 @@ std::string replaceIdent(const std::string& s, std::string_view from, std::strin
 
 }  // namespace
 
+// [SECTION] Parameters and uniform parsing --------------------------------------------------------------------------
+
 const char* shaderParamTypeName(ShaderParamType t) {
   for (auto& k : kTypes)
     if (k.type == t) return k.name;
@@ -190,6 +200,8 @@ std::vector<UniformDecl> parseUniforms(std::string_view source) {
   return out;
 }
 
+// [SECTION] Source expansion ----------------------------------------------------------------------------------------
+
 namespace detail {
 
 std::string expandFragmentSource(const std::string& user) {
@@ -233,6 +245,8 @@ std::string expandFragmentSource(const std::string& user) {
 
 const char* Shader::fragmentHeader() { return kHeader; }
 const char* Shader::defaultBody() { return kBody; }
+
+// [SECTION] Shader objects and parameter setters --------------------------------------------------------------------
 
 Shader::Shader(std::string fragmentSource) : source_(std::move(fragmentSource)) {
   expanded_ = detail::expandFragmentSource(source_);
@@ -307,6 +321,8 @@ bool Shader::clear(std::string_view name) {
   p->input.reset();
   return true;
 }
+
+// [SECTION] Compiling and uploading ---------------------------------------------------------------------------------
 
 bool Shader::ensureCompiled() {
   if (context_ != currentContextGeneration()) {  // a new context: compile again

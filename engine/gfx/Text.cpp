@@ -1,4 +1,9 @@
 // Text layout and rasterisation with SDL_ttf, and the font registry.
+//
+// [SECTION] Registry
+// [SECTION] UTF-8
+// [SECTION] Layout
+// [SECTION] Public API
 #include "gfx/Text.h"
 
 #include <SDL.h>

@@ -1,4 +1,8 @@
 // The SDL window and GL context, window attributes, event pump, message boxes, run loop.
+//
+// [SECTION] Attribute records
+// [SECTION] Window
+// [SECTION] Application
 #include "gfx/Window.h"
 
 #include <SDL.h>

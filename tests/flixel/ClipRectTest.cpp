@@ -6,6 +6,7 @@
 #include "FlixelTestSupport.h"
 #include "flixel/FlxSprite.h"
 #include "gfx/Window.h"
+#include "support/TestSupport.h"
 
 using flixel_test::atlas;
 using flixel_test::subTexture;
@@ -45,7 +46,7 @@ Rgb rgb(uint32_t c) { return {int((c >> 16) & 255), int((c >> 8) & 255), int(c &
 
 TEST(ClipRect, CutsPlainTrimmedAndRotatedFramesAlikeInBothDirections) {
   auto window = eng::gfx::createHeadlessWindow(W, H);
-  if (!window) GTEST_SKIP() << "no GL context";
+  if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
   auto screen = std::make_shared<FlxState>();
   auto game = flixel_test::makeGame([&] { return screen; }, W, H);
   game->step(kFrame);

@@ -128,7 +128,7 @@ class DirectDraw : public ::testing::TestWithParam<Scene> {};
 TEST_P(DirectDraw, WindowAndPictureMatchTheCompositedPath) {
     const Scene& scene = GetParam();
     auto window = eng::gfx::createHeadlessWindow(W, H);
-    if (!window) GTEST_SKIP() << "no GL context";
+    if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
     window->stage().color = 0x8040C0;  // never visible inside the game area
     auto screen = std::make_shared<FlxState>();
     std::shared_ptr<FlxGame> game(flixel_test::makeGame([screen] { return screen; }, W, H).release());

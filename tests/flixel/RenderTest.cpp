@@ -7,6 +7,7 @@
 #include "FlixelTestSupport.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxSprite.h"
+#include "support/TestSupport.h"
 #include "gfx/Filters.h"
 #include "gfx/Window.h"
 
@@ -28,7 +29,7 @@ class Render : public ::testing::Test {
  protected:
   void SetUp() override {
     window_ = eng::gfx::createHeadlessWindow(W, H);
-    if (!window_) GTEST_SKIP() << "no GL context";
+    if (!window_) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
     screen_ = std::make_shared<FlxState>();
     game_ = flixel_test::makeGame([this] { return screen_; }, W, H);
     game_->step(kFrame);

@@ -19,7 +19,7 @@ constexpr double kFrame = 1000.0 / 120.0;
 
 TEST(CameraFlashRender, ColourWithoutAlphaByteFlashesOpaque) {
   auto window = eng::gfx::createHeadlessWindow(W, H);
-  if (!window) GTEST_SKIP() << "no GL context";
+  if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
   auto game = testing_support::makeSteppedGame([] { return std::make_shared<FlxState>(); }, W, H);
   game->step(kFrame);
 

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "flixel/FlxUI.h"
 #include "flixel/FlxUIButton.h"
+#include "support/TestSupport.h"
 #include "flixel/FlxUICheckBox.h"
 #include "flixel/FlxUIDropDownMenu.h"
 #include "flixel/FlxUIInputText.h"
@@ -218,7 +219,7 @@ TEST_F(UiTest, WidgetsOnHiddenTabsDoNotReactAndStrayPanelsStayHidden) {
 }
 
 TEST_F(UiTest, DrawnPanelShowsTheBodyTheSelectedTabAndAButton) {
-    if (!hasGl()) GTEST_SKIP() << "no GL context";
+    if (!hasGl()) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
     auto box = std::make_shared<FlxUITabMenu>(nullptr, std::vector<FlxUITabMenu::Tab>{{"Song", "Song Data"}, {"Note", "Note Data"}}, true);
     box->resize(300, 200);
     box->x = 100;

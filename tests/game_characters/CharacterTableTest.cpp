@@ -7,6 +7,8 @@
 
 #include "CharacterTestSupport.h"
 #include "Character.h"
+#include "CoolUtil.h"
+#include "Paths.h"
 #include "PlayState.h"
 #include "core/FlxSave.h"
 #include "core/Trace.h"
@@ -196,7 +198,23 @@ protected:
 
 }  // namespace
 
-TEST(CharacterTableIds, TwentyThreeEntries) { EXPECT_EQ(specs().size(), 23u); }
+// The game's own list of character ids (the one the chart editor offers, read as the game reads it)
+// is exactly the ids of this table, and the game's character table builds each of them.
+TEST(CharacterTableIds, TableCoversTheGamesCharacterList) {
+    REQUIRE_PACK();
+    std::vector<std::string> game = CoolUtil::coolTextFile(Paths::txt("characterList"));
+    ASSERT_EQ(game.size(), 23u);
+    std::vector<std::string> table;
+    for (const CharSpec& s : specs()) table.push_back(s.id);
+    std::sort(game.begin(), game.end());
+    std::sort(table.begin(), table.end());
+    EXPECT_EQ(game, table);
+    for (const std::string& id : game) {
+        auto c = std::make_shared<Character>(0, 0, id);
+        EXPECT_NE(c->frames(), nullptr) << id;
+        EXPECT_FALSE(c->animation.getNameList().empty()) << id;
+    }
+}
 
 TEST_P(CharacterTable, AnimationsOffsetsAndClosingSteps) {
     const CharSpec& spec = GetParam();

@@ -38,7 +38,7 @@ inline bool loadPack() {
 }
 
 #define REQUIRE_PACK() \
-    if (!character_test::loadPack()) GTEST_SKIP() << "no generated pack at " << testing_support::packDir()
+    if (!character_test::loadPack()) SKIP_OR_FAIL_UNDER_CI() << "no generated pack at " << testing_support::packDir()
 
 // Names of the atlas frames an animation shows, in playing order.
 inline std::vector<std::string> frameNames(const FlxSprite& s, const std::string& anim) {

@@ -37,7 +37,7 @@ TEST(CharacterRender, EveryPoseOfEveryCharacterHasVisiblePixels) {
     constexpr int kCell = 80, kCols = 15;
     const int W = kCell * kCols, H = kCell * int(kIds.size());
     auto window = eng::gfx::createHeadlessWindow(W, H);
-    if (!window) GTEST_SKIP() << "no GL context";
+    if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
     auto screen = std::make_shared<FlxState>();
     auto game = makeGame(screen, W, H);
     game->step(kFrame);
@@ -107,7 +107,7 @@ std::shared_ptr<FlxGraphic> testCard() {
 TEST(WiggleRender, FiveWavesBendTheImageDifferently) {
     constexpr int W = 128, H = 128;
     auto window = eng::gfx::createHeadlessWindow(W, H);
-    if (!window) GTEST_SKIP() << "no GL context";
+    if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
     auto screen = std::make_shared<FlxState>();
     auto game = makeGame(screen, W, H);
     game->step(kFrame);

@@ -69,7 +69,7 @@ TEST(CharacterAtlas, CutFramesShowTheSamePixelsAsUncutOnes) {
                                           "senpai-angry", "spooky", "quossel", "quorvex", "quorvex2"};
     const int W = kCell * kCols, H = kCell * 8;
     auto window = eng::gfx::createHeadlessWindow(W, H);
-    if (!window) GTEST_SKIP() << "no GL context";
+    if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
     auto screen = std::make_shared<FlxState>();
     auto game = testing_support::makeSteppedGame([screen] { return screen; }, W, H);
     game->step(kFrame);

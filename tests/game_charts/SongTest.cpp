@@ -156,7 +156,7 @@ TEST(ChartRecord, KeepsAbsentAndUnknownMembersThroughASaveAndLoad) {
 }
 
 TEST(ChartRecord, PackChartsAllLoad) {
-    if (!game_test::registerPack()) GTEST_SKIP() << "no generated pack";
+    if (!game_test::registerPack()) SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
     game_test::freshSave();
     // Fresh's easy chart carries text after its last brace; Tutorial has no optional members.
     eng::Value fresh = Song::loadFromJson("fresh-easy", "Fresh");

@@ -158,7 +158,7 @@ TEST_F(KeyBindMenuTest, OpensWithDefaultsBlocksOptionsAndDrawsListAndHelpLine) {
     EXPECT_FALSE(menu->keyWarning);
     EXPECT_FALSE(menu->warningTween);
 
-    if (!window) GTEST_SKIP() << "no GL context";
+    if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
     step(180);  // the fades end after 1.4 s
     EXPECT_DOUBLE_EQ(menu->blackBox->alpha, 0.7);
     EXPECT_DOUBLE_EQ(menu->infoText->alpha, 1.0);

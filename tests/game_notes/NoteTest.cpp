@@ -12,7 +12,7 @@ class Notes : public game_test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        if (!game_test::registerPack()) GTEST_SKIP() << "no generated pack";
+        if (!game_test::registerPack()) SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
         PlayState::SONG = eng::rec({{"song", "Test"}, {"speed", 2}, {"notes", eng::lst({})}});
     }
     static void at(double songPosition, Note& n) {

@@ -13,6 +13,7 @@
 #include "core/MainThreadQueue.h"
 #include "flixel/FlxPreloader.h"
 #include "gfx/Renderer.h"
+#include "support/TestSupport.h"
 #include "gfx/Stage.h"
 #include "gfx/Window.h"
 #include "support/TestSupport.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         startup_test::resetEngine();
         window_ = eng::gfx::createHeadlessWindow(1280, 720);
-        if (!window_) GTEST_SKIP() << "no GL";
+        if (!window_) SKIP_OR_FAIL_UNDER_CI() << "no GL";
     }
     void TearDown() override {
         if (window_) {
@@ -115,7 +116,7 @@ TEST_F(Preloader, DisplayShowsProgressThenCompletion) {
 // display, whose progress only grows; the game starts once, after the completion was drawn.
 TEST_F(Preloader, LibrariesLoadBehindTheDisplayThenTheStartRunsOnce) {
     if (!std::filesystem::exists(testing_support::packDir() / "manifest" / "default.json"))
-        GTEST_SKIP() << "no generated pack";
+        SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
     startup_test::WorkingDir wd(testing_support::packDir());
     ManifestResources::init(eng::Value());
     ASSERT_EQ(ManifestResources::preloadLibraryNames.size(), 10u);

@@ -14,7 +14,7 @@ class Text : public game_test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        if (!game_test::registerPack()) GTEST_SKIP() << "no generated pack";
+        if (!game_test::registerPack()) SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
         FlxTimer::globalManager->clear();
         savedHeight_ = FlxG::height;
         FlxG::height = 720;

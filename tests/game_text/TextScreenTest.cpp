@@ -48,9 +48,9 @@ double inkInside(const Alphabet& text, const std::vector<uint8_t>& px) {
 }  // namespace
 
 TEST(TextOnScreen, BoldPlainAndTypedGlyphsShow) {
-    if (!game_test::registerPack()) GTEST_SKIP() << "no generated pack";
+    if (!game_test::registerPack()) SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
     auto window = eng::gfx::createHeadlessWindow(W, H);
-    if (!window) GTEST_SKIP() << "no GL context";
+    if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
     game_test::resetClock();
     auto screen = std::make_shared<TextScreen>();
     auto game = testing_support::makeSteppedGame([screen] { return screen; }, W, H);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "GfxTestSupport.h"
 #include "assets/Image.h"
@@ -219,16 +220,80 @@ TEST(Graphics, ChildrenPaintWithTheirTransformAndAlpha) {
 }
 
 TEST(Graphics, NonFiniteInputDrawsNothingAndDoesNotCrash) {
-  Shape s;
-  s.graphics.beginFill(0xFFFFFF);
-  s.graphics.moveTo(NAN, 0);
-  s.graphics.lineTo(INFINITY, 5);
-  s.graphics.lineTo(3, -INFINITY);
-  s.graphics.drawCircle(1e308, 1e308, 1e308);
-  s.graphics.endFill();
-  s.graphics.lineStyle(NAN);
-  s.graphics.lineTo(2, 2);
-  BitmapData b(8, 8, true, 0);
-  b.draw(s);
-  SUCCEED();
+  struct Case {
+    const char* name;
+    std::function<void(Graphics&)> paint;
+  };
+  const Case cases[] = {
+      {"fill through NaN and infinite points",
+       [](Graphics& g) {
+         g.beginFill(0xFFFFFF);
+         g.moveTo(NAN, 0);
+         g.lineTo(INFINITY, 5);
+         g.lineTo(3, -INFINITY);
+         g.endFill();
+       }},
+      {"square with one NaN corner",
+       [](Graphics& g) {
+         g.beginFill(0xFFFFFF);
+         g.moveTo(0, 0);
+         g.lineTo(8, 0);
+         g.lineTo(8, 8);
+         g.lineTo(0, 8);
+         g.lineTo(NAN, 4);
+         g.endFill();
+       }},
+      {"circle whose size overflows", [](Graphics& g) {
+         g.beginFill(0xFFFFFF);
+         g.drawCircle(1e308, 1e308, 1e308);
+         g.endFill();
+       }},
+      {"circle of NaN radius or centre", [](Graphics& g) {
+         g.beginFill(0xFFFFFF);
+         g.drawCircle(4, 4, NAN);
+         g.drawCircle(NAN, 4, 3);
+         g.endFill();
+       }},
+      {"rectangles with a NaN corner or infinite width", [](Graphics& g) {
+         g.beginFill(0xFFFFFF);
+         g.drawRect(NAN, 0, 4, 4);
+         g.drawRect(0, 0, INFINITY, 4);
+         g.endFill();
+       }},
+      {"stroke of NaN thickness", [](Graphics& g) {
+         g.lineStyle(NAN, 0xFFFFFF);
+         g.moveTo(0, 0);
+         g.lineTo(7, 7);
+       }},
+      {"stroke to a NaN point", [](Graphics& g) {
+         g.lineStyle(2, 0xFFFFFF);
+         g.moveTo(1, 1);
+         g.lineTo(NAN, NAN);
+         g.lineTo(INFINITY, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shape s;
+    c.paint(s.graphics);
+    BitmapData b(8, 8, true, 0);
+    b.draw(s);
+    int painted = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) painted += b.getPixel32(x, y) != 0;
+    EXPECT_EQ(painted, 0);
+
+    // The same shape still paints what follows: the bad commands were dropped, not the shape.
+    s.graphics.lineStyle(NAN);
+    s.graphics.beginFill(0xFF0000);
+    s.graphics.drawRect(2, 2, 2, 2);
+    s.graphics.endFill();
+    BitmapData after(8, 8, true, 0);
+    after.draw(s);
+    painted = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) painted += after.getPixel32(x, y) != 0;
+    EXPECT_EQ(painted, 4);
+    EXPECT_EQ(after.getPixel32(2, 2), 0xFFFF0000u);
+  }
 }

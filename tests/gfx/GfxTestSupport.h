@@ -8,6 +8,7 @@
 #include "assets/Image.h"
 #include "gfx/Renderer.h"
 #include "gfx/Window.h"
+#include "support/TestSupport.h"
 
 namespace gfxtest {
 
@@ -19,7 +20,7 @@ inline lime::Window* window(int w = 128, int h = 128) {
 
 #define GFX_REQUIRE_GL(w, h)                                   \
   lime::Window* win = gfxtest::window(w, h);                   \
-  if (!win) GTEST_SKIP() << "no GL context (headless EGL)";    \
+  if (!win) SKIP_OR_FAIL_UNDER_CI() << "no GL context (headless EGL)"; \
   eng::gfx::Renderer& r = win->renderer();                     \
   r.beginFrame(win->drawableWidth(), win->drawableHeight())
 

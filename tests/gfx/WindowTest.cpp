@@ -201,7 +201,7 @@ TEST(Filters, SharedListIsAppliedOnce) {
 
 TEST(Window, HeadlessWindowSizePositionAndEvents) {
   lime::Window* w = gfxtest::window(320, 200);
-  if (!w) GTEST_SKIP() << "no GL";
+  if (!w) SKIP_OR_FAIL_UNDER_CI() << "no GL";
   EXPECT_EQ(w->width(), 320);
   EXPECT_EQ(w->stage().stageWidth(), 320);
   EXPECT_EQ(openfl::Lib::stage(), &w->stage());
@@ -245,7 +245,7 @@ TEST(Window, HeadlessWindowSizePositionAndEvents) {
 
 TEST(Window, StageDrawsTheDisplayListAboveTheBackground) {
   lime::Window* w = gfxtest::window(64, 64);
-  if (!w) GTEST_SKIP() << "no GL";
+  if (!w) SKIP_OR_FAIL_UNDER_CI() << "no GL";
   w->resize(64, 64);
   auto root = openfl::Lib::current();
   auto shape = std::make_shared<openfl::Shape>();

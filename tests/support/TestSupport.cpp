@@ -1,8 +1,10 @@
 #include "support/TestSupport.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -47,9 +49,30 @@ std::filesystem::path tempDir(const std::string& name) {
   return p;
 }
 
+bool underCi() {
+  const char* ci = std::getenv("CI");
+  return ci && (std::strcmp(ci, "true") == 0 || std::strcmp(ci, "1") == 0);
+}
+
+::testing::TestPartResult::Type missingPrerequisiteResult() {
+  return underCi() ? ::testing::TestPartResult::kFatalFailure : ::testing::TestPartResult::kSkip;
+}
+
+const char* missingPrerequisiteMessage() {
+  return underCi() ? "A prerequisite of this test is missing; under CI (CI=true) that is a failure, not a skip:" : "";
+}
+
 }  // namespace testing_support
 
-// The GL driver that SDL loads allocates memory it never frees, and SDL unloads the driver
-// before exit, so LeakSanitizer would report those blocks from an unnamed module. Keeping every
-// shared object loaded lets the reports name the driver, which tests/support/lsan.supp suppresses.
-extern "C" int dlclose(void*) { return 0; }
+// Shared objects stay loaded until the process ends, so LeakSanitizer's report (which runs at
+// exit) can name the module of every frame and tests/support/lsan.supp can suppress the GL
+// driver's own leaks by name. A frame of an unloaded object prints as "<unknown module>", and no
+// suppression matches it. Two locks: every object is opened RTLD_NODELETE, so even a dlclose that
+// bypasses the one below cannot unmap it; and dlclose, which SDL and the GL loaders call, does
+// nothing. Both are resolved before the sanitizer's own interceptors, which still see every load.
+extern "C" void* dlopen(const char* file, int flags) noexcept {
+  using Open = void* (*)(const char*, int);
+  static const Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "dlopen"));
+  return next(file, flags | RTLD_NODELETE);
+}
+extern "C" int dlclose(void*) noexcept { return 0; }

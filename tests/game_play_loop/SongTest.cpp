@@ -1,0 +1,163 @@
+// A generated song played from start to end in bot play, and pictures of a song in both scroll
+// directions: notes, held notes cut at the strum line, the judgement sprite and the combo digits.
+#include <gtest/gtest.h>
+
+#include "FreeplayState.h"
+#include "Paths.h"
+#include "PlayFixture.h"
+#include "Song.h"
+#include "audio/AudioOutput.h"
+#include "core/Trace.h"
+
+using namespace play_test;
+
+namespace {
+
+class Song_ : public PlayFixture {
+protected:
+    struct Rgb {
+        int r, g, b;
+    };
+    Rgb at(const std::vector<uint8_t>& px, int x, int y) {
+        size_t i = (size_t(y) * 1280 + size_t(x)) * 4;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+    static bool dark(const Rgb& c) { return c.r < 40 && c.g < 40 && c.b < 40; }
+};
+
+}  // namespace
+
+// The tutorial's normal chart with its instrumental on the loopback output (rendered 40 ms per
+// update at 25 updates a second, so the music and the clock run together); without a window
+// nothing is rasterised, which keeps the minute of song quick.
+TEST_F(Song_, BotPlayReachesTheSongEndWithEveryNoteSick) {
+    save->set("botplay", true);
+    game.reset();
+    window.reset();
+    eng::audio::closeOutput();
+    ASSERT_TRUE(eng::audio::openOutput(eng::audio::OutputKind::Loopback));
+    FlxGame::Options opt;
+    opt.steppedClock = true;
+    opt.headless = true;
+    game = std::make_unique<FlxGame>(1280, 720, [] { return std::make_shared<FlxState>(); }, 1, 25, 25, true, false, opt);
+    FlxG::fixedTimestep = true;
+    game->step(kFrameMs);
+    FlxG::save = save;
+    constexpr double kSlowFrame = 40;
+    auto render = FlxG::signals.postUpdate.add([] { eng::audio::renderMs(kSlowFrame); });
+
+    eng::Value song = Song::loadFromJson("tutorial", "tutorial");
+    ASSERT_FALSE(song.isNull());
+    start(song, -500);
+    PlayStateChangeables::botPlay = true;
+    int playerNotes = fillFromChart();
+    size_t pieces = 0, heads = 0;
+    for (auto& n : play->unspawnNotes)
+        if (n->mustPress) (n->isSustainNote ? pieces : heads) += 1;
+    ASSERT_GT(heads, 20u);
+    if (!FlxG::sound->music || !FlxG::sound->music->playing()) {
+        FlxG::sound->playMusic(Paths::inst("tutorial"), 1, false);
+        std::weak_ptr<PlayState> weak = play;
+        FlxG::sound->music->onComplete = [weak] {
+            if (auto p = weak.lock()) p->endSong();
+        };
+    }
+    double length = FlxG::sound->music->length();
+    ASSERT_GT(length, 10000);
+    Conductor::songPosition = 0;
+    FlxG::sound->music->setTime(0);
+    eng::TraceCapture trace;
+    bool ended = false;
+    for (int i = 0; i < int(length / kSlowFrame) + 500 && !ended; ++i) {
+        game->step(kSlowFrame);
+        ended = trace.contains("WENT BACK TO FREEPLAY??");
+    }
+    FlxG::signals.postUpdate.remove(render);
+    ASSERT_TRUE(ended) << "the song end was not reached: clock " << Conductor::songPosition << " music "
+                       << (FlxG::sound->music ? FlxG::sound->music->time() : -1) << " of " << length << " playing "
+                       << (FlxG::sound->music && FlxG::sound->music->playing()) << " state " << (FlxG::state == play);
+    EXPECT_EQ(size_t(PlayState::sicks), heads) << playerNotes;
+    EXPECT_EQ(PlayState::goods + PlayState::bads + PlayState::shits + PlayState::misses, 0);
+    EXPECT_EQ(play->saveJudge.size(), heads + pieces);
+    for (auto& j : play->saveJudge) EXPECT_EQ(j, "sick");
+    EXPECT_EQ(play->combo, int(heads));
+    EXPECT_DOUBLE_EQ(play->accuracy, 100);
+    EXPECT_TRUE(screenAfterSwitch<FreeplayState>());
+    eng::audio::closeOutput();
+}
+
+// Mid-song with a chord, a hold and a pressed note: the picture keeps the notes on their lanes,
+// the hold below (upscroll) or above (downscroll) its head, and the judgement and digits.
+TEST_F(Song_, ScreenshotsMidSongInBothScrollDirections) {
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down ? "downscroll" : "upscroll");
+        save->set("downscroll", down);
+        PlayStateChangeables::useDownscroll = down;
+        start(chart("Pictures", {section(true), section(true)}), 0);
+        double line = down ? 555 : 50;
+        play->strumLine->y = line;
+        for (auto& s : PlayState::strumLineNotes->members) s->y = line;
+        addNote(1000, 0);
+        addNote(1600, 1);
+        addNote(1600, 2);
+        addNote(1800, 3, 600);
+        runTo(1000);
+        key(arrow(0), true);
+        key(arrow(0), false);
+        runTo(1100);
+        auto px = game->readPixels();
+        ASSERT_EQ(px.size(), size_t(1280) * 720 * 4);
+        game->savePNG((testing_support::outputDir() / (std::string("play-") + (down ? "downscroll" : "upscroll") + ".png")).string());
+        // At 1100 the 1600 chord is 500 ms away: 225 px from the line at speed 1.
+        double noteY = down ? line - 225 : line + 225;
+        for (int lane : {1, 2}) {
+            double cx = 50 + Note::swagWidth * lane + 640 + Note::swagWidth / 2;
+            EXPECT_FALSE(dark(at(px, int(cx), int(noteY + 50)))) << "lane " << lane;
+        }
+        // The hold of lane 3 starts 315 px away and runs on past it (down the screen in upscroll).
+        double holdX = 50 + Note::swagWidth * 3 + 640 + Note::swagWidth / 2;
+        double holdY = down ? line - 315 - 120 : line + 315 + 120;
+        if (holdY > 0 && holdY < 720) EXPECT_FALSE(dark(at(px, int(holdX), int(holdY))));
+        // The column of the lane already hit is background between the receptors and the characters.
+        EXPECT_TRUE(dark(at(px, int(50 + Note::swagWidth * 0 + 640 + Note::swagWidth / 2), 200)));
+        // The judgement sprite (0.55 of the width minus 125, near the middle of the height) and the digits.
+        int lit = 0;
+        for (int y = 200; y < 520; y += 4)
+            for (int x = 500; x < 760; x += 4)
+                if (!dark(at(px, x, y))) ++lit;
+        EXPECT_GT(lit, 100);
+        EXPECT_EQ(PlayState::sicks, 1);
+    }
+}
+
+// In bot play every hold piece is cut at the strum line from the moment it is placed: nothing of
+// the hold shows past the receptors' middle.
+TEST_F(Song_, HoldPiecesAreCutAtTheStrumLineInBothDirections) {
+    save->set("botplay", true);
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down ? "downscroll" : "upscroll");
+        save->set("downscroll", down);
+        PlayStateChangeables::useDownscroll = down;
+        start(chart("Holds", {section(true), section(true), section(true)}), 0);
+        PlayStateChangeables::botPlay = true;
+        double line = down ? 555 : 50;
+        play->strumLine->y = line;
+        for (auto& s : PlayState::strumLineNotes->members) {
+            s->y = line;
+            s->makeGraphic(78, 78, 0x00000000u);  // see-through: only the notes in the picture
+        }
+        addNote(1000, 2, 1500);
+        runTo(1700);  // the hold runs across the line
+        auto px = game->readPixels();
+        game->savePNG((testing_support::outputDir() / (std::string("play-hold-cut-") + (down ? "down" : "up") + ".png")).string());
+        int cx = int(50 + Note::swagWidth * 2 + 640 + Note::swagWidth / 2);
+        double L = line + Note::swagWidth / 2;
+        // Past the line (above it in upscroll, below it in downscroll): nothing.
+        for (int d = 8; d < 40; d += 8) EXPECT_TRUE(dark(at(px, cx, int(down ? L + d : L - d)))) << d;
+        // Before the line: the rest of the hold.
+        int shown = 0;
+        for (int d = 8; d < 200; d += 8)
+            if (!dark(at(px, cx, int(down ? L - d : L + d)))) ++shown;
+        EXPECT_GT(shown, 10);
+    }
+}

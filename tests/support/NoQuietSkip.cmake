@@ -1,0 +1,20 @@
+# Fails when a test source skips with a bare GTEST_SKIP(): a test whose prerequisite (the generated
+# pack, a GL context) is missing ends with SKIP_OR_FAIL_UNDER_CI() from support/TestSupport.h, so
+# that under CI (CI=true) it fails rather than passing quietly. Run: cmake -DTESTS_DIR=<tests> -P <this>
+cmake_minimum_required(VERSION 3.20)
+file(GLOB_RECURSE sources "${TESTS_DIR}/*.cpp" "${TESTS_DIR}/*.h")
+set(found "")
+foreach(f ${sources})
+  file(STRINGS "${f}" lines REGEX "GTEST_SKIP[ ]*\\(")
+  foreach(l ${lines})
+    if(NOT l MATCHES "^[ ]*//" AND NOT f MATCHES "/support/TestSupport\\.h$")
+      string(STRIP "${l}" l)
+      string(REPLACE ";" "" l "${l}")
+      list(APPEND found "${f}: ${l}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n  " text)
+  message(FATAL_ERROR "bare GTEST_SKIP() in tests; use SKIP_OR_FAIL_UNDER_CI() (support/TestSupport.h):\n  ${text}")
+endif()
