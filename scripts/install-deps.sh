@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config make git clang libclang-rt-14-dev clang-format
+  build-essential cmake ninja-build pkg-config make git clang libclang-rt-14-dev openssl clang-format
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # window, input, images, text

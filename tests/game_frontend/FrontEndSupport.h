@@ -39,9 +39,9 @@ class FrontEndTest : public game_test::GameTest {
 protected:
     void SetUp() override {
         game_test::GameTest::SetUp();
-        if (!game_test::registerPack()) GTEST_SKIP() << "no generated pack";
+        if (!game_test::registerPack()) SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
         window_ = eng::gfx::createHeadlessWindow(1280, 720);
-        if (!window_) GTEST_SKIP() << "no GL context";
+        if (!window_) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
         unsetenv("VELK_VERSION_URL");
         TitleState::versionURL = "";  // never an outside host: the fetch fails at once
         DiscordClient::ipcDirectory = testing_support::tempDir("no-presence").string();

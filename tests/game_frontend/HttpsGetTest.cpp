@@ -177,7 +177,7 @@ HttpsGet::Options trusting() {
 class HttpsGetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testCert().ok) GTEST_SKIP() << "openssl could not make a test certificate";
+        if (!testCert().ok) SKIP_OR_FAIL_UNDER_CI() << "openssl could not make a test certificate";
     }
 };
 

@@ -2,6 +2,7 @@
 // the version fetch's failure path into the main menu, and a later visit without the intro.
 #include <filesystem>
 
+#include "support/TestSupport.h"
 #include "Alphabet.h"
 #include "Conductor.h"
 #include "FrontEndSupport.h"
@@ -215,7 +216,7 @@ TEST_F(TitleTest, PageDownOpensFreePlay) {
 }
 
 TEST(TitleIntroText, LinesSplitOnDashPairsAndKeepCarriageReturns) {
-    if (!game_test::registerPack()) GTEST_SKIP() << "no generated pack";
+    if (!game_test::registerPack()) SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
     TitleState t;
     auto lines = t.getIntroTextShit();
     ASSERT_FALSE(lines.empty());

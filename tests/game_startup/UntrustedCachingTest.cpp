@@ -101,7 +101,7 @@ protected:
         Caching::phasePause = 0;
         PlayState::AMOGUS = false;
         window_ = eng::gfx::createHeadlessWindow(1280, 720);
-        if (!window_) GTEST_SKIP() << "no GL";
+        if (!window_) SKIP_OR_FAIL_UNDER_CI() << "no GL";
     }
     void TearDown() override {
         if (auto m = Main::current(); m && m->game)
