@@ -1,19 +1,875 @@
 #include "ModchartState.h"
 
+#include <lua.hpp>
+#include <luajit.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "Boyfriend.h"
+#include "Character.h"
+#include "Conductor.h"
+#include "GlobalVideo.h"
+#include "HealthIcon.h"
+#include "WebmHandler.h"
+#include "LoadingState.h"
+#include "LuaValues.h"
+#include "MainMenuState.h"
+#include "Note.h"
+#include "Paths.h"
+#include "PlayState.h"
+#include "core/FileSystem.h"
+#include "core/FlxSave.h"
 #include "core/Reflection.h"
+#include "core/Trace.h"
+#include "flixel/FlxCamera.h"
+#include "flixel/FlxEase.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/FlxTween.h"
+#include "gfx/BitmapData.h"
+#include "gfx/Window.h"
 
-std::shared_ptr<ModchartState> ModchartState::createModchartState() { return nullptr; }
+lua_State* ModchartState::lua = nullptr;
+std::map<std::string, std::shared_ptr<FlxSprite>> ModchartState::luaSprites;
+int64_t ModchartState::instructionBudget = 100'000'000;
+size_t ModchartState::memoryLimit = size_t(64) << 20;
 
-void ModchartState::executeState(const std::string&, const std::vector<eng::Value>&) {}
+namespace {
 
-void ModchartState::setVar(const std::string&, const eng::Value&) {}
+using eng::Value;
+using Args = std::vector<Value>;
 
-eng::Value ModchartState::getVar(const std::string&, const std::string&) { return eng::Value(); }
+// [SECTION] Bounds: memory through the allocator, instructions through a count hook
 
-void ModchartState::die() {}
+constexpr int kHookStep = 10000;
+
+struct Limits {
+    size_t used = 0;
+    size_t limit = 0;
+    bool memoryTripped = false;
+    int64_t executed = 0;
+    bool budgetTripped = false;
+};
+Limits gLimits;
+int gCallDepth = 0;
+bool gCloseWhenDone = false;
+
+void* boundedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+    auto* lim = static_cast<Limits*>(ud);
+    if (nsize == 0) {
+        std::free(ptr);
+        lim->used -= std::min(lim->used, osize);
+        return nullptr;
+    }
+    size_t old = ptr ? osize : 0;
+    if (nsize > old && lim->used - old + nsize > lim->limit) {
+        lim->memoryTripped = true;
+        return nullptr;
+    }
+    void* p = std::realloc(ptr, nsize);
+    if (!p) return nullptr;
+    lim->used = lim->used - old + nsize;
+    return p;
+}
+
+void budgetHook(lua_State* L, lua_Debug*) {
+    if (!gLimits.budgetTripped) {
+        gLimits.executed += kHookStep;
+        if (gLimits.executed < ModchartState::instructionBudget) return;
+        gLimits.budgetTripped = true;
+        // Fire on every instruction from now on, so a pcall in the script cannot go on running.
+        lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
+    }
+    luaL_error(L, "script stopped: instruction budget exhausted");
+}
+
+void armBudget(lua_State* L) {
+    gLimits.executed = 0;
+    gLimits.budgetTripped = false;
+    lua_sethook(L, budgetHook, LUA_MASKCOUNT, kHookStep);
+}
+
+// [SECTION] Small helpers
+
+std::string songFolder() {
+    std::string s = PlayState::SONG.get("song").asString();
+    if (PlayState::SONG.isNull()) s.clear();
+    std::replace(s.begin(), s.end(), ' ', '-');
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (s == "dad-battle") s = "dadbattle";
+    if (s == "philly-nice") s = "philly";
+    return s;
+}
+
+double num(const Value& v) { return v.isNull() ? 0.0 : v.asFloat(0.0); }
+int64_t whole(const Value& v) {
+    double d = num(v);
+    if (!std::isfinite(d)) return 0;
+    d = std::trunc(d);
+    if (d > 2147483647.0) return 2147483647;
+    if (d < -2147483648.0) return -2147483648LL;
+    return int64_t(d);
+}
+bool flag(const Value& v) {
+    if (v.isBool()) return v.asBool();
+    return whole(v) != 0;
+}
+std::string text(const Value& v) { return v.isNull() ? std::string() : v.asString(); }
+
+// Argument conversion by the parameter's kind.
+Value convertArg(char kind, const Value& v) {
+    switch (kind) {
+        case 'n': return Value(num(v));
+        case 'i': return Value(whole(v));
+        case 'f': return Value(flag(v));
+        case 't':
+            if (v.isNull()) return Value();
+            if (v.isBool()) return Value(v.asBool() ? "true" : "false");
+            return Value(v.asString());
+        default: return v;
+    }
+}
+
+// Integer reading of an actor id: "0x" hex digits, or blanks, a sign and decimal digits.
+std::optional<long> idAsInteger(const std::string& id) {
+    const char* s = id.c_str();
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        const char* p = s + 2;
+        long n = 0;
+        while (std::isxdigit(static_cast<unsigned char>(*p))) {
+            int d = std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : (std::tolower(*p) - 'a' + 10);
+            if (n > (1L << 40)) return std::nullopt;
+            n = n * 16 + d;
+            ++p;
+        }
+        return n;  // "0x" alone consumed two characters: 0
+    }
+    const char* p = s;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    bool neg = false;
+    if (*p == '+' || *p == '-') neg = *p++ == '-';
+    const char* digits = p;
+    long n = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+        if (n > (1L << 40)) return std::nullopt;
+        n = n * 10 + (*p++ - '0');
+    }
+    if (p == digits) return std::nullopt;
+    return neg ? -n : n;
+}
+
+PlayState* play() { return PlayState::instance.get(); }
+
+std::shared_ptr<eng::Object> actor(const Value& id) { return ModchartState::getActorByName(text(id)); }
+
+void setOn(const std::shared_ptr<eng::Object>& o, const char* name, const Value& v) {
+    if (o) eng::setProperty(*o, name, v);
+}
+Value getOn(const std::shared_ptr<eng::Object>& o, const char* name) {
+    if (!o) return Value();
+    Value v = eng::getProperty(*o, name);
+    return v.isNumber() ? Value(v.asFloat()) : Value();
+}
+
+FlxPoint* motionPoint(const std::shared_ptr<eng::Object>& o, char which) {
+    auto obj = std::dynamic_pointer_cast<FlxObject>(o);
+    if (!obj) return nullptr;
+    return which == 'a' ? &obj->acceleration : which == 'd' ? &obj->drag : &obj->velocity;
+}
+
+std::shared_ptr<Note> renderedNote(const Value& index) {
+    PlayState* ps = play();
+    if (!ps || !ps->notes) return nullptr;
+    int64_t i = whole(index);
+    if (i < 0 || i >= int64_t(ps->notes->members.size())) return nullptr;
+    return ps->notes->members[size_t(i)];
+}
+
+FlxCamera* hud() { return play() && play()->camHUD ? play()->camHUD.get() : nullptr; }
+FlxCamera* game() { return FlxG::camera.get(); }
+
+lime::Window* window() { return lime::Application::current().window(); }
+
+void switchToMenu() {
+    FlxG::switchState(LoadingState::getNextState(std::make_shared<MainMenuState>(), false));
+}
+
+// [SECTION] Game functions
+
+std::map<std::string, ModchartState::GameFunction> gCallbacks;
+std::vector<std::string> gOrder;
+
+void reg(const std::string& name, std::string kinds, std::function<Value(Args&)> fn) {
+    gCallbacks[name] = {std::move(kinds), std::move(fn)};
+    gOrder.push_back(name);
+}
+
+Value makeLuaSprite(const std::string& spritePath, const std::string& id, bool drawBehind);
+
+// Thrown by game functions; the dispatcher turns it into a Lua error once every C++ frame is gone.
+struct ScriptError {
+    std::string message;
+};
+
+using Ease = FlxEase::EaseFunction;
+
+// Starts one tween whose completion calls the named script function with `arg`.
+void startTween(const std::shared_ptr<eng::Object>& target, std::vector<std::pair<std::string, double>> values,
+                const Value& time, const Value& onComplete, Ease ease, const std::string& arg) {
+    if (!target) return;
+    TweenOptions opts;
+    opts.ease = ease;
+    std::string done = text(onComplete);
+    if (!done.empty())
+        opts.onComplete = [done, arg](FlxTween&) {
+            if (ModchartState::state()) ModchartState::callLua(done, {Value(arg)});
+        };
+    FlxTween::tween(target, std::move(values), std::max(0.0, num(time)), std::move(opts));
+}
+
+std::shared_ptr<eng::Object> gameCam() { return FlxG::camera; }
+std::shared_ptr<eng::Object> hudCam() { return play() ? std::shared_ptr<eng::Object>(play()->camHUD) : nullptr; }
+
+void registerTweens() {
+    struct Variant {
+        const char* suffix;
+        Ease ease;
+    };
+    const Variant variants[] = {{"", nullptr}, {"Out", FlxEase::cubeOut}, {"In", FlxEase::cubeIn}};
+    // The linear family first, then the Out family, then the In family, each in table order.
+    for (const Variant& v : variants) {
+        std::string s = v.suffix;
+        Ease e = v.ease;
+        reg("tweenCameraPos" + s, "iint", [e](Args& a) {
+            startTween(gameCam(), {{"x", num(a[0])}, {"y", num(a[1])}}, a[2], a[3], e, "camera");
+            return Value();
+        });
+        reg("tweenCameraAngle" + s, "nnt", [e](Args& a) {
+            startTween(gameCam(), {{"angle", num(a[0])}}, a[1], a[2], e, "camera");
+            return Value();
+        });
+        reg("tweenCameraZoom" + s, "nnt", [e](Args& a) {
+            startTween(gameCam(), {{"zoom", num(a[0])}}, a[1], a[2], e, "camera");
+            return Value();
+        });
+        reg("tweenHudPos" + s, "iint", [e](Args& a) {
+            startTween(hudCam(), {{"x", num(a[0])}, {"y", num(a[1])}}, a[2], a[3], e, "camera");
+            return Value();
+        });
+        reg("tweenHudAngle" + s, "nnt", [e](Args& a) {
+            startTween(hudCam(), {{"angle", num(a[0])}}, a[1], a[2], e, "camera");
+            return Value();
+        });
+        reg("tweenHudZoom" + s, "nnt", [e](Args& a) {
+            startTween(hudCam(), {{"zoom", num(a[0])}}, a[1], a[2], e, "camera");
+            return Value();
+        });
+        reg("tweenPos" + s, "tiint", [e](Args& a) {
+            startTween(actor(a[0]), {{"x", num(a[1])}, {"y", num(a[2])}}, a[3], a[4], e, text(a[0]));
+            return Value();
+        });
+        reg("tweenPosXAngle" + s, "tinnt", [e](Args& a) {
+            startTween(actor(a[0]), {{"x", num(a[1])}, {"angle", num(a[2])}}, a[3], a[4], e, text(a[0]));
+            return Value();
+        });
+        reg("tweenPosYAngle" + s, "tinnt", [e](Args& a) {
+            startTween(actor(a[0]), {{"y", num(a[1])}, {"angle", num(a[2])}}, a[3], a[4], e, text(a[0]));
+            return Value();
+        });
+        reg("tweenAngle" + s, "tint", [e](Args& a) {
+            startTween(actor(a[0]), {{"angle", num(a[1])}}, a[2], a[3], e, text(a[0]));
+            return Value();
+        });
+    }
+    reg("tweenFadeIn", "tnnt", [](Args& a) {
+        startTween(actor(a[0]), {{"alpha", num(a[1])}}, a[2], a[3], FlxEase::circIn, text(a[0]));
+        return Value();
+    });
+    reg("tweenFadeOut", "tnnt", [](Args& a) {
+        startTween(actor(a[0]), {{"alpha", num(a[1])}}, a[2], a[3], FlxEase::circOut, text(a[0]));
+        return Value();
+    });
+}
+
+void replaceCharacter(bool player, const std::string& id) {
+    PlayState* ps = play();
+    std::shared_ptr<Character> old = player ? std::static_pointer_cast<Character>(PlayState::boyfriend) : PlayState::dad;
+    if (!ps || !old) return;
+    double x = old->x, y = old->y;
+    ps->removeObject(old);
+    if (player) {
+        PlayState::boyfriend = std::make_shared<Boyfriend>(x, y, id);
+        ps->addObject(PlayState::boyfriend);
+        if (ps->iconP1) ps->iconP1->animation.play(id);
+    } else {
+        PlayState::dad = std::make_shared<Character>(x, y, id, false);
+        ps->addObject(PlayState::dad);
+        if (ps->iconP2) ps->iconP2->animation.play(id);
+    }
+}
+
+void registerAll() {
+    gCallbacks.clear();
+    gOrder.clear();
+    reg("makeSprite", "ttf", [](Args& a) { return makeLuaSprite(text(a[0]), text(a[1]), flag(a[2])); });
+    reg("changeDadCharacter", "t", [](Args& a) { replaceCharacter(false, text(a[0])); return Value(); });
+    reg("changeBoyfriendCharacter", "t", [](Args& a) { replaceCharacter(true, text(a[0])); return Value(); });
+    reg("getProperty", "t", [](Args& a) {
+        if (!play()) return Value();
+        return eng::getProperty(*play(), text(a[0]));
+    });
+    reg("destroySprite", "t", [](Args& a) {
+        auto it = ModchartState::luaSprites.find(text(a[0]));
+        if (it == ModchartState::luaSprites.end()) return Value(false);
+        if (it->second && play()) play()->removeObject(it->second);
+        return Value(true);
+    });
+    // Video: nothing happens while no handler or video sprite exists.
+    reg("initBackgroundVideo", "t", [](Args& a) {
+        std::string name = text(a[0]);
+        if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos ||
+            name.find('\\') != std::string::npos || name.find(':') != std::string::npos) {
+            eng::trace("video name refused: " + name);
+            return Value();
+        }
+        std::string path = "assets/videos/" + name + ".webm";
+        eng::trace("playing " + path);
+        if (play()) play()->backgroundVideo(path);
+        return Value();
+    });
+    auto handler = []() -> std::shared_ptr<eng::Object> { return std::static_pointer_cast<eng::Object>(GlobalVideo::get()); };
+    reg("pauseVideo", "", [handler](Args&) {
+        if (auto h = handler(); h && !eng::getProperty(*h, "paused").asBool()) eng::callMethod(*h, "pause");
+        return Value();
+    });
+    reg("resumeVideo", "", [handler](Args&) {
+        if (auto h = handler(); h && eng::getProperty(*h, "paused").asBool()) eng::callMethod(*h, "resume");
+        return Value();
+    });
+    reg("restartVideo", "", [handler](Args&) {
+        if (auto h = handler()) eng::callMethod(*h, "restart");
+        return Value();
+    });
+    auto video = []() -> std::shared_ptr<FlxSprite> { return play() ? play()->videoSprite : nullptr; };
+    reg("getVideoSpriteX", "", [video](Args&) { return video() ? Value(video()->x) : Value(); });
+    reg("getVideoSpriteY", "", [video](Args&) { return video() ? Value(video()->y) : Value(); });
+    reg("setVideoSpritePos", "ii", [video](Args& a) {
+        if (auto v = video()) v->setPosition(double(whole(a[0])), double(whole(a[1])));
+        return Value();
+    });
+    reg("setVideoSpriteScale", "n", [video](Args& a) {
+        if (auto v = video()) v->setGraphicSize(std::trunc(v->width * num(a[0])));
+        return Value();
+    });
+    // HUD, camera, strum line.
+    reg("setHudAngle", "n", [](Args& a) { if (hud()) hud()->angle = num(a[0]); return Value(); });
+    reg("setHealth", "n", [](Args& a) { if (play()) play()->health = num(a[0]); return Value(); });
+    reg("setHudPosition", "ii", [](Args& a) {
+        if (hud()) { hud()->x = double(whole(a[0])); hud()->y = double(whole(a[1])); }
+        return Value();
+    });
+    reg("getHudX", "", [](Args&) { return hud() ? Value(hud()->x) : Value(); });
+    reg("getHudY", "", [](Args&) { return hud() ? Value(hud()->y) : Value(); });
+    reg("setCamPosition", "ii", [](Args& a) {
+        if (game()) { game()->x = double(whole(a[0])); game()->y = double(whole(a[1])); }
+        return Value();
+    });
+    reg("getCameraX", "", [](Args&) { return game() ? Value(game()->x) : Value(); });
+    reg("getCameraY", "", [](Args&) { return game() ? Value(game()->y) : Value(); });
+    reg("setCamZoom", "n", [](Args& a) { if (game()) game()->setZoom(num(a[0])); return Value(); });
+    reg("setHudZoom", "n", [](Args& a) { if (hud()) hud()->setZoom(num(a[0])); return Value(); });
+    reg("setStrumlineY", "n", [](Args& a) {
+        if (play() && play()->strumLine) play()->strumLine->y = num(a[0]);
+        return Value();
+    });
+    // Rendered notes.
+    reg("getRenderedNotes", "", [](Args&) { return play() && play()->notes ? Value(play()->notes->length()) : Value(0); });
+    auto noteGet = [](const char* name, std::function<Value(Note&)> get) {
+        reg(name, "i", [get](Args& a) {
+            auto n = renderedNote(a[0]);
+            return n ? get(*n) : Value();
+        });
+    };
+    noteGet("getRenderedNoteX", [](Note& n) { return Value(n.x); });
+    noteGet("getRenderedNoteY", [](Note& n) { return Value(n.y); });
+    noteGet("getRenderedNoteType", [](Note& n) { return Value(n.noteData); });
+    noteGet("isSustain", [](Note& n) { return Value(n.isSustainNote); });
+    noteGet("isParentSustain", [](Note& n) { return n.getPrevNote() ? Value(n.getPrevNote()->isSustainNote) : Value(); });
+    noteGet("getRenderedNoteParentX", [](Note& n) { return n.getPrevNote() ? Value(n.getPrevNote()->x) : Value(); });
+    noteGet("getRenderedNoteParentY", [](Note& n) { return n.getPrevNote() ? Value(n.getPrevNote()->y) : Value(); });
+    noteGet("getRenderedNoteHit", [](Note& n) { return Value(n.mustPress); });
+    noteGet("getRenderedNoteCalcX", [](Note& n) {
+        int lane = int(std::trunc(std::floor(std::fabs(double(n.noteData)))));
+        auto& group = n.mustPress ? PlayState::playerStrums : PlayState::strumLineNotes;
+        if (!group || lane >= int(group->members.size()) || !group->members[size_t(lane)]) return Value();
+        return Value(group->members[size_t(lane)]->x);
+    });
+    reg("anyNotes", "", [](Args&) {
+        return Value(play() && play()->notes && !play()->notes->members.empty());
+    });
+    noteGet("getRenderedNoteStrumtime", [](Note& n) { return Value(n.strumTime); });
+    noteGet("getRenderedNoteScaleX", [](Note& n) { return Value(n.scale.x); });
+    reg("setRenderedNotePos", "nni", [](Args& a) {
+        auto n = renderedNote(a[2]);
+        if (!n)
+            throw ScriptError{"error! you cannot set a rendered notes position when it doesnt exist! ID: " +
+                              std::to_string(whole(a[2]))};
+        n->modifiedByLua = true;
+        n->x = num(a[0]);
+        n->y = num(a[1]);
+        return Value();
+    });
+    reg("setRenderedNoteAlpha", "ni", [](Args& a) {
+        if (auto n = renderedNote(a[1])) { n->modifiedByLua = true; n->alpha = num(a[0]); }
+        return Value();
+    });
+    // Registered twice: the first form (a scale and an index) is replaced at once by the second.
+    reg("setRenderedNoteScale", "ni", [](Args& a) {
+        if (auto n = renderedNote(a[1])) { n->modifiedByLua = true; n->setGraphicSize(std::trunc(n->width * num(a[0]))); }
+        return Value();
+    });
+    reg("setRenderedNoteScale", "iii", [](Args& a) {
+        if (auto n = renderedNote(a[2])) {
+            n->modifiedByLua = true;
+            n->setGraphicSize(double(whole(a[0])), double(whole(a[1])));
+        }
+        return Value();
+    });
+    noteGet("getRenderedNoteWidth", [](Note& n) { return Value(n.width); });
+    reg("setRenderedNoteAngle", "ni", [](Args& a) {
+        if (auto n = renderedNote(a[1])) { n->modifiedByLua = true; n->angle = num(a[0]); }
+        return Value();
+    });
+    // Actors.
+    auto setter = [](const char* name, const char* prop, char kind) {
+        reg(name, std::string(1, kind) + "t", [prop](Args& a) {
+            setOn(actor(a[1]), prop, a[0]);
+            return Value();
+        });
+    };
+    auto motion = [](const char* name, char which, bool xAxis) {
+        reg(name, "it", [which, xAxis](Args& a) {
+            if (FlxPoint* p = motionPoint(actor(a[1]), which)) (xAxis ? p->x : p->y) = double(whole(a[0]));
+            return Value();
+        });
+    };
+    setter("setActorX", "x", 'i');
+    motion("setActorAccelerationX", 'a', true);
+    motion("setActorDragX", 'd', true);
+    motion("setActorVelocityX", 'v', true);
+    reg("playActorAnimation", "ttff", [](Args& a) {
+        auto o = actor(a[0]);
+        if (!o) return Value();
+        eng::callMethod(*o, "playAnim", {Value(text(a[1])), Value(flag(a[2])), Value(flag(a[3]))});
+        return Value();
+    });
+    setter("setActorAlpha", "alpha", 'n');
+    setter("setActorY", "y", 'i');
+    motion("setActorAccelerationY", 'a', false);
+    motion("setActorDragY", 'd', false);
+    motion("setActorVelocityY", 'v', false);
+    setter("setActorAngle", "angle", 'i');
+    reg("setActorScale", "nt", [](Args& a) {
+        auto o = actor(a[1]);
+        if (!o) return Value();
+        double w = std::trunc(eng::getProperty(*o, "width").asFloat() * num(a[0]));
+        eng::callMethod(*o, "setGraphicSize", {Value(w)});
+        return Value();
+    });
+    reg("setActorScaleXY", "nnt", [](Args& a) {
+        auto o = actor(a[2]);
+        if (!o) return Value();
+        double w = std::trunc(eng::getProperty(*o, "width").asFloat() * num(a[0]));
+        double h = std::trunc(eng::getProperty(*o, "height").asFloat() * num(a[1]));
+        eng::callMethod(*o, "setGraphicSize", {Value(w), Value(h)});
+        return Value();
+    });
+    setter("setActorFlipX", "flipX", 'f');
+    setter("setActorFlipY", "flipY", 'f');
+    auto getter = [](const char* name, const char* prop) {
+        reg(name, "t", [prop](Args& a) { return getOn(actor(a[0]), prop); });
+    };
+    getter("getActorWidth", "width");
+    getter("getActorHeight", "height");
+    getter("getActorAlpha", "alpha");
+    getter("getActorAngle", "angle");
+    getter("getActorX", "x");
+    getter("getActorY", "y");
+    // Window.
+    reg("setWindowPos", "ii", [](Args& a) {
+        if (auto* w = window()) { w->setX(int(whole(a[0]))); w->setY(int(whole(a[1]))); }
+        return Value();
+    });
+    reg("getWindowX", "", [](Args&) { return window() ? Value(window()->x()) : Value(); });
+    reg("getWindowY", "", [](Args&) { return window() ? Value(window()->y()) : Value(); });
+    reg("resizeWindow", "ii", [](Args& a) {
+        if (auto* w = window()) w->resize(int(whole(a[0])), int(whole(a[1])));
+        return Value();
+    });
+    reg("getScreenWidth", "", [](Args&) { return window() ? Value(window()->displayMode().width) : Value(); });
+    reg("getScreenHeight", "", [](Args&) { return window() ? Value(window()->displayMode().height) : Value(); });
+    reg("getWindowWidth", "", [](Args&) { return window() ? Value(window()->width()) : Value(); });
+    reg("getWindowHeight", "", [](Args&) { return window() ? Value(window()->height()) : Value(); });
+    registerTweens();
+}
+
+// Script pictures: a plain name inside the song's data folder.
+bool plainName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    if (name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+    return true;
+}
+
+Value makeLuaSprite(const std::string& spritePath, const std::string& id, bool drawBehind) {
+    PlayState* ps = play();
+    if (!ps) return Value();
+    if (!plainName(spritePath)) throw ScriptError{"sprite path refused: " + spritePath};
+    std::error_code ec;
+    std::string cwd = std::filesystem::current_path(ec).string();
+    if (!cwd.empty() && cwd.back() != '/' && cwd.back() != '\\') cwd += "/";
+    std::string path = cwd + "assets/data/" + songFolder() + "/" + spritePath + ".png";
+    auto picture = openfl::BitmapData::fromFile(path);
+    if (!picture || picture->width() <= 0 || picture->height() <= 0) throw ScriptError{"cannot load sprite picture: " + path};
+    double scale = std::min(double(FlxG::width) / picture->width(), double(FlxG::height) / picture->height());
+    if (scale > 1) scale = 1;
+    int w = std::max(1, int(std::trunc(picture->width() * scale)));
+    int h = std::max(1, int(std::trunc(picture->height() * scale)));
+    auto canvas = std::make_shared<openfl::BitmapData>(w, h, true, 0);
+    canvas->fillRect(canvas->rect(), 0);
+    openfl::Matrix m;
+    m.scale(scale, scale);
+    canvas->draw(*picture, &m, nullptr, nullptr, true);
+    auto sprite = std::make_shared<FlxSprite>(0, 0);
+    sprite->loadGraphic(canvas);
+    ModchartState::luaSprites[id] = sprite;
+    if (drawBehind) {
+        if (PlayState::gf) ps->removeObject(PlayState::gf);
+        if (PlayState::boyfriend) ps->removeObject(PlayState::boyfriend);
+        if (PlayState::dad) ps->removeObject(PlayState::dad);
+        ps->addObject(sprite);
+        if (PlayState::gf) ps->addObject(PlayState::gf);
+        if (PlayState::boyfriend) ps->addObject(PlayState::boyfriend);
+        if (PlayState::dad) ps->addObject(PlayState::dad);
+    } else {
+        ps->addObject(sprite);
+    }
+    return Value(id);
+}
+
+// [SECTION] Dispatcher
+
+// Runs the game function; on failure writes the message to `err` and returns -1. Every C++ object
+// made here is gone before the caller raises the Lua error.
+int dispatchInto(lua_State* L, char* err, size_t errSize) {
+    try {
+        std::string name = lua_tostring(L, lua_upvalueindex(1)) ? lua_tostring(L, lua_upvalueindex(1)) : "";
+        auto it = gCallbacks.find(name);
+        if (it == gCallbacks.end()) return 0;
+        int n = lua_gettop(L);
+        Args raw;
+        for (int i = 1; i <= n; ++i) raw.push_back(lua_values::toValue(L, i));
+        if (n > 5) throw ScriptError{"> 5 arguments is not supported"};
+        const auto& fn = it->second;
+        Args args;
+        for (size_t i = 0; i < std::max(fn.kinds.size(), raw.size()); ++i) {
+            Value v = i < raw.size() ? raw[i] : Value();
+            args.push_back(i < fn.kinds.size() ? convertArg(fn.kinds[i], v) : v);
+        }
+        Value result = fn.fn(args);
+        lua_settop(L, 0);
+        lua_values::pushValue(L, result);
+        return 1;
+    } catch (const ScriptError& e) {
+        std::snprintf(err, errSize, "%s", e.message.c_str());
+    } catch (const std::exception& e) {
+        std::snprintf(err, errSize, "%s", e.what());
+    } catch (...) {
+        std::snprintf(err, errSize, "game function failed");
+    }
+    return -1;
+}
+
+int dispatcher(lua_State* L) {
+    char err[512];
+    int r = dispatchInto(L, err, sizeof err);
+    if (r < 0) return luaL_error(L, "%s", err);
+    if (r == 0) lua_pushnil(L);
+    return 1;
+}
+
+// [SECTION] Sandbox
+
+void openSandbox(lua_State* L) {
+    const std::pair<const char*, lua_CFunction> libs[] = {
+        {"", luaopen_base}, {LUA_TABLIBNAME, luaopen_table}, {LUA_STRLIBNAME, luaopen_string},
+        {LUA_MATHLIBNAME, luaopen_math}, {LUA_BITLIBNAME, luaopen_bit}, {LUA_OSLIBNAME, luaopen_os}};
+    for (const auto& [name, open] : libs) {
+        lua_pushcfunction(L, open);
+        lua_pushstring(L, name);
+        lua_call(L, 1, 0);
+    }
+    // os keeps time, clock and date only.
+    lua_getglobal(L, LUA_OSLIBNAME);
+    for (const char* k : {"execute", "exit", "getenv", "remove", "rename", "tmpname", "setlocale"}) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, k);
+    }
+    lua_pop(L, 1);
+    for (const char* g : {"dofile", "loadfile", "load", "loadstring", "require", "module", "newproxy", "collectgarbage", "gcinfo"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, g);
+    }
+    // string.dump hands out bytecode.
+    lua_getglobal(L, LUA_STRLIBNAME);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "dump");
+    lua_pop(L, 1);
+}
+
+void showAlert(const std::string& text) { lime::showMessageBox("Velk Engine Modcharts", text, true); }
+
+void closeState(lua_State*& L) {
+    if (!L) return;
+    if (gCallDepth > 0) {
+        gCloseWhenDone = true;
+        return;
+    }
+    lua_State* s = L;
+    L = nullptr;
+    lua_close(s);
+    ModchartState::luaSprites.clear();
+}
+
+}  // namespace
+
+// [SECTION] Host
+
+const std::map<std::string, ModchartState::GameFunction>& ModchartState::callbacks() {
+    if (gCallbacks.empty()) registerAll();
+    return gCallbacks;
+}
+const std::vector<std::string>& ModchartState::registrationOrder() {
+    if (gOrder.empty()) registerAll();
+    return gOrder;
+}
+
+bool ModchartState::startUp() {
+    if (lua) {
+        // A previous song's state is still open (a restart): close it before taking over.
+        lua_State* old = lua;
+        lua = nullptr;
+        lua_close(old);
+    }
+    luaSprites.clear();
+    eng::trace("opening a lua state (because we are cool :))");
+    gLimits = Limits{};
+    gLimits.limit = memoryLimit;
+    lua_State* L = lua_newstate(boundedAlloc, &gLimits);
+    if (!L) {
+        eng::trace("cannot open a lua state");
+        return false;
+    }
+    lua = L;
+    luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    openSandbox(L);
+    eng::trace(std::string("Lua version: ") + LUA_RELEASE);
+    eng::trace(std::string("LuaJIT version: ") + LUAJIT_VERSION);
+    registerAll();
+
+    std::string path = Paths::getPath("data/" + songFolder() + "/modchart.lua", "TEXT", std::nullopt);
+    std::optional<std::string> file = eng::fs::readText(path);
+    bool read = file.has_value();
+    std::string source = file.value_or(std::string());
+    int status = read ? luaL_loadbufferx(L, source.data(), source.size(), ("@" + path).c_str(), "t") : LUA_ERRFILE;
+    if (!read) lua_pushstring(L, ("cannot open " + path).c_str());
+    if (status == 0) {
+        armBudget(L);
+        ++gCallDepth;
+        status = lua_pcall(L, 0, LUA_MULTRET, 0);
+        --gCallDepth;
+        lua_sethook(L, nullptr, 0, 0);
+        if (status == 0 && (gLimits.budgetTripped || gLimits.memoryTripped)) status = LUA_ERRRUN;
+    }
+    if (status != 0) {
+        const char* msg = lua_tostring(L, 1);
+        std::string message = msg ? msg : "unknown error";
+        if (gLimits.budgetTripped) message = "script stopped: instruction budget exhausted";
+        showAlert("LUA COMPILE ERROR:\n" + message);
+        closeState(lua);
+        switchToMenu();
+        return false;
+    }
+
+    // Start globals, in order.
+    ModchartState host;
+    auto save = [](const char* key) { return FlxG::save ? FlxG::save->data.get(key) : Value(); };
+    host.setVar("difficulty", PlayState::storyDifficulty);
+    host.setVar("bpm", Conductor::bpm);
+    Value speed = save("scrollSpeed");
+    host.setVar("scrollspeed", speed.isNumber() && speed.asFloat() == 1 ? PlayState::SONG.get("speed") : speed);
+    host.setVar("fpsCap", save("fpsCap"));
+    host.setVar("downscroll", save("downscroll"));
+    host.setVar("flashing", save("flashing"));
+    host.setVar("distractions", save("distractions"));
+    host.setVar("curStep", 0);
+    host.setVar("curBeat", 0);
+    host.setVar("crochet", Conductor::stepCrochet);
+    host.setVar("safeZoneOffset", Conductor::safeZoneOffset);
+    FlxCamera* h = hud();
+    FlxCamera* g = game();
+    host.setVar("hudZoom", h ? h->zoom() : 0.0);
+    host.setVar("cameraZoom", g ? g->zoom() : 0.0);
+    host.setVar("cameraAngle", g ? g->angle : 0.0);
+    host.setVar("camHudAngle", h ? h->angle : 0.0);
+    host.setVar("followXOffset", 0);
+    host.setVar("followYOffset", 0);
+    host.setVar("showOnlyStrums", false);
+    host.setVar("strumLine1Visible", true);
+    host.setVar("strumLine2Visible", true);
+    host.setVar("screenWidth", FlxG::width);
+    host.setVar("screenHeight", FlxG::height);
+    host.setVar("windowWidth", FlxG::width);
+    host.setVar("windowHeight", FlxG::height);
+    host.setVar("hudWidth", h ? h->width : 0);
+    host.setVar("hudHeight", h ? h->height : 0);
+    host.setVar("mustHit", false);
+    host.setVar("strumLineY", play() && play()->strumLine ? play()->strumLine->y : 0.0);
+
+    // Game functions: one dispatcher closure per name.
+    for (const std::string& name : gOrder) {
+        lua_pushstring(L, name.c_str());
+        lua_pushcclosure(L, dispatcher, 1);
+        lua_setglobal(L, name.c_str());
+    }
+
+    if (auto& strums = PlayState::strumLineNotes) {
+        for (size_t i = 0; i < strums->members.size(); ++i) {
+            auto& r = strums->members[i];
+            if (!r) continue;
+            eng::trace(eng::formatReal(r->x) + " " + eng::formatReal(r->y) + " " + eng::formatReal(r->angle) +
+                       " | strum" + std::to_string(i));
+            std::string base = "defaultStrum" + std::to_string(i);
+            host.setVar(base + "X", std::floor(r->x));
+            host.setVar(base + "Y", std::floor(r->y));
+            host.setVar(base + "Angle", std::floor(r->angle));
+            eng::trace("Adding strum" + std::to_string(i));
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<ModchartState> ModchartState::createModchartState() {
+    auto host = std::make_shared<ModchartState>();
+    if (!startUp()) return nullptr;
+    return host;
+}
+
+void ModchartState::executeState(const std::string& name, const std::vector<eng::Value>& args) { callLua(name, args); }
+
+void ModchartState::callLua(const std::string& name, const std::vector<eng::Value>& args) {
+    lua_State* L = lua;
+    if (!L) return;
+    int base = lua_gettop(L);
+    if (!lua_checkstack(L, int(args.size()) + 4)) return;
+    lua_getglobal(L, name.c_str());
+    for (const Value& a : args) lua_values::pushValue(L, a);
+    bool outer = gCallDepth == 0;
+    if (outer) armBudget(L);
+    ++gCallDepth;
+    int status = lua_pcall(L, int(args.size()), 1, 0);
+    --gCallDepth;
+    bool stopped = outer && (gLimits.budgetTripped || gLimits.memoryTripped);
+    if (outer) lua_sethook(L, nullptr, 0, 0);
+    if (status != 0) {
+        std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        std::optional<std::string> second;
+        if (status <= lua_gettop(L)) {
+            int t = lua_type(L, status);
+            if (t == LUA_TSTRING || t == LUA_TNUMBER) second = lua_tostring(L, status);
+        }
+        if (stopped || (second && lua_tostring(L, -1))) {
+            if (stopped)
+                message = gLimits.budgetTripped ? "script stopped: instruction budget exhausted" : "script stopped: out of memory";
+            showAlert("LUA ERROR:\n" + (second ? *second : name) + "\ncalled from the game\n" + message);
+            lua_settop(L, base);
+            closeState(lua);
+            switchToMenu();
+            return;
+        }
+    } else if (stopped) {
+        showAlert("LUA ERROR:\n" + name + "\ncalled from the game\nscript stopped");
+        lua_settop(L, base);
+        closeState(lua);
+        switchToMenu();
+        return;
+    }
+    lua_settop(L, base);
+    if (outer && gCloseWhenDone) {
+        gCloseWhenDone = false;
+        closeState(lua);
+    }
+}
+
+void ModchartState::setVar(const std::string& name, const eng::Value& value) {
+    if (!lua) return;
+    double n = value.isNull() ? 0.0 : value.isBool() ? (value.asBool() ? 1.0 : 0.0) : value.asFloat(0.0);
+    lua_pushnumber(lua, n);
+    lua_setglobal(lua, name.c_str());
+}
+
+eng::Value ModchartState::getVar(const std::string& name, const std::string& type) {
+    if (!lua) return Value();
+    lua_getglobal(lua, name.c_str());
+    Value v = lua_values::toValue(lua, -1);
+    lua_pop(lua, 1);
+    if (v.isNull()) return v;
+    if (type == "float") {
+        if (v.isBool()) return Value(v.asBool() ? 1.0 : 0.0);
+        if (v.isString() || v.isNumber()) return Value(v.asFloat(0.0));
+        return Value(0.0);
+    }
+    if (type == "bool") {
+        if (v.isString()) return Value(v.str() == "true");
+        if (v.isBool()) return v;
+        if (v.isNumber()) return Value(whole(v) != 0);
+        return Value(false);
+    }
+    if (type == "int" && v.isString()) return Value(v.asInt(0));
+    return v;
+}
+
+void ModchartState::die() {
+    if (!lua) return;
+    closeState(lua);
+}
+
+std::shared_ptr<eng::Object> ModchartState::getActorByName(const std::string& id) {
+    if (id == "boyfriend") return PlayState::boyfriend;
+    if (id == "dad") return PlayState::dad;
+    if (id == "girlfriend") return PlayState::gf;
+    if (auto it = luaSprites.find(id); it != luaSprites.end()) {
+        // A sprite disposed with its play screen names nothing.
+        if (!it->second || it->second->isDestroyed()) return nullptr;
+        return it->second;
+    }
+    if (auto n = idAsInteger(id)) {
+        auto& strums = PlayState::strumLineNotes;
+        if (!strums || *n < 0 || *n >= long(strums->members.size())) return nullptr;
+        return strums->members[size_t(*n)];
+    }
+    if (!PlayState::instance || id.empty()) return nullptr;
+    return eng::getProperty(*PlayState::instance, id).asObject();
+}
 
 ECLASS_REGISTER(ModchartState,
     .method("executeState", &ModchartState::executeState)
     .method("setVar", &ModchartState::setVar)
     .method("getVar", &ModchartState::getVar)
-    .method("die", &ModchartState::die))
+    .method("die", &ModchartState::die)
+    .staticMethod("getActorByName", &ModchartState::getActorByName))

@@ -352,7 +352,19 @@ void Window::renderFrame() {
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
+namespace {
+std::function<void(const std::string&, const std::string&, bool)> gMessageBoxHook;
+}
+
+void setMessageBoxHook(std::function<void(const std::string&, const std::string&, bool)> hook) {
+  gMessageBoxHook = std::move(hook);
+}
+
 void showMessageBox(const std::string& title, const std::string& message, bool error) {
+  if (gMessageBoxHook) {
+    gMessageBoxHook(title, message, error);
+    return;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   bool headless = !driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy";
   if (!headless && SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,

@@ -108,6 +108,8 @@ std::shared_ptr<Window> createWindow(const eng::Value& attrs);
 // Shows a simple message box (SDL). Headless or on failure it writes the message as a trace
 // line instead. Never throws.
 void showMessageBox(const std::string& title, const std::string& message, bool error = true);
+// Replaces what showMessageBox does (tests install a recorder); an empty hook restores the default.
+void setMessageBoxHook(std::function<void(const std::string& title, const std::string& message, bool error)> hook);
 
 class Application {
  public:

@@ -1,5 +1,6 @@
 // The pack's text data: loading and intro lines, the free-play list, the chart editor's lists and
-// settings, the school week's dialogue, the mod folder and the font file the HUD opens by path.
+// settings, the school week's dialogue, Bopeebo's script (with its banner picture), the mod folder and
+// the font file the HUD opens by path.
 #pragma once
 
 #include <filesystem>
@@ -16,7 +17,8 @@ struct TextFile {
 // Every data text file, with its exact contents.
 std::vector<TextFile> dataFiles();
 
-// Writes the data files, the empty mod folder mods/introMod/ and assets/fonts/vcr.ttf.
+// Writes the data files, the Bopeebo script's banner picture, the empty mod folder mods/introMod/ and
+// assets/fonts/vcr.ttf.
 void writeDataFiles(const std::filesystem::path& packRoot);
 
 // Small inputs for tests, outside every manifest: packRoot/fixtures/...
