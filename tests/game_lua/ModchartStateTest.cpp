@@ -559,3 +559,38 @@ TEST(LuaValues, TablesConvertWithinBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pack's Bopeebo script starts, takes every event it defines and never raises an error box.
+TEST_F(ModchartTest, PackDemoScriptPlaysThrough) {
+    const fs::path pack = testing_support::packDir();
+    if (!fs::exists(pack / "assets/data/bopeebo/modchart.lua")) GTEST_FAIL() << "pack not generated";
+    const fs::path old = fs::current_path();
+    fs::current_path(pack);
+    auto rec = Value::record();
+    rec.set("song", Value("Bopeebo"));
+    rec.set("speed", Value(1.3));
+    PlayState::SONG = rec;
+    host = ModchartState::createModchartState();
+    ASSERT_NE(host, nullptr);
+    host->executeState("start", {Value("bopeebo")});
+    auto banner = std::dynamic_pointer_cast<FlxSprite>(ModchartState::getActorByName("banner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->width, 480);
+    ps->notes->add(std::make_shared<Note>(9000.0, 1));
+    for (int beat = 0; beat <= 48; ++beat) {
+        host->setVar("curBeat", Value(beat));
+        host->executeState("beatHit", {Value(beat)});
+        host->setVar("songPos", Value(beat * 600.0));
+        host->executeState("update", {Value(1.0 / 60)});
+        host->executeState("playerTwoSing", {Value(beat % 4), Value(beat * 600.0)});
+        for (int i = 0; i < 36; ++i) FlxTween::globalManager->update(1.0 / 60);
+    }
+    fs::current_path(old);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    EXPECT_NE(ModchartState::state(), nullptr);
+    EXPECT_TRUE(ps->notes->members[0]->modifiedByLua);
+}
+
+}  // namespace
