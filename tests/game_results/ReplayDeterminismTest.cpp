@@ -1,0 +1,117 @@
+// A scripted play (early, late and missed notes, a chord, a sustain) is saved as a replay file,
+// read back and played back by the bot: the judgements, score and accuracy come out the same.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <functional>
+
+#include "Replay.h"
+#include "game_play_loop/PlayFixture.h"
+
+using namespace play_test;
+
+namespace {
+
+class Determinism : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(testing_support::tempDir("determinism"));
+        std::filesystem::create_directories("assets/replays");
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_);
+        PlayState::loadRep = false;
+        PlayFixture::TearDown();
+    }
+    void notes() {
+        addNote(1000, 0);
+        addNote(1400, 1);
+        addNote(1800, 2);
+        addNote(2200, 0);
+        addNote(2200, 3);
+        addNote(2600, 1, 450);
+    }
+    // The judgements in the order they were counted, frame by frame.
+    std::vector<std::string> runCollecting(double to, const std::function<void()>& script) {
+        std::vector<std::string> seen;
+        int last[5] = {0, 0, 0, 0, 0};
+        const char* names[5] = {"sick", "good", "bad", "shit", "miss"};
+        runTo(to, [&] {
+            if (script) script();
+            int now[5] = {PlayState::sicks, PlayState::goods, PlayState::bads, PlayState::shits, PlayState::misses};
+            for (int k = 0; k < 5; ++k)
+                for (; last[k] < now[k]; ++last[k]) seen.push_back(names[k]);
+        });
+        return seen;
+    }
+    std::filesystem::path old_;
+};
+
+size_t hashOf(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    size_t h = 1469598103934665603ull;
+    for (const auto& s : v)
+        for (char c : s + ",") h = (h ^ uint8_t(c)) * 1099511628211ull;
+    return h;
+}
+
+TEST_F(Determinism, SavedReplayPlaysBackWithTheSameJudgements) {
+    eng::Value song = chart("Determinism", {section(true), section(true)});
+    start(song, 0);
+    notes();
+    struct Press {
+        double at;
+        int lane;
+        bool down;
+    };
+    // Early, late, a missed note, a chord, a held sustain.
+    std::vector<Press> script = {{970, 0, true},  {975, 0, false}, {1460, 1, true}, {1465, 1, false},
+                                 {2210, 0, true}, {2210, 3, true}, {2215, 0, false}, {2215, 3, false},
+                                 {2600, 1, true}, {3100, 1, false}};
+    size_t next = 0;
+    auto live = runCollecting(3600, [&] {
+        while (next < script.size() && Conductor::songPosition + 1e-6 >= script[next].at) {
+            key(arrow(script[next].lane), script[next].down);
+            ++next;
+        }
+    });
+    ASSERT_FALSE(play->saveNotes.empty());
+    const int score = play->songScore;
+    const double accuracy = play->accuracy;
+    const int counts[5] = {PlayState::sicks, PlayState::goods, PlayState::bads, PlayState::shits, PlayState::misses};
+    EXPECT_GT(PlayState::misses, 0);
+    EXPECT_GT(PlayState::sicks + PlayState::goods + PlayState::bads + PlayState::shits, 2);
+
+    if (!PlayState::rep) PlayState::rep = std::make_shared<Replay>("na");
+    PlayState::rep->SaveReplay(play->saveNotes, play->saveJudge, play->replayAna);
+    const std::string path = PlayState::rep->path;
+    ASSERT_NE(path, "na");
+    EXPECT_EQ(PlayState::rep->replay.songJudgements, play->saveJudge);
+
+    PlayState::rep = Replay::LoadReplay(path);
+    ASSERT_TRUE(PlayState::rep->readable);
+    // Sustain pieces are recorded (-1 at index 1) but counted in no judgement total.
+    std::vector<std::string> recorded;
+    for (size_t i = 0; i < PlayState::rep->replay.songNotes.size(); ++i)
+        if (PlayState::rep->replay.songNotes[i].asList()->at(1).asFloat() != -1)
+            recorded.push_back(PlayState::rep->replay.songJudgements[i]);
+    PlayState::loadRep = true;
+    start(song, 0);
+    PlayStateChangeables::botPlay = true;
+    notes();
+    auto played = runCollecting(3600, {});
+
+    EXPECT_EQ(played, live);
+    EXPECT_EQ(hashOf(played), hashOf(recorded));
+    EXPECT_EQ(play->songScore, score);
+    EXPECT_DOUBLE_EQ(play->accuracy, accuracy);
+    const int again[5] = {PlayState::sicks, PlayState::goods, PlayState::bads, PlayState::shits, PlayState::misses};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(again[k], counts[k]) << k;
+    EXPECT_TRUE(play->saveNotes.empty());
+    PlayStateChangeables::botPlay = false;
+}
+
+}  // namespace
