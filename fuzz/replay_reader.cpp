@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Ana.h"
 #include "Analysis.h"
 #include "Replay.h"
 #include "core/Trace.h"
