@@ -235,11 +235,16 @@ void Caching::cache() {
 
     // The character images decode on a few threads and reach the main thread in list order; the
     // pixels move into their bitmaps.
+    std::vector<std::string> keys, ids;
+    for (const std::string& name : images) {
+        keys.push_back(eng::text::replace(name, ".png", ""));
+        ids.push_back(Paths::image("characters/" + keys.back(), "shared"));
+    }
     using Decoded = std::shared_ptr<eng::Image>;
     bool going = inOrderOnAFewThreads<Decoded>(
         images.size(),
         [&](size_t i) -> Decoded {
-            std::string id = Paths::image("characters/" + eng::text::replace(images[i], ".png", ""), "shared");
+            const std::string& id = ids[i];
             auto bytes = openfl::Assets::getBytes(id);
             if (!bytes) return nullptr;
             std::string error;
@@ -251,11 +256,11 @@ void Caching::cache() {
             return std::make_shared<eng::Image>(std::move(*image));
         },
         [&](size_t i, Decoded& image) {
-            std::string key = eng::text::replace(images[i], ".png", "");
-            std::string id = Paths::image("characters/" + key, "shared");
             if (image)
-                queue.post([image, id] { FlxG::bitmap.add(openfl::BitmapData::fromImage(std::move(*image)), false, id); });
-            TRACE("cached " + key);
+                queue.post([image, id = ids[i]] {
+                    FlxG::bitmap.add(openfl::BitmapData::fromImage(std::move(*image)), false, id);
+                });
+            TRACE("cached " + keys[i]);
             done.fetch_add(1, std::memory_order_relaxed);
         });
     if (!going) return;
