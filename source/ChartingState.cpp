@@ -788,7 +788,7 @@ void ChartingState::addSongUI() {
     ui.song->add(ui.hitsounds);
 
     // The Assets panel: one drop-down per choice list.
-    auto listOf = [](const std::string& name) { return CoolUtil::coolTextFile(Paths::txt("data/" + name)); };
+    auto listOf = [](const std::string& name) { return CoolUtil::coolTextFile(Paths::txt(name)); };
     const std::vector<std::string> characters = listOf("characterList");
     const std::vector<std::string> gfVersions = listOf("gfVersionList");
     const std::vector<std::string> stages = listOf("stageList");
@@ -890,7 +890,7 @@ void ChartingState::addNoteUI() {
     auto label = std::make_shared<FlxText>(74, 10, 0, "Note Sustain Length");
     auto applyLength = std::make_shared<FlxButton>(10, 100, "Apply Data");
     writingNotesText = std::make_shared<FlxUIText>(20, 100, 0, "");
-    writingNotesText->setFormat("Arial", 20, FlxColor(FlxColor::WHITE), FlxTextAlign::LEFT,
+    writingNotesText->setFormat("", 20, FlxColor(FlxColor::WHITE), FlxTextAlign::LEFT,
                                 FlxTextBorderStyle::OUTLINE, FlxColor(FlxColor::BLACK));
     tab_group_note->add(stepperSusLength);
     tab_group_note->add(label);

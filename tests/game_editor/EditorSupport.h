@@ -15,6 +15,7 @@
 
 #include "ChartingState.h"
 #include "Conductor.h"
+#include "HealthIcon.h"
 #include "Note.h"
 #include "PlayState.h"
 #include "Song.h"
@@ -30,6 +31,7 @@
 #include "flixel/FlxSound.h"
 #include "flixel/FlxSoundFrontEnd.h"
 #include "flixel/FlxSprite.h"
+#include "flixel/FlxUI.h"
 #include "flixel/FlxUIButton.h"
 #include "flixel/FlxUICheckBox.h"
 #include "flixel/FlxUIDropDownMenu.h"
@@ -182,6 +184,12 @@ protected:
     }
     void stepperPlus(const std::shared_ptr<FlxUINumericStepper>& s) { clickWidget(s->buttonPlus()); }
     void stepperMinus(const std::shared_ptr<FlxUINumericStepper>& s) { clickWidget(s->buttonMinus()); }
+    // The button of a panel with this label (null when none).
+    std::shared_ptr<FlxButton> button(const std::shared_ptr<FlxUI>& panel, const std::string& label) const {
+        for (auto& m : panel->members())
+            if (auto b = std::dynamic_pointer_cast<FlxButton>(m); b && b->text() == label) return b;
+        return nullptr;
+    }
     void openTab(const std::string& name) {
         editor->UI_box->setSelectedTabId(name);
         step();
