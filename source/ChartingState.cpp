@@ -145,8 +145,10 @@ void ChartingState::addNote(const std::shared_ptr<Note>& n) {
     const double noteStrum = getStrumTime(dummyArrow ? dummyArrow->y : 0) + sectionStartTime();
     const double mouseX = FlxG::mouse ? FlxG::mouse->x : 0;
     const int noteData = int(std::floor(mouseX / GRID_SIZE));
-    if (n) appendEntry(noteEntry(n->strumTime, n->noteData, n->sustainLength), true);
-    else appendEntry(noteEntry(noteStrum, noteData, 0), true);
+    if (n)
+        appendEntry(noteEntry(n->strumTime, n->noteData, n->sustainLength), true);
+    else
+        appendEntry(noteEntry(noteStrum, noteData, 0), true);
 }
 
 const ChartingState::Drawn* ChartingState::drawnOf(const std::shared_ptr<Note>& note) const {
@@ -331,8 +333,8 @@ static void copyEntries(const Value& source, const Value& dest, int sectionsLate
         if (!t || !lane) continue;
         const eng::List* l = e.asList();
         Value sustain = l->size() > 2 ? (*l)[2] : Value(0);
-        to.asList()->push_back(Value::list(
-            {Value(*t + Conductor::stepCrochet * sectionsLater * destLength), (*l)[1], sustain}));
+        to.asList()->push_back(
+            Value::list({Value(*t + Conductor::stepCrochet * sectionsLater * destLength), (*l)[1], sustain}));
     }
 }
 
@@ -629,10 +631,9 @@ void ChartingState::create() {
     infoBox_->scrollFactor.set(0, 0);
     infoBox_->alpha = 0.3;
 
-    snapText = std::make_shared<FlxText>(60, 10, 0,
-                                         "Snap: 1/" + std::to_string(snap) +
-                                             " (Press Control to unsnap the cursor)\nAdd Notes: 1-8 (or click)\n",
-                                         14);
+    snapText = std::make_shared<FlxText>(
+        60, 10, 0,
+        "Snap: 1/" + std::to_string(snap) + " (Press Control to unsnap the cursor)\nAdd Notes: 1-8 (or click)\n", 14);
     snapText->scrollFactor.set(0, 0);
     sysTextm = std::make_shared<FlxText>(60, 40, 0, curWhat, 14);
     sysTextm->scrollFactor.set(0, 0);
@@ -681,12 +682,11 @@ void ChartingState::create() {
     dummyArrow->makeGraphic(GRID_SIZE, GRID_SIZE, FlxColor(FlxColor::WHITE));
     add(dummyArrow);
 
-    UI_box = std::make_shared<FlxUITabMenu>(nullptr,
-                                            std::vector<FlxUITabMenu::Tab>{{"Song", "Song Data"},
-                                                                           {"Section", "Section Data"},
-                                                                           {"Note", "Note Data"},
-                                                                           {"Assets", "Assets"}},
-                                            true);
+    UI_box = std::make_shared<FlxUITabMenu>(
+        nullptr,
+        std::vector<FlxUITabMenu::Tab>{
+            {"Song", "Song Data"}, {"Section", "Section Data"}, {"Note", "Note Data"}, {"Assets", "Assets"}},
+        true);
     UI_box->resize(300, 400);
     UI_box->x = FlxG::width / 2.0;
     UI_box->y = 20;
@@ -723,14 +723,14 @@ void ChartingState::addSongUI() {
     };
 
     auto saveButton = std::make_shared<FlxButton>(110, 8, "Save", [this] { saveLevel(); });
-    auto reloadSong = std::make_shared<FlxButton>(saveButton->x + saveButton->width + 10, saveButton->y,
-                                                  "Reload Audio", [this] { loadSong(_song.get("song").asString()); });
+    auto reloadSong = std::make_shared<FlxButton>(saveButton->x + saveButton->width + 10, saveButton->y, "Reload Audio",
+                                                  [this] { loadSong(_song.get("song").asString()); });
     auto reloadSongJson = std::make_shared<FlxButton>(reloadSong->x, saveButton->y + 30, "Reload JSON", [this] {
         loadJson(eng::text::toLower(_song.get("song").asString()));
     });
     auto restart = std::make_shared<FlxButton>(10, 140, "Reset Chart", [this] { resetChart(); });
-    auto loadAutosaveBtn =
-        std::make_shared<FlxButton>(reloadSongJson->x, reloadSongJson->y + 30, "load autosave", [this] { loadAutosave(); });
+    auto loadAutosaveBtn = std::make_shared<FlxButton>(reloadSongJson->x, reloadSongJson->y + 30, "load autosave",
+                                                       [this] { loadAutosave(); });
 
     ui.bpm = std::make_shared<FlxUINumericStepper>(10, 65, 0.1, 1, 1, 5000, 1);
     ui.bpm->setValue(Conductor::bpm);
@@ -794,11 +794,12 @@ void ChartingState::addSongUI() {
     const std::vector<std::string> stages = listOf("stageList");
     const std::vector<std::string> noteStyles = listOf("noteStyleList");
     auto dropDown = [this](double x, double y, const std::vector<std::string>& list, const char* field) {
-        auto dd = std::make_shared<FlxUIDropDownMenu>(
-            x, y, FlxUIDropDownMenu::makeStrIdLabelArray(list, true), [this, list, field](const std::string& id) {
-                const int64_t i = Value(id).asInt(-1);
-                if (i >= 0 && i < int64_t(list.size())) _song.set(field, list[size_t(i)]);
-            });
+        auto dd = std::make_shared<FlxUIDropDownMenu>(x, y, FlxUIDropDownMenu::makeStrIdLabelArray(list, true),
+                                                      [this, list, field](const std::string& id) {
+                                                          const int64_t i = Value(id).asInt(-1);
+                                                          if (i >= 0 && i < int64_t(list.size()))
+                                                              _song.set(field, list[size_t(i)]);
+                                                      });
         dd->setSelectedLabel(_song.get(field).asString());
         return dd;
     };
@@ -883,15 +884,15 @@ void ChartingState::addSectionUI() {
 void ChartingState::addNoteUI() {
     tab_group_note = std::make_shared<FlxUI>();
     tab_group_note->name = "Note";
-    stepperSusLength = std::make_shared<FlxUINumericStepper>(
-        10, 10, Conductor::stepCrochet / 2, 0, 0, Conductor::stepCrochet * sectionLength(curSection) * 4, 0);
+    stepperSusLength = std::make_shared<FlxUINumericStepper>(10, 10, Conductor::stepCrochet / 2, 0, 0,
+                                                             Conductor::stepCrochet * sectionLength(curSection) * 4, 0);
     stepperSusLength->setValue(0);
     stepperSusLength->name = "note_susLength";
     auto label = std::make_shared<FlxText>(74, 10, 0, "Note Sustain Length");
     auto applyLength = std::make_shared<FlxButton>(10, 100, "Apply Data");
     writingNotesText = std::make_shared<FlxUIText>(20, 100, 0, "");
-    writingNotesText->setFormat("", 20, FlxColor(FlxColor::WHITE), FlxTextAlign::LEFT,
-                                FlxTextBorderStyle::OUTLINE, FlxColor(FlxColor::BLACK));
+    writingNotesText->setFormat("", 20, FlxColor(FlxColor::WHITE), FlxTextAlign::LEFT, FlxTextBorderStyle::OUTLINE,
+                                FlxColor(FlxColor::BLACK));
     tab_group_note->add(stepperSusLength);
     tab_group_note->add(label);
     tab_group_note->add(applyLength);
@@ -906,9 +907,12 @@ void ChartingState::getEvent(const std::string& id, eng::Object* sender, const V
         auto* check = dynamic_cast<FlxUICheckBox*>(sender);
         if (!check) return;
         const std::string& label = check->text();
-        if (label == "Alternate Animation") sec.set("altAnim", check->checked());
-        else if (label == "Camera Points to P1?") sec.set("mustHitSection", check->checked());
-        else if (label == "Change BPM") sec.set("changeBPM", check->checked());
+        if (label == "Alternate Animation")
+            sec.set("altAnim", check->checked());
+        else if (label == "Camera Points to P1?")
+            sec.set("mustHitSection", check->checked());
+        else if (label == "Change BPM")
+            sec.set("changeBPM", check->checked());
         return;
     }
     if (id != FlxUINumericStepper::CHANGE_EVENT) return;
@@ -931,8 +935,10 @@ void ChartingState::getEvent(const std::string& id, eng::Object* sender, const V
         eng::List* e = curSelectedNote.asList();
         if (!e) return;
         if (nums->value() <= 0) nums->setValue(0);
-        if (e->size() > 2) (*e)[2] = Value(nums->value());
-        else if (e->size() == 2) e->push_back(Value(nums->value()));
+        if (e->size() > 2)
+            (*e)[2] = Value(nums->value());
+        else if (e->size() == 2)
+            e->push_back(Value(nums->value()));
         updateGrid();
     } else if (wname == "section_bpm") {
         if (nums->value() <= 0.1) nums->setValue(0.1);
@@ -1111,8 +1117,10 @@ void ChartingState::handleInput(double elapsed) {
 
     if (keys.justPressed(FlxKey::TAB)) {
         int tab = UI_box->selectedTab();
-        if (keys.pressed(FlxKey::SHIFT)) tab = tab - 1 < 0 ? 2 : tab - 1;
-        else tab = tab + 1 >= 3 ? 0 : tab + 1;
+        if (keys.pressed(FlxKey::SHIFT))
+            tab = tab - 1 < 0 ? 2 : tab - 1;
+        else
+            tab = tab + 1 >= 3 ? 0 : tab + 1;
         UI_box->setSelectedTab(tab);
     }
 
@@ -1147,8 +1155,10 @@ void ChartingState::handleInput(double elapsed) {
         const double stepMs = Conductor::stepCrochet;
         TRACE(eng::formatReal(stepMs / snap));
         const double before = stepMs * curStep;
-        if (doSnapShit) music->setTime(before - stepMs * wheel / snap);
-        else music->setTime(music->time() - wheel * stepMs * 0.4);
+        if (doSnapShit)
+            music->setTime(before - stepMs * wheel / snap);
+        else
+            music->setTime(music->time() - wheel * stepMs * 0.4);
         TRACE(eng::formatReal(before) + " + " + eng::formatReal(stepMs / snap) + " -> " +
               eng::formatReal(music->time()));
         if (vocals) vocals->setTime(music->time());
@@ -1301,8 +1311,10 @@ void ChartingState::loadSong(const std::string& daSong) {
         }
     }
     vocals = std::make_shared<FlxSound>();
-    if (haveVoices) vocals->loadEmbedded(voicesId);
-    else vocals->loadData(silence);
+    if (haveVoices)
+        vocals->loadEmbedded(voicesId);
+    else
+        vocals->loadData(silence);
     if (FlxG::sound) FlxG::sound->list.push_back(vocals);
     auto music = FlxG::sound ? FlxG::sound->music : nullptr;
     if (music) music->pause();
@@ -1336,47 +1348,46 @@ void ChartingState::destroy() {
     MusicBeatState::destroy();
 }
 
-ECLASS_REGISTER(ChartingState,
-    .field("_file", &ChartingState::_file)
-    .field("playClaps", &ChartingState::playClaps)
-    .field("snap", &ChartingState::snap)
-    .field("UI_box", &ChartingState::UI_box)
-    .field("curSection", &ChartingState::curSection)
-    .field("bpmTxt", &ChartingState::bpmTxt)
-    .field("strumLine", &ChartingState::strumLine)
-    .field("curSong", &ChartingState::curSong)
-    .field("amountSteps", &ChartingState::amountSteps)
-    .field("bullshitUI", &ChartingState::bullshitUI)
-    .field("writingNotesText", &ChartingState::writingNotesText)
-    .field("highlight", &ChartingState::highlight)
-    .field("curWhat", &ChartingState::curWhat)
-    .field("timeAuto", &ChartingState::timeAuto)
-    .field("saving", &ChartingState::saving)
-    .field("GRID_SIZE", &ChartingState::GRID_SIZE)
-    .field("dummyArrow", &ChartingState::dummyArrow)
-    .field("gridBG", &ChartingState::gridBG)
-    .field("_song", &ChartingState::_song)
-    .field("typingShit", &ChartingState::typingShit)
-    .field("curSelectedNote", &ChartingState::curSelectedNote)
-    .field("tempBpm", &ChartingState::tempBpm)
-    .field("gridBlackLine", &ChartingState::gridBlackLine)
-    .field("vocals", &ChartingState::vocals)
-    .field("leftIcon", &ChartingState::leftIcon)
-    .field("rightIcon", &ChartingState::rightIcon)
-    .field("switchN", &ChartingState::switchN)
-    .field("lastNote", &ChartingState::lastNote)
-    .field("snapText", &ChartingState::snapText)
-    .field("sysTextm", &ChartingState::sysTextm)
-    .field("stepperLength", &ChartingState::stepperLength)
-    .field("check_mustHitSection", &ChartingState::check_mustHitSection)
-    .field("check_chor", &ChartingState::check_chor)
-    .field("check_changeBPM", &ChartingState::check_changeBPM)
-    .field("stepperSectionBPM", &ChartingState::stepperSectionBPM)
-    .field("check_altAnim", &ChartingState::check_altAnim)
-    .field("stepperSusLength", &ChartingState::stepperSusLength)
-    .field("tab_group_note", &ChartingState::tab_group_note)
-    .field("updatedSection", &ChartingState::updatedSection)
-    .field("writingNotes", &ChartingState::writingNotes)
-    .field("doSnapShit", &ChartingState::doSnapShit)
-    .field("daSpacing", &ChartingState::daSpacing)
-    .staticField("lastSection", &ChartingState::lastSection))
+ECLASS_REGISTER(ChartingState, .field("_file", &ChartingState::_file)
+                                   .field("playClaps", &ChartingState::playClaps)
+                                   .field("snap", &ChartingState::snap)
+                                   .field("UI_box", &ChartingState::UI_box)
+                                   .field("curSection", &ChartingState::curSection)
+                                   .field("bpmTxt", &ChartingState::bpmTxt)
+                                   .field("strumLine", &ChartingState::strumLine)
+                                   .field("curSong", &ChartingState::curSong)
+                                   .field("amountSteps", &ChartingState::amountSteps)
+                                   .field("bullshitUI", &ChartingState::bullshitUI)
+                                   .field("writingNotesText", &ChartingState::writingNotesText)
+                                   .field("highlight", &ChartingState::highlight)
+                                   .field("curWhat", &ChartingState::curWhat)
+                                   .field("timeAuto", &ChartingState::timeAuto)
+                                   .field("saving", &ChartingState::saving)
+                                   .field("GRID_SIZE", &ChartingState::GRID_SIZE)
+                                   .field("dummyArrow", &ChartingState::dummyArrow)
+                                   .field("gridBG", &ChartingState::gridBG)
+                                   .field("_song", &ChartingState::_song)
+                                   .field("typingShit", &ChartingState::typingShit)
+                                   .field("curSelectedNote", &ChartingState::curSelectedNote)
+                                   .field("tempBpm", &ChartingState::tempBpm)
+                                   .field("gridBlackLine", &ChartingState::gridBlackLine)
+                                   .field("vocals", &ChartingState::vocals)
+                                   .field("leftIcon", &ChartingState::leftIcon)
+                                   .field("rightIcon", &ChartingState::rightIcon)
+                                   .field("switchN", &ChartingState::switchN)
+                                   .field("lastNote", &ChartingState::lastNote)
+                                   .field("snapText", &ChartingState::snapText)
+                                   .field("sysTextm", &ChartingState::sysTextm)
+                                   .field("stepperLength", &ChartingState::stepperLength)
+                                   .field("check_mustHitSection", &ChartingState::check_mustHitSection)
+                                   .field("check_chor", &ChartingState::check_chor)
+                                   .field("check_changeBPM", &ChartingState::check_changeBPM)
+                                   .field("stepperSectionBPM", &ChartingState::stepperSectionBPM)
+                                   .field("check_altAnim", &ChartingState::check_altAnim)
+                                   .field("stepperSusLength", &ChartingState::stepperSusLength)
+                                   .field("tab_group_note", &ChartingState::tab_group_note)
+                                   .field("updatedSection", &ChartingState::updatedSection)
+                                   .field("writingNotes", &ChartingState::writingNotes)
+                                   .field("doSnapShit", &ChartingState::doSnapShit)
+                                   .field("daSpacing", &ChartingState::daSpacing)
+                                   .staticField("lastSection", &ChartingState::lastSection))

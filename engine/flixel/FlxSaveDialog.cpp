@@ -95,13 +95,14 @@ void FlxSaveDialog::install() {
 
 void FlxSaveDialog::uninstall() {
     if (!gInstalled) return;
-    gInstalled = false;
+    gInstalled = false;  // no waiting dialog is shown from here on
     openfl::FileReference::setPresenter(nullptr);
     unmask();
-    if (gCurrent) gCurrent->cancel();
-    for (Request& r : gWaiting)
-        if (r.answer) r.answer(std::nullopt);
+    std::deque<Request> waiting = std::move(gWaiting);
     gWaiting.clear();
+    if (auto open = gCurrent) open->cancel();
+    for (Request& r : waiting)
+        if (r.answer) r.answer(std::nullopt);
     gCurrent.reset();
     flxui::setModalOwner(nullptr);
 }
@@ -191,8 +192,7 @@ void FlxSaveDialog::build() {
     addPart(statusText);
     saveButton = std::make_shared<FlxButton>(boxX_ + WIDTH - 184, boxY_ + HEIGHT - 32, "Save", [this] { confirm(); });
     addPart(saveButton);
-    cancelButton =
-        std::make_shared<FlxButton>(boxX_ + WIDTH - 92, boxY_ + HEIGHT - 32, "Cancel", [this] { cancel(); });
+    cancelButton = std::make_shared<FlxButton>(boxX_ + WIDTH - 92, boxY_ + HEIGHT - 32, "Cancel", [this] { cancel(); });
     addPart(cancelButton);
 
     // The question asked before a file is replaced, over the dialog.
@@ -356,12 +356,19 @@ void FlxSaveDialog::finish(std::optional<std::string> path) {
     auto a = std::move(answer_);
     answer_ = nullptr;
     if (a) a(std::move(path));
-    showNext();
+    if (gInstalled) showNext();
 }
 
 // [SECTION] Frame
 
 void FlxSaveDialog::keepCameraOnTop() {
+    if (!cam_ || !cam_->exists) {
+        // A screen switch destroyed the cameras: the dialog stays open on a new one.
+        cam_ = std::make_shared<FlxCamera>(0, 0, FlxG::width, FlxG::height);
+        cam_->bgColor = FlxColor(FlxColor::TRANSPARENT);
+        for (auto& m : members)
+            if (m) m->cameras = {cam_};
+    }
     auto& list = FlxG::cameras.list;
     if (!list.empty() && list.back() == cam_) return;
     FlxG::cameras.remove(cam_, false);
@@ -403,8 +410,10 @@ void FlxSaveDialog::update(double elapsed) {
         }
     }
     if (FlxG::keys && !done_) {
-        if (FlxG::keys->justPressed(FlxKey::ENTER)) confirm();
-        else if (FlxG::keys->justPressed(FlxKey::ESCAPE)) cancel();
+        if (FlxG::keys->justPressed(FlxKey::ENTER))
+            confirm();
+        else if (FlxG::keys->justPressed(FlxKey::ESCAPE))
+            cancel();
     }
     mask();
 }

@@ -74,9 +74,9 @@ public:
 
     // What the buttons and keys do.
     void setFolder(const std::string& folder);
-    void openEntry(int index);   // a folder enters it, a file takes its name
-    void confirm();              // "Save" / ENTER (or "Replace" while asking)
-    void cancel();               // "Cancel" / ESCAPE (or "Back" while asking)
+    void openEntry(int index);  // a folder enters it, a file takes its name
+    void confirm();             // "Save" / ENTER (or "Replace" while asking)
+    void cancel();              // "Cancel" / ESCAPE (or "Back" while asking)
 
     // Screen-space (game-area) rectangle of a listing row on screen (0 = the first row shown).
     void rowRect(int row, double& x, double& y, double& w, double& h) const;

@@ -20,11 +20,12 @@ using editor_test::traced;
         if (a.asFloat() == b.asFloat()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << at << ": " << a.toString() << " != " << b.toString();
     }
-    if (a.type() != b.type()) return ::testing::AssertionFailure() << at << ": " << a.typeName() << " vs " << b.typeName();
+    if (a.type() != b.type())
+        return ::testing::AssertionFailure() << at << ": " << a.typeName() << " vs " << b.typeName();
     if (a.isRecord()) {
         if (a.asRecord()->size() != b.asRecord()->size())
-            return ::testing::AssertionFailure() << at << ": " << a.asRecord()->size() << " members vs "
-                                                 << b.asRecord()->size();
+            return ::testing::AssertionFailure()
+                   << at << ": " << a.asRecord()->size() << " members vs " << b.asRecord()->size();
         for (const auto& [k, v] : *a.asRecord()) {
             if (!b.has(k)) return ::testing::AssertionFailure() << at << "." << k << " missing";
             auto r = sameChart(v, b.get(k), at + "." + k);

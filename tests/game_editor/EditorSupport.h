@@ -22,6 +22,7 @@
 #include "audio/AudioOutput.h"
 #include "core/FlxSave.h"
 #include "core/Json.h"
+#include "core/Text.h"
 #include "core/MainThreadQueue.h"
 #include "core/Trace.h"
 #include "flixel/FlxCamera.h"
@@ -52,16 +53,17 @@ namespace editor_test {
 // 150 BPM (a step is 100 ms, a section 1600 ms). Section 0: lanes 0, 1 (sustain 200), 5 at the
 // same time as the lane-1 note, and 4 with an extra element; section 1: one note; section 2 changes
 // the tempo to 100.
-inline const char* kChart = R"({"song":{"song":"Editor Test","bpm":150,"speed":1.5,"needsVoices":true,)"
-                            R"("player1":"bf","player2":"dad","gfVersion":"gf","noteStyle":"normal","stage":"stage",)"
-                            R"("notes":[)"
-                            R"({"lengthInSteps":16,"bpm":150,"changeBPM":false,"mustHitSection":true,)"
-                            R"("typeOfSection":0,"altAnim":false,"sectionNotes":[[0,0,0],[400,1,200],[400,5,0],[800,4,0,"x"]]},)"
-                            R"({"lengthInSteps":16,"bpm":150,"changeBPM":false,"mustHitSection":false,)"
-                            R"("typeOfSection":0,"altAnim":false,"sectionNotes":[[1700,2,0]]},)"
-                            R"({"lengthInSteps":16,"bpm":100,"changeBPM":true,"mustHitSection":true,)"
-                            R"("typeOfSection":0,"altAnim":false,"sectionNotes":[[3300,3,0]]}],)"
-                            R"("extraMember":{"kept":[1,2.5]}}})";
+inline const char* kChart =
+    R"({"song":{"song":"Editor Test","bpm":150,"speed":1.5,"needsVoices":true,)"
+    R"("player1":"bf","player2":"dad","gfVersion":"gf","noteStyle":"normal","stage":"stage",)"
+    R"("notes":[)"
+    R"({"lengthInSteps":16,"bpm":150,"changeBPM":false,"mustHitSection":true,)"
+    R"("typeOfSection":0,"altAnim":false,"sectionNotes":[[0,0,0],[400,1,200],[400,5,0],[800,4,0,"x"]]},)"
+    R"({"lengthInSteps":16,"bpm":150,"changeBPM":false,"mustHitSection":false,)"
+    R"("typeOfSection":0,"altAnim":false,"sectionNotes":[[1700,2,0]]},)"
+    R"({"lengthInSteps":16,"bpm":100,"changeBPM":true,"mustHitSection":true,)"
+    R"("typeOfSection":0,"altAnim":false,"sectionNotes":[[3300,3,0]]}],)"
+    R"("extraMember":{"kept":[1,2.5]}}})";
 
 inline std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -98,8 +100,8 @@ protected:
         eng::audio::closeOutput();
         eng::audio::openOutput(eng::audio::OutputKind::Loopback);
         window = eng::gfx::createHeadlessWindow(1280, 720);
-        dir = testing_support::tempDir("editor-" + std::string(
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = testing_support::tempDir("editor-" +
+                                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         openfl::FileReference::setDefaultFolder(dir.string());
@@ -115,8 +117,7 @@ protected:
     }
     void TearDown() override {
         eng::input::injectMouseButton(1, false);
-        for (int k : {FlxKey::CONTROL, FlxKey::SHIFT})
-            eng::input::injectKey(k, false);
+        for (int k : {FlxKey::CONTROL, FlxKey::SHIFT}) eng::input::injectKey(k, false);
         editor.reset();
         if (FlxG::sound && FlxG::sound->music) FlxG::sound->music->stop();
         openfl::FileReference::waitIdle();
@@ -208,8 +209,8 @@ protected:
     }
 
     // One pixel of the last drawn frame (RGBA).
-    std::array<int, 4> pixel(int x, int y) const {
-        const std::vector<uint8_t> px = game->readPixels();
+    std::array<int, 4> pixel(int x, int y) const { return at(game->readPixels(), x, y); }
+    static std::array<int, 4> at(const std::vector<uint8_t>& px, int x, int y) {
         const size_t i = (size_t(y) * 1280 + size_t(x)) * 4;
         if (px.size() < i + 4) return {0, 0, 0, 0};
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
