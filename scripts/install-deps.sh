@@ -9,7 +9,7 @@ PACKAGES=(
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # window, input, images, text
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libspng-dev
   # drawing
   libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
   # audio

@@ -217,6 +217,8 @@ void Caching::cache() {
     // its next frame. The weak reference keeps a task from touching a screen that has gone.
     std::weak_ptr<Caching> self = self_;
     auto& queue = eng::MainThreadQueue::instance();
+    // Leaving the screen asks the worker to stop: the decode in progress gives up between rows
+    // (decoders ask Worker::stopRequestedHere()), so the join is prompt whatever the file.
     std::vector<std::string> images, songs;
 
     TRACE("caching images...");

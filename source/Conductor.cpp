@@ -1,5 +1,6 @@
 #include "Conductor.h"
 
+#include <climits>
 #include <cmath>
 
 #include "core/FlxSave.h"
@@ -20,6 +21,11 @@ std::vector<BpmChange> Conductor::bpmChangeMap;
 
 namespace {
 bool validTempo(double t) { return std::isfinite(t) && t > 0; }
+
+// Section lengths outside 0..kMaxSectionSteps (negative, or far beyond any chart) count as the
+// default 16 steps, so step and time totals stay small whatever the file says.
+constexpr int64_t kDefaultSectionSteps = 16;
+constexpr int64_t kMaxSectionSteps = 65536;
 }  // namespace
 
 void Conductor::changeBPM(double newBpm) {
@@ -50,6 +56,7 @@ void Conductor::mapBPMChanges(const eng::Value& song) {
     double curBPM = song.get("bpm").asFloat(0);
     int64_t totalSteps = 0;
     double totalPos = 0;
+    int64_t badLengths = 0;
     if (const eng::List* sections = song.get("notes").asList()) {
         for (const eng::Value& section : *sections) {
             if (section.get("changeBPM").asBool()) {
@@ -59,14 +66,22 @@ void Conductor::mapBPMChanges(const eng::Value& song) {
                     TRACE("section tempo change without a usable bpm ignored");
                 } else if (sb.asFloat() != curBPM) {
                     curBPM = sb.asFloat();
-                    bpmChangeMap.push_back(BpmChange{static_cast<int>(totalSteps), totalPos, curBPM});
+                    const int stepTime = totalSteps > INT_MAX ? INT_MAX : static_cast<int>(totalSteps);
+                    bpmChangeMap.push_back(BpmChange{stepTime, totalPos, curBPM});
                 }
             }
             int64_t steps = section.get("lengthInSteps").asInt(0);
+            if (steps < 0 || steps > kMaxSectionSteps) {
+                ++badLengths;
+                steps = kDefaultSectionSteps;
+            }
             totalSteps += steps;
             if (validTempo(curBPM)) totalPos += (60 / curBPM) * 1000 * 0.25 * static_cast<double>(steps);
         }
     }
+    if (badLengths > 0)
+        TRACE(std::to_string(badLengths) + " section length(s) out of 0.." + std::to_string(kMaxSectionSteps) +
+              " counted as " + std::to_string(kDefaultSectionSteps) + " steps");
     eng::trace(__FILE__, __LINE__, "new BPM map BUDDY " + mapText());
 }
 

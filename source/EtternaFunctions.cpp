@@ -39,8 +39,8 @@ int64_t laneOf(const eng::Value& entry) {
 const eng::List* entriesOf(const eng::Value& section) { return section.get("sectionNotes").asList(); }
 }  // namespace
 
-int EtternaFunctions::getNotes() {
-    int notes = 0;
+int64_t EtternaFunctions::getNotes() {
+    int64_t notes = 0;
     if (const eng::List* sections = PlayState::SONG.get("notes").asList())
         for (const eng::Value& section : *sections)
             if (const eng::List* entries = entriesOf(section))
@@ -49,8 +49,8 @@ int EtternaFunctions::getNotes() {
     return notes;
 }
 
-int EtternaFunctions::getHolds() {
-    int holds = 0;
+int64_t EtternaFunctions::getHolds() {
+    int64_t holds = 0;
     if (const eng::List* sections = PlayState::SONG.get("notes").asList()) {
         for (const eng::Value& section : *sections) {
             eng::trace(__FILE__, __LINE__, section.toString());
@@ -65,7 +65,8 @@ int EtternaFunctions::getHolds() {
     return holds;
 }
 
-int EtternaFunctions::getMapMaxScore() { return getNotes() * 350; }
+// Counts are 64-bit: no chart held in memory can make the product overflow.
+int64_t EtternaFunctions::getMapMaxScore() { return getNotes() * 350; }
 
 ECLASS_REGISTER(EtternaFunctions,
     .noConstructor()

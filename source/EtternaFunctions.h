@@ -1,5 +1,7 @@
 #pragma once
 // Wife3 accuracy weights and chart counts.
+#include <cstdint>
+
 #include "core/Object.h"
 
 class EtternaFunctions : public eng::Object {
@@ -11,7 +13,7 @@ public:
     static double erf(double x);
     // Weight of one hit from -5.5 to 1; the offset is strum time minus song time.
     static double wife3(double maxms, double ts);
-    static int getNotes();
-    static int getHolds();
-    static int getMapMaxScore();
+    static int64_t getNotes();
+    static int64_t getHolds();
+    static int64_t getMapMaxScore();
 };

@@ -104,6 +104,7 @@ void LoadingState::checkLoadSong(const std::string& path) {
     if (eng::audio::isCached(path) || !callbacks) return;
     auto cb = callbacks->add("song:" + path);
     // Read and decode on a worker; the sound enters the cache and the callback fires on the main thread.
+    // A stop request (the screen goes) ends the decode between chunks and posts nothing.
     songLoaders_.emplace_back([path, cb] {
         std::shared_ptr<eng::audio::SoundData> data;
         if (auto bytes = openfl::Assets::getBytes(path)) {
@@ -111,6 +112,7 @@ void LoadingState::checkLoadSong(const std::string& path) {
             data = eng::audio::SoundData::fromOgg(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), &error);
             if (!data) TRACE("cannot decode " + path + ": " + error);
         }
+        if (eng::Worker::stopRequestedHere()) return;
         eng::MainThreadQueue::instance().post([path, data, cb] {
             if (data) eng::audio::putInCache(path, data);
             cb();
@@ -119,6 +121,8 @@ void LoadingState::checkLoadSong(const std::string& path) {
 }
 
 void LoadingState::joinSongLoaders() {
+    // Ask all first, so their decodes end together between chunks.
+    for (eng::Worker& w : songLoaders_) w.requestStop();
     for (eng::Worker& w : songLoaders_) w.join();
     songLoaders_.clear();
 }

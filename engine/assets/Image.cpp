@@ -1,13 +1,12 @@
 #include "assets/Image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <spng.h>
 
-#include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <mutex>
+#include <memory>
+
+#include "assets/ReadFile.h"
+#include "core/Worker.h"
 
 namespace eng {
 
@@ -16,74 +15,138 @@ void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-// Largest side accepted; also the texture limit of the GL drivers we run on. Checked from the PNG
-// header before decoding, so a forged header cannot make the decoder allocate gigabytes.
-constexpr std::uint32_t kMaxSide = 16384;
+// A deflate stream expands at most 1032 times; a picture needing more raw bytes than that from
+// the whole file cannot be complete, so it is refused before its pixels are allocated.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+// Ancillary chunks kept in memory (text, colour profile, ...) and their count.
+constexpr std::size_t kChunkCacheLimit = std::size_t(8) << 20;
+constexpr int kChunkCountLimit = 256;
 
-bool pngTooLarge(const std::uint8_t* p, std::size_t size) {
-    static const std::uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < 24 || std::memcmp(p, kSig, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
-    auto be32 = [](const std::uint8_t* b) {
-        return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | std::uint32_t(b[3]);
-    };
-    return be32(p + 16) > kMaxSide || be32(p + 20) > kMaxSide;
+struct CtxFree {
+    void operator()(spng_ctx* c) const { spng_ctx_free(c); }
+};
+
+std::string reason(int code) { return std::string("cannot decode image: ") + spng_strerror(code); }
+
+int channelsOf(std::uint8_t colourType) {
+    switch (colourType) {
+        case SPNG_COLOR_TYPE_GRAYSCALE: return 1;
+        case SPNG_COLOR_TYPE_TRUECOLOR: return 3;
+        case SPNG_COLOR_TYPE_INDEXED: return 1;
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return 2;
+        default: return 4;
+    }
 }
 }  // namespace
 
 std::optional<Image> decodeImage(const void* data, std::size_t size, std::string* error) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!data || size == 0) {
         setError(error, "empty image data");
         return std::nullopt;
     }
-    if (size > size_t(INT_MAX)) {
-        setError(error, "image data too large");
+    if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
+        setError(error, "cannot decode image: not a PNG file");
         return std::nullopt;
     }
-    if (pngTooLarge(static_cast<const std::uint8_t*>(data), size)) {
-        setError(error, "image too large (more than 16384 pixels on a side)");
+    std::unique_ptr<spng_ctx, CtxFree> ctx(spng_ctx_new(0));
+    if (!ctx) {
+        setError(error, "cannot decode image: out of memory");
         return std::nullopt;
     }
-    // SDL_image loads its format back-ends lazily; do it once before threads race on it.
-    static std::once_flag initOnce;
-    std::call_once(initOnce, [] { IMG_Init(IMG_INIT_PNG); });
+    spng_ctx* c = ctx.get();
+    // No chunk can be longer than the file that holds it.
+    spng_set_image_limits(c, kMaxImageSide, kMaxImageSide);
+    spng_set_chunk_limits(c, size, kChunkCacheLimit);
+    spng_set_option(c, SPNG_CHUNK_COUNT_LIMIT, kChunkCountLimit);
+    spng_set_png_buffer(c, data, size);
 
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    if (!rw) {
-        setError(error, SDL_GetError());
+    spng_ihdr ihdr{};
+    if (int r = spng_get_ihdr(c, &ihdr)) {
+        if (r == SPNG_EUSER_WIDTH || r == SPNG_EUSER_HEIGHT) {
+            setError(error, "image too large (more than " + std::to_string(kMaxImageSide) + " pixels on a side)");
+        } else {
+            setError(error, reason(r));
+        }
         return std::nullopt;
     }
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) {
-        setError(error, std::string("cannot decode image: ") + IMG_GetError());
+    const std::uint64_t w = ihdr.width, h = ihdr.height;
+    const std::string sizeText = std::to_string(w) + "x" + std::to_string(h);
+    if (w == 0 || h == 0) {  // the decoder refuses these already; kept so no caller can see one
+        setError(error, "cannot decode image: no pixels (" + sizeText + ")");
         return std::nullopt;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        setError(error, std::string("cannot convert image: ") + SDL_GetError());
+    if (w * h > kMaxImagePixels) {
+        setError(error, "image too large (" + sizeText + ", more than " + std::to_string(kMaxImagePixels) + " pixels)");
+        return std::nullopt;
+    }
+    const std::uint64_t rowBytes = (w * std::uint64_t(channelsOf(ihdr.color_type)) * ihdr.bit_depth + 7) / 8 + 1;
+    if (rowBytes * h > std::uint64_t(size) * kMaxInflateRatio) {
+        setError(error, "cannot decode image: truncated (" + std::to_string(size) + " bytes cannot hold " + sizeText +
+                            " pixels)");
+        return std::nullopt;
+    }
+
+    std::size_t outSize = 0;
+    if (int r = spng_decoded_image_size(c, SPNG_FMT_RGBA8, &outSize)) {
+        setError(error, reason(r));
+        return std::nullopt;
+    }
+    const std::size_t rowOut = std::size_t(w) * 4;
+    if (outSize != rowOut * std::size_t(h)) {
+        setError(error, "cannot decode image: unexpected decoded size");
+        return std::nullopt;
+    }
+    if (int r = spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
+        setError(error, reason(r));
         return std::nullopt;
     }
     Image image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    const size_t row = size_t(rgba->w) * 4;
-    image.rgba.resize(row * size_t(rgba->h));
-    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) std::memcpy(image.rgba.data() + row * size_t(y), src + size_t(rgba->pitch) * size_t(y), row);
-    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    image.width = int(w);
+    image.height = int(h);
+    // Row by row: a worker asked to stop gives up between rows instead of finishing a large
+    // picture. A plain picture's buffer grows with its rows (so clearing it is spread between the
+    // checks too); an interlaced one's passes fill rows all over it, so it is made whole first.
+    const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
+    if (interlaced) image.rgba.assign(outSize, 0);
+    else image.rgba.reserve(outSize);
+    int r = 0;
+    for (;;) {
+        if (Worker::stopRequestedHere()) {
+            setError(error, "image decode stopped");
+            return std::nullopt;
+        }
+        spng_row_info row{};
+        if ((r = spng_get_row_info(c, &row)) != 0) break;
+        if (row.row_num >= h || (!interlaced && rowOut * row.row_num != image.rgba.size())) {
+            r = SPNG_EINTERNAL;
+            break;
+        }
+        if (!interlaced) image.rgba.resize(image.rgba.size() + rowOut);
+        r = spng_decode_row(c, image.rgba.data() + rowOut * row.row_num, rowOut);
+        if (r != 0) break;
+    }
+    if (r != SPNG_EOI) {
+        setError(error, reason(r));
+        return std::nullopt;
+    }
+    if (image.rgba.size() != outSize) {
+        setError(error, "cannot decode image: rows missing");
+        return std::nullopt;
+    }
     return image;
 }
 
 std::optional<Image> loadImageFile(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto bytes = assets_detail::readFile(file);
+    if (!bytes) {
         setError(error, "cannot open " + file.string());
         return std::nullopt;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decodeImage(bytes.data(), bytes.size(), error);
+    std::string why;
+    auto image = decodeImage(bytes->data(), bytes->size(), &why);
+    if (!image) setError(error, file.string() + ": " + why);
+    return image;
 }
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 #include "assets/OpenFLAssets.h"
 #include "audio/AudioOutput.h"
 #include "audio/OggMemory.h"
+#include "core/Worker.h"
 #include "core/Trace.h"
 
 namespace eng::audio {
@@ -93,6 +94,11 @@ std::optional<Pcm> decodeOgg(const std::vector<uint8_t>& bytes, std::string* err
     char buf[16384];
     int section = 0;
     for (;;) {
+        if (eng::Worker::stopRequestedHere()) {  // a worker asked to stop gives up between chunks
+            if (error) *error = "decode stopped";
+            ov_clear(&vf);
+            return std::nullopt;
+        }
         long n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
         if (n == 0) break;
         if (n < 0) {

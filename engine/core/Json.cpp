@@ -168,9 +168,28 @@ void appendString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-void appendReal(std::string& out, double f) {
+void appendPlainReal(std::string& out, double f) {
+    char buf[400];
+    double mag = std::fabs(f);
+    std::to_chars_result res;
+    if (f == 0) {
+        out += '0';
+        return;
+    }
+    if (mag >= 1e-6 && mag < 1e21)
+        res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+    else
+        res = std::to_chars(buf, buf + sizeof buf, f);
+    out.append(buf, static_cast<size_t>(res.ptr - buf));
+}
+
+void appendReal(std::string& out, double f, bool plain) {
     if (!std::isfinite(f)) {
         out += "null";
+        return;
+    }
+    if (plain) {
+        appendPlainReal(out, f);
         return;
     }
     char buf[64];
@@ -183,7 +202,7 @@ void appendReal(std::string& out, double f) {
 
 class Writer {
 public:
-    Writer(int indent, char indentChar) : indent_(indent), indentChar_(indentChar) {}
+    Writer(int indent, char indentChar, bool plain) : indent_(indent), indentChar_(indentChar), plain_(plain) {}
 
     void write(const Value& v, int depth) {
         if (depth > kJsonMaxDepth) {
@@ -194,7 +213,7 @@ public:
             case Value::Type::Null: out += "null"; return;
             case Value::Type::Bool: out += v.asBool() ? "true" : "false"; return;
             case Value::Type::Int: out += formatInt(v.asInt()); return;
-            case Value::Type::Float: appendReal(out, v.asFloat()); return;
+            case Value::Type::Float: appendReal(out, v.asFloat(), plain_); return;
             case Value::Type::String: appendString(out, v.str()); return;
             case Value::Type::Function: out += "null"; return;
             case Value::Type::Enum: out += std::to_string(v.asEnum()->index); return;
@@ -279,13 +298,20 @@ private:
 
     int indent_;
     char indentChar_;
+    bool plain_;
     std::unordered_set<const void*> open_;
 };
 
 }  // namespace
 
 std::string toJson(const Value& v, int indent, char indentChar) {
-    Writer w(indent, indentChar);
+    Writer w(indent, indentChar, false);
+    w.write(v, 0);
+    return std::move(w.out);
+}
+
+std::string toJson(const Value& v, int indent, char indentChar, JsonNumbers numbers) {
+    Writer w(indent, indentChar, numbers == JsonNumbers::Plain);
     w.write(v, 0);
     return std::move(w.out);
 }

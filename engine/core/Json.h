@@ -21,4 +21,11 @@ std::optional<Value> parseJson(std::string_view text, std::string* error = nullp
 // U+FFFD so the output always parses. Cycles and nesting deeper than kJsonMaxDepth become null.
 std::string toJson(const Value& v, int indent = -1, char indentChar = ' ');
 
+// How reals are written. Typed (the default): a whole real keeps ".0" so it reads back as a real.
+// Plain: a whole real within +-1e21 is written as an integer ("100000", "-1"); any other real in
+// the shortest form that reads back exactly, without an exponent from 1e-6 up to 1e21 and with
+// one beyond. Plain output reads back as equal numbers (a whole real may come back as Int).
+enum class JsonNumbers { Typed, Plain };
+std::string toJson(const Value& v, int indent, char indentChar, JsonNumbers numbers);
+
 }  // namespace eng

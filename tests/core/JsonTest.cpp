@@ -129,4 +129,26 @@ TEST(Json, DuplicateKeysKeepTheFirstPositionAndLastValue) {
     EXPECT_EQ(v.get("a").asInt(), 3);
 }
 
+TEST(Json, PlainNumbersReadBackEqualWithoutDotZeroOrExponent) {
+    struct Case {
+        double v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1000.0, "1000"},  {100000.0, "100000"},       {-1, "-1"},         {0.0, "0"},
+        {-0.0, "0"},       {12.346, "12.346"},          {0.1, "0.1"},       {1e20, "100000000000000000000"},
+        {1e-6, "0.000001"}, {166.66666666666666, "166.66666666666666"}, {1e21, "1e+21"}, {1e-7, "1e-07"},
+    };
+    for (const Case& c : cases) {
+        std::string text = eng::toJson(Value(c.v), -1, ' ', eng::JsonNumbers::Plain);
+        EXPECT_EQ(text, c.text) << c.v;
+        std::optional<Value> back = eng::parseJson(text);
+        ASSERT_TRUE(back.has_value()) << text;
+        EXPECT_EQ(back->asFloat(), c.v) << text;
+    }
+    // Typed output is unchanged; non-finite reals are null in both.
+    EXPECT_EQ(eng::toJson(Value(1000.0)), "1000.0");
+    EXPECT_EQ(eng::toJson(Value(std::nan("")), -1, ' ', eng::JsonNumbers::Plain), "null");
+}
+
 }  // namespace
