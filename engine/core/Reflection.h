@@ -179,6 +179,9 @@ std::vector<std::string> classNames();
 Value getProperty(Object& obj, std::string_view name);
 // Writes a field, or a property through its setter. False when unknown, read-only or a method.
 bool setProperty(Object& obj, std::string_view name, const Value& v);
+// The same as a script's field write: throws eng::Error "Invalid field:" + name when no class in
+// the chain has a writable field or property of that name (method names are not writable).
+void setField(Object& obj, std::string_view name, const Value& v);
 bool hasField(const Object& obj, std::string_view name);
 // Calls a method by name (or a field that holds a function). Throws eng::Error when the name
 // holds nothing callable.
