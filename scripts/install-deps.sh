@@ -21,7 +21,7 @@ PACKAGES=(
   # asset generator
   libcairo2-dev
   # fonts embedded into the program
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra fonts-3270 fonts-dotgothic16 fonts-comic-neue
   # optional real-window runs under a virtual display
   xvfb xauth
 )

@@ -1,4 +1,4 @@
-// The process entry and the application's start: metadata, window, preloading of the asset
+// The application's start: metadata, window, preloading of the asset
 // libraries, then the game (Main::main).
 #include "ApplicationMain.h"
 
@@ -10,6 +10,7 @@
 #include "core/MainThreadQueue.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
+#include "flixel/FlxPreloader.h"
 #include "gfx/Events.h"
 #include "gfx/Stage.h"
 #include "gfx/Window.h"
@@ -18,6 +19,8 @@ std::vector<std::string> ApplicationMain::arguments;
 
 namespace {
 const char* const kAppName = "Vs Quorvex";
+// The preloader display until the game starts; null afterwards.
+std::shared_ptr<FlxPreloader> gPreloader;
 bool gStarted = false;
 }  // namespace
 
@@ -40,23 +43,55 @@ eng::Value ApplicationMain::windowAttributes(const eng::Value& config) {
     return attrs;
 }
 
-void ApplicationMain::preload(std::function<void()> onDone) {
+void ApplicationMain::preload(std::function<void()> onDone, std::function<void(int, int)> onProgress) {
     // Libraries already registered need no loading; the others are loaded by name. A library that
     // fails is reported by the loader and the start goes on without it.
-    auto remaining = std::make_shared<int>(int(ManifestResources::preloadLibraryNames.size()));
+    const int total = int(ManifestResources::preloadLibraryNames.size());
+    auto settled = std::make_shared<int>(0);
     auto finish = std::make_shared<std::function<void()>>(std::move(onDone));
-    if (*remaining == 0) {
-        eng::MainThreadQueue::instance().post([finish] { (*finish)(); });
+    auto progress = std::make_shared<std::function<void(int, int)>>(std::move(onProgress));
+    if (total == 0) {
+        eng::MainThreadQueue::instance().post([finish, progress] {
+            if (*progress) (*progress)(0, 0);
+            (*finish)();
+        });
         return;
     }
     for (const std::string& name : ManifestResources::preloadLibraryNames) {
-        auto settle = [remaining, finish] {
-            if (--*remaining == 0) (*finish)();
+        auto settle = [settled, total, finish, progress] {
+            ++*settled;
+            if (*progress) (*progress)(*settled, total);
+            if (*settled == total) (*finish)();
         };
         lime::Assets::loadLibrary(name)
             .onComplete([settle](const std::shared_ptr<lime::AssetLibrary>&) { settle(); })
             .onError([settle](const std::string&) { settle(); });
     }
+}
+
+std::shared_ptr<FlxPreloader> ApplicationMain::beginPreload(openfl::Stage* stage, std::function<void()> onStart) {
+    auto display = std::make_shared<FlxPreloader>();
+    // Above the display root, so the game's main object still becomes the root's first child.
+    if (stage) stage->addChild(display);
+    display->onComplete = [onStart = std::move(onStart)] {
+        gPreloader.reset();
+        if (onStart) onStart();
+    };
+    gPreloader = display;
+    std::weak_ptr<FlxPreloader> weak = display;
+    preload(
+        [weak] {
+            if (auto d = weak.lock()) d->onLoaded();
+        },
+        [weak](int loaded, int total) {
+            if (auto d = weak.lock()) d->onUpdate(loaded, total);
+        });
+    return display;
+}
+
+void ApplicationMain::preloadFrame(double nowMs) {
+    eng::MainThreadQueue::instance().drainOnMainThread();
+    if (auto d = gPreloader) d->update(nowMs);
 }
 
 int ApplicationMain::create(const eng::Value& config) {
@@ -68,12 +103,13 @@ int ApplicationMain::create(const eng::Value& config) {
         TRACE("the window could not be opened");
         return 1;
     }
-    // Until the game runs its own frames, the loop drains the worker hand-offs of the preloader.
-    app.setFrameHandler([](double) {
-        if (!gStarted) eng::MainThreadQueue::instance().drainOnMainThread();
+    // Until the game runs its own frames, the loop drains the worker hand-offs and runs the
+    // preloader display.
+    app.setFrameHandler([](double nowMs) {
+        if (!gStarted) preloadFrame(nowMs);
     });
     openfl::Stage* stage = &window->stage();
-    preload([stage] {
+    beginPreload(stage, [stage] {
         gStarted = true;
         ApplicationMain::start(stage);
     });
@@ -95,7 +131,14 @@ void ApplicationMain::start(openfl::Stage* stage) {
     }
 }
 
-int ApplicationMain::main() { return create(eng::Value()); }
+void ApplicationMain::registerEntryPoint() {
+    lime::Application::registerEntryPoint(kAppName, [](const eng::Value& config) { return create(config); });
+}
+
+int ApplicationMain::main() {
+    registerEntryPoint();
+    return create(eng::Value());
+}
 
 ECLASS_REGISTER(ApplicationMain,
     .noConstructor()
@@ -107,8 +150,3 @@ ECLASS_REGISTER(ApplicationMain,
         ApplicationMain::start(openfl::Lib::stage());
         return eng::Value();
     }))
-
-int main(int argc, char** argv) {
-    for (int i = 0; i < argc; ++i) ApplicationMain::arguments.emplace_back(argv[i]);
-    return lime::Application::runGuarded([] { return ApplicationMain::main(); });
-}

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "HelperFunctions.h"
 #include "Paths.h"
@@ -54,10 +55,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 Caching::Caching(std::shared_ptr<TransitionData> transIn, std::shared_ptr<TransitionData> transOut)
     : MusicBeatState(std::move(transIn), std::move(transOut)) {}
 
-Caching::~Caching() {
-    stop_ = true;
-    if (worker_.joinable()) worker_.join();
-}
+Caching::~Caching() { worker_ = eng::Worker(); }
 
 std::vector<std::vector<std::string>> Caching::getFunnyPondrel() {
     std::string id = Paths::txt(kLoadingLines);
@@ -121,7 +119,7 @@ void Caching::create() {
 
     TRACE("starting caching..");
     self_ = std::static_pointer_cast<Caching>(shared_from_this());
-    worker_ = std::thread([this] { cache(); });
+    worker_ = eng::Worker([this] { cache(); });
 
     MusicBeatState::create();
 }
@@ -150,8 +148,7 @@ void Caching::update(double elapsed) {
 }
 
 void Caching::destroy() {
-    stop_ = true;
-    if (worker_.joinable()) worker_.join();
+    worker_ = eng::Worker();
     MusicBeatState::destroy();
 }
 
@@ -175,7 +172,7 @@ void Caching::cache() {
     TRACE("LOADING: " + std::to_string(toBeDone.load()) + " OBJECTS.");
 
     for (const std::string& name : images) {
-        if (stop_) return;
+        if (eng::Worker::stopRequestedHere()) return;
         std::string key = eng::text::replace(name, ".png", "");
         std::string id = Paths::image("characters/" + key, "shared");
         std::shared_ptr<const eng::Image> image = openfl::Assets::getImage(id, false);
@@ -188,7 +185,7 @@ void Caching::cache() {
     pauseBetweenPhases();
 
     for (const std::string& entry : songs) {
-        if (stop_) return;
+        if (eng::Worker::stopRequestedHere()) return;
         for (const std::string& id : {Paths::inst(entry), Paths::voices(entry)}) {
             if (!openfl::Assets::exists(id, eng::AssetType::SOUND) && !openfl::Assets::exists(id, eng::AssetType::MUSIC))
                 continue;
@@ -212,7 +209,7 @@ void Caching::cache() {
     queue.post([self] {
         auto screen = self.lock();
         if (!screen) return;
-        if (screen->worker_.joinable()) screen->worker_.join();
+        screen->worker_.join();
         FlxG::switchState(std::make_shared<TitleState>());
     });
 }

@@ -7,10 +7,10 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MusicBeatState.h"
+#include "core/Worker.h"
 
 class FlxSprite;
 class FlxText;
@@ -52,6 +52,6 @@ public:
 
 private:
     std::weak_ptr<Caching> self_;
-    std::thread worker_;
-    std::atomic<bool> stop_{false};
+    // Declared last: joined before the rest of the screen goes.
+    eng::Worker worker_;
 };

@@ -9,18 +9,17 @@
 
 namespace {
 
-// The game's three faces are carried by the engine's embedded DejaVu faces (no third-party font
-// files ship with the program); each is filed under the family name its callers ask for.
-// vcr: monospaced, as the HUD font in the asset pack; pixel: bold; Petitinho: regular.
+// The game's three fonts are carried by free faces that the engine embeds (their licences are in
+// licenses/), each filed under the family name its callers ask for: vcr by the monospaced screen face
+// IBM 3270, pixel by the pixel face DotGothic16, Petitinho by Comic Neue.
 constexpr std::string_view kPetitinhoNote =
     "Petitinho (stand-in face) - credit note\r\n"
-    "The Petitinho name in this build is carried by a DejaVu Sans face, part of the free DejaVu font family.\r\n"
-    "DejaVu grew out of the Bitstream Vera fonts; the family used to be hosted with Vera and now lives at "
-    "dejavu-fonts.github.io.\r\n"
-    "The DejaVu authors have made many free faces in Sans, Serif and Mono styles covering a wide range of scripts.\r\n"
-    "Thanks to them for a clean, calm face that suits this game's loading screen.\r\n"
+    "The Petitinho name in this build is carried by Comic Neue Regular, from Craig Rozynski's collection of free fonts.\r\n"
+    "Comic Neue was shared at first as a remake of a well-known face; it now lives at comicneue.com under the SIL OFL.\r\n"
+    "Craig Rozynski has made it as a free family of six faces, from Light to Bold, each with its own italic.\r\n"
+    "Thanks to him for a friendly, playful face that suits this game's own loading screen.\r\n"
     "\r\n"
-    "About the project: https://dejavu-fonts.github.io/";
+    "About the designer: https://comicneue.com/about";
 
 std::span<const uint8_t> bytesOf(std::string_view s) {
     return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
@@ -32,9 +31,9 @@ namespace embedded {
 
 std::span<const uint8_t> resource(const std::string& name) {
     static const std::map<std::string, std::span<const uint8_t>> blocks = {
-        {"LIME_font___ASSET__assets_fonts_vcr_ttf", eng::gfx::embeddedFont("DejaVuSansMono")},
-        {"LIME_font___ASSET__assets_fonts_pixel_otf", eng::gfx::embeddedFont("DejaVuSans-Bold")},
-        {"LIME_font___ASSET__assets_fonts_petitinho_ttf", eng::gfx::embeddedFont("DejaVuSans")},
+        {"LIME_font___ASSET__assets_fonts_vcr_ttf", eng::gfx::embeddedFont("IBM3270")},
+        {"LIME_font___ASSET__assets_fonts_pixel_otf", eng::gfx::embeddedFont("DotGothic16")},
+        {"LIME_font___ASSET__assets_fonts_petitinho_ttf", eng::gfx::embeddedFont("ComicNeue")},
         {"__ASSET__:file___ASSET__assets_fonts_petitinho_txt", bytesOf(kPetitinhoNote)},
         {"__ASSET__:file___ASSET__assets_fonts_fonts_go_here_txt", {}},
     };

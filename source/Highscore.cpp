@@ -34,13 +34,22 @@ bool beatsStored(const std::string& key, int64_t score) {
     return stored->asFloat() < static_cast<double>(score);
 }
 
-// A stored map is taken only when it is a record whose members all have the expected kind.
-bool isMapOf(const eng::Value& v, bool numbers) {
-    const eng::Record* r = v.asRecord();
-    if (!r) return false;
-    for (const auto& [k, member] : *r)
-        if (numbers ? !member.isNumber() : !member.isString()) return false;
-    return true;
+// Takes the stored map when it is a record, dropping (with a trace line) each member that is null or of
+// the wrong kind, so one bad entry never costs the others. The record stays the slot's own object.
+void takeStoredMap(eng::Value& into, const eng::Value& stored, const char* key, bool numbers) {
+    eng::Record* r = stored.asRecord();
+    if (!r) {
+        TRACE(std::string("stored ") + key + " is not a map; keeping the current one");
+        return;
+    }
+    for (const std::string& k : r->keys()) {
+        const eng::Value* member = r->find(k);
+        if (numbers ? member->isNumber() : member->isString()) continue;
+        TRACE(std::string("dropped stored ") + key + " entry \"" + k + "\": " + member->typeName() + " is not a " +
+              (numbers ? "score" : "class"));
+        r->remove(k);
+    }
+    into = stored;
 }
 
 }  // namespace
@@ -129,15 +138,9 @@ int Highscore::getComboInt(const std::string& combo) {
 void Highscore::load() {
     if (!FlxG::save) return;
     eng::Value scores = FlxG::save->get("songScores");
-    if (!scores.isNull()) {
-        if (isMapOf(scores, true)) songScores = scores;
-        else TRACE("stored songScores is not a map of scores; keeping the current one");
-    }
+    if (!scores.isNull()) takeStoredMap(songScores, scores, "songScores", true);
     eng::Value combos = FlxG::save->get("songCombos");
-    if (!combos.isNull()) {
-        if (isMapOf(combos, false)) songCombos = combos;
-        else TRACE("stored songCombos is not a map of classes; keeping the current one");
-    }
+    if (!combos.isNull()) takeStoredMap(songCombos, combos, "songCombos", false);
 }
 
 ECLASS_REGISTER(Highscore,

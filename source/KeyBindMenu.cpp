@@ -54,6 +54,14 @@ std::string bracketList(const std::vector<std::string>& list) {
     return out + "]";
 }
 
+// The name of the key that went down in this frame: the first key-down event of the frame, so a key still
+// held from before (ENTER that started the edit) never stands in for the key just pressed.
+std::string justPressedName(const FlxKeyboard& kb) {
+    for (const FlxKeyEvent& ev : kb.frameEvents())
+        if (ev.down && !ev.repeat && kb.justPressed(ev.keyCode)) return FlxKey::toString(ev.keyCode).value_or("");
+    return FlxKey::toString(kb.firstJustPressed()).value_or("");
+}
+
 void setOptionsInput(bool accept) {
     if (auto menu = OptionsMenu::instance.lock()) menu->acceptInput = accept;
 }
@@ -252,7 +260,7 @@ void KeyBindMenu::update(double elapsed) {
                 if (addKey(i < defaultKeys.size() ? defaultKeys[i] : "")) save();
                 state = "select";
             } else if (kb.justPressed(FlxKey::ANY)) {
-                if (addKey(kb.firstPressedName())) save();
+                if (addKey(justPressedName(kb))) save();
                 state = "select";
             }
         }
@@ -279,9 +287,11 @@ bool KeyBindMenu::assign(std::vector<Slot>& list, const std::vector<std::string>
         *selected = tempKey;
         return false;
     }
+    // A numeric-keypad key is refused the same way: emptying the slot would let the repair after saving put
+    // the default on it, which after an earlier swap can be a key another direction already holds.
     if (keyboard && name.find("NUMPAD") != std::string::npos) {
-        *selected = std::nullopt;
-        return true;
+        *selected = tempKey;
+        return false;
     }
     // One input never serves two directions: a slot that holds the name takes the edited slot's old one.
     for (size_t x = 0; x < list.size(); ++x)
@@ -298,7 +308,10 @@ bool KeyBindMenu::addKey(const std::string& name) {
 }
 
 bool KeyBindMenu::addKeyGamepad(const std::string& name) {
-    const std::vector<std::string> refused = {"START", "RIGHT_TRIGGER", "LEFT_TRIGGER"};
+    // A trigger pull sets both of the trigger's codes, and its button code is the lower one, the name the
+    // waiting state reads: both codes of a trigger are refused.
+    const std::vector<std::string> refused = {"START", "RIGHT_TRIGGER", "LEFT_TRIGGER", "RIGHT_TRIGGER_BUTTON",
+                                              "LEFT_TRIGGER_BUTTON"};
     return assign(gpKeys, refused, name, false);
 }
 

@@ -48,9 +48,10 @@ public:
     void changeItem(int amount = 0);
     void textUpdate();
     // Assign a name to the selected slot. A name already held by another slot swaps: that slot takes the
-    // edited slot's previous name. A refused name (keyboard: ESCAPE, ENTER, BACKSPACE, SPACE, TAB; gamepad:
-    // START, RIGHT_TRIGGER, LEFT_TRIGGER) or an empty one puts the previous name back and returns false
-    // (no sound, and the caller saves nothing). A keyboard name containing "NUMPAD" empties the slot.
+    // edited slot's previous name. A refused name (keyboard: ESCAPE, ENTER, BACKSPACE, SPACE, TAB, and any
+    // name containing "NUMPAD"; gamepad: START and either code of a trigger) or an empty one puts the
+    // previous name back and returns false (no sound, and the caller saves nothing), so one key never serves
+    // two directions.
     bool addKey(const std::string& name);
     bool addKeyGamepad(const std::string& name);
     void save();

@@ -1,6 +1,5 @@
 #include "LoadingState.h"
 
-#include <thread>
 
 #include "MultiCallback.h"
 #include "Paths.h"
@@ -120,8 +119,7 @@ void LoadingState::checkLoadSong(const std::string& path) {
 }
 
 void LoadingState::joinSongLoaders() {
-    for (std::thread& t : songLoaders_)
-        if (t.joinable()) t.join();
+    for (eng::Worker& w : songLoaders_) w.join();
     songLoaders_.clear();
 }
 

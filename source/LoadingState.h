@@ -4,12 +4,12 @@
 // a song's audio and libraries (created only by name).
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MusicBeatState.h"
 #include "assets/AssetLibrary.h"
 #include "assets/Future.h"
+#include "core/Worker.h"
 
 class FlxSprite;
 class MultiCallback;
@@ -49,6 +49,6 @@ public:
 
 private:
     // Song decoders still running; joined when the screen goes so none outlives it.
-    std::vector<std::thread> songLoaders_;
+    std::vector<eng::Worker> songLoaders_;
     void joinSongLoaders();
 };

@@ -5,6 +5,7 @@
 #include "core/Reflection.h"
 #include "core/Text.h"
 #include "core/Trace.h"
+#include "flixel/FlxSignalHandle.h"
 #include "flixel/FlxTimer.h"
 #include "gfx/Window.h"
 #include "services/NG.h"
@@ -12,8 +13,8 @@
 bool NGio::isLoggedIn = false;
 bool NGio::scoreboardsLoaded = false;
 eng::Value NGio::scoreboardArray = eng::Value::list();
-FlxTypedSignal<> NGio::ngDataLoaded;
-FlxTypedSignal<> NGio::ngScoresLoaded;
+std::shared_ptr<FlxSignal> NGio::ngDataLoaded = std::make_shared<FlxSignal>();
+std::shared_ptr<FlxSignal> NGio::ngScoresLoaded = std::make_shared<FlxSignal>();
 std::string NGio::GAME_VER;
 std::string NGio::GAME_VER_NUMS;
 bool NGio::gotOnlineVer = false;
@@ -42,7 +43,7 @@ void NGio::onNGLogin() {
         client->requestMedals([] { NGio().onNGMedalFetch(); });
         client->requestScoreBoards([] { NGio().onNGBoardsFetch(); });
     }
-    ngDataLoaded.dispatch();
+    if (ngDataLoaded) ngDataLoaded->dispatch();
 }
 
 void NGio::onNGMedalFetch() {}
@@ -51,7 +52,7 @@ void NGio::onNGBoardsFetch() { TRACE("shoulda got score by NOW!"); }
 
 void NGio::onNGScoresFetch() {
     scoreboardsLoaded = true;
-    ngScoresLoaded.dispatch();
+    if (ngScoresLoaded) ngScoresLoaded->dispatch();
 }
 
 void NGio::noLogin(const std::string& api) {
@@ -108,6 +109,10 @@ ECLASS_REGISTER(NGio,
     .staticField("isLoggedIn", &NGio::isLoggedIn)
     .staticField("scoreboardsLoaded", &NGio::scoreboardsLoaded)
     .staticField("scoreboardArray", &NGio::scoreboardArray)
+    .staticProperty("ngDataLoaded", [] { return FlxSignalHandle::value(NGio::ngDataLoaded); },
+                    [](const eng::Value& v) { NGio::ngDataLoaded = FlxSignalHandle::signalFrom<>(v); })
+    .staticProperty("ngScoresLoaded", [] { return FlxSignalHandle::value(NGio::ngScoresLoaded); },
+                    [](const eng::Value& v) { NGio::ngScoresLoaded = FlxSignalHandle::signalFrom<>(v); })
     .staticField("GAME_VER", &NGio::GAME_VER)
     .staticField("GAME_VER_NUMS", &NGio::GAME_VER_NUMS)
     .staticField("gotOnlineVer", &NGio::gotOnlineVer)

@@ -2,6 +2,7 @@
 // Wrapper of the score-board and medal service client. Nothing constructs it in this game, so
 // nobody is ever logged in and every guarded use of the service is skipped.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,8 +16,9 @@ public:
     static bool isLoggedIn;
     static bool scoreboardsLoaded;
     static eng::Value scoreboardArray;
-    static FlxTypedSignal<> ngDataLoaded;
-    static FlxTypedSignal<> ngScoresLoaded;
+    // Created empty at start-up; written by name, they may share a signal or be null.
+    static std::shared_ptr<FlxSignal> ngDataLoaded;
+    static std::shared_ptr<FlxSignal> ngScoresLoaded;
     static std::string GAME_VER;
     static std::string GAME_VER_NUMS;
     static bool gotOnlineVer;

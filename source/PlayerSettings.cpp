@@ -4,6 +4,7 @@
 #include "core/Reflection.h"
 #include "core/Trace.h"
 #include "flixel/FlxG.h"
+#include "flixel/FlxSignalHandle.h"
 #include "input/FlxGamepadManager.h"
 #include "input/Input.h"
 
@@ -11,8 +12,8 @@ std::shared_ptr<PlayerSettings> PlayerSettings::player1;
 std::shared_ptr<PlayerSettings> PlayerSettings::player2;
 int PlayerSettings::numPlayers = 0;
 int PlayerSettings::numAvatars = 0;
-FlxTypedSignal<std::shared_ptr<PlayerSettings>> PlayerSettings::onAvatarAdd;
-FlxTypedSignal<std::shared_ptr<PlayerSettings>> PlayerSettings::onAvatarRemove;
+std::shared_ptr<PlayerSettings::AvatarSignal> PlayerSettings::onAvatarAdd = std::make_shared<AvatarSignal>();
+std::shared_ptr<PlayerSettings::AvatarSignal> PlayerSettings::onAvatarRemove = std::make_shared<AvatarSignal>();
 
 PlayerSettings::PlayerSettings(int id, KeyboardScheme scheme)
     : id(id), controls(std::make_shared<Controls>("player" + std::to_string(id), scheme)) {}
@@ -57,36 +58,6 @@ void PlayerSettings::setKeyboardScheme(KeyboardScheme scheme) {
     if (controls) controls->setKeyboardScheme(scheme, true);
 }
 
-namespace {
-
-// A signal as a script sees it: add(listener), remove(handle), removeAll(), dispatch(player).
-eng::Value signalValue(FlxTypedSignal<std::shared_ptr<PlayerSettings>>& s) {
-    eng::Value r = eng::Value::record();
-    r.set("add", eng::Value::function([&s](std::vector<eng::Value>& a) -> eng::Value {
-        const eng::Function* fn = a.empty() ? nullptr : a[0].asFunction();
-        if (!fn) return eng::Value();
-        eng::Function f = *fn;
-        return eng::Value(int64_t(s.add([f](std::shared_ptr<PlayerSettings> p) {
-            std::vector<eng::Value> args = {p ? eng::Value(std::static_pointer_cast<eng::Object>(p)) : eng::Value()};
-            f(args);
-        })));
-    }));
-    r.set("remove", eng::Value::function([&s](std::vector<eng::Value>& a) -> eng::Value {
-        if (!a.empty()) s.remove(static_cast<size_t>(a[0].asInt(0)));
-        return eng::Value();
-    }));
-    r.set("removeAll", eng::Value::function([&s](std::vector<eng::Value>&) -> eng::Value {
-        s.removeAll();
-        return eng::Value();
-    }));
-    r.set("dispatch", eng::Value::function([&s](std::vector<eng::Value>& a) -> eng::Value {
-        s.dispatch(a.empty() ? nullptr : a[0].asObjectOf<PlayerSettings>());
-        return eng::Value();
-    }));
-    return r;
-}
-
-}  // namespace
 
 
 ECLASS_REGISTER(PlayerSettings,
@@ -98,7 +69,9 @@ ECLASS_REGISTER(PlayerSettings,
     .staticField("player2", &PlayerSettings::player2)
     .staticField("numPlayers", &PlayerSettings::numPlayers)
     .staticField("numAvatars", &PlayerSettings::numAvatars)
-    .staticProperty("onAvatarAdd", [] { return signalValue(PlayerSettings::onAvatarAdd); })
-    .staticProperty("onAvatarRemove", [] { return signalValue(PlayerSettings::onAvatarRemove); })
+    .staticProperty("onAvatarAdd", [] { return FlxSignalHandle::value(PlayerSettings::onAvatarAdd); },
+                    [](const eng::Value& v) { PlayerSettings::onAvatarAdd = FlxSignalHandle::signalFrom<std::shared_ptr<PlayerSettings>>(v); })
+    .staticProperty("onAvatarRemove", [] { return FlxSignalHandle::value(PlayerSettings::onAvatarRemove); },
+                    [](const eng::Value& v) { PlayerSettings::onAvatarRemove = FlxSignalHandle::signalFrom<std::shared_ptr<PlayerSettings>>(v); })
     .staticMethod("init", &PlayerSettings::init)
     .staticMethod("reset", &PlayerSettings::reset))

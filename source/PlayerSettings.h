@@ -20,8 +20,11 @@ public:
     static std::shared_ptr<PlayerSettings> player2;
     static int numPlayers;
     static int numAvatars;
-    static FlxTypedSignal<std::shared_ptr<PlayerSettings>> onAvatarAdd;
-    static FlxTypedSignal<std::shared_ptr<PlayerSettings>> onAvatarRemove;
+    // Created empty at start-up; nothing in the game subscribes or dispatches. Written by name, they may
+    // share a signal or be null.
+    using AvatarSignal = FlxTypedSignal<std::shared_ptr<PlayerSettings>>;
+    static std::shared_ptr<AvatarSignal> onAvatarAdd;
+    static std::shared_ptr<AvatarSignal> onAvatarRemove;
 
     // Creates player1 (once), adds gamepad 0's default buttons when a gamepad is active; with two active
     // gamepads also player2 and gamepad 1's defaults. A gamepad the manager counts but cannot return gets

@@ -85,16 +85,17 @@ std::optional<WiggleEffectType> typeArg(const eng::Value& v) {
 ECLASS_REGISTER(WiggleEffect,
     .propertyFn("shader", [](WiggleEffect& e) { return eng::ConvOf<std::shared_ptr<WiggleShader>>::to(e.shader); },
                 [](WiggleEffect& e, const eng::Value& v) { e.shader = v.asObjectOf<WiggleShader>(); })
+    // Property writes run the setters, so the shader follows; plain field writes change the field alone.
     .propertyFn("effectType", [](WiggleEffect& e) { return wiggleEffectTypeValue(e.effectType); },
                 [](WiggleEffect& e, const eng::Value& v) {
                     if (auto t = typeArg(v)) e.set_effectType(*t);
+                },
+                [](WiggleEffect& e, const eng::Value& v) {
+                    if (auto t = typeArg(v)) e.effectType = *t;
                 })
-    .propertyFn("waveSpeed", [](WiggleEffect& e) { return eng::Value(e.waveSpeed); },
-                [](WiggleEffect& e, const eng::Value& v) { e.set_waveSpeed(v.asFloat(0.0)); })
-    .propertyFn("waveFrequency", [](WiggleEffect& e) { return eng::Value(e.waveFrequency); },
-                [](WiggleEffect& e, const eng::Value& v) { e.set_waveFrequency(v.asFloat(0.0)); })
-    .propertyFn("waveAmplitude", [](WiggleEffect& e) { return eng::Value(e.waveAmplitude); },
-                [](WiggleEffect& e, const eng::Value& v) { e.set_waveAmplitude(v.asFloat(0.0)); })
+    .fieldWithSetter("waveSpeed", &WiggleEffect::waveSpeed, &WiggleEffect::set_waveSpeed)
+    .fieldWithSetter("waveFrequency", &WiggleEffect::waveFrequency, &WiggleEffect::set_waveFrequency)
+    .fieldWithSetter("waveAmplitude", &WiggleEffect::waveAmplitude, &WiggleEffect::set_waveAmplitude)
     .method("update", &WiggleEffect::update)
     .method("set_effectType", [](WiggleEffect& e, std::vector<eng::Value>& a) -> eng::Value {
         eng::Value v = a.empty() ? eng::Value() : a[0];

@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "core/MainThreadQueue.h"
 #include "core/Trace.h"
+#include "core/Worker.h"
 
 namespace lime {
 
@@ -17,11 +17,13 @@ struct Registry {
     std::map<std::string, std::shared_ptr<AssetLibrary>> libraries;
     AssetCache cache;
     std::atomic<int> pending{0};
+    // Manifest readers; declared last, so they are joined before the rest goes away.
+    std::vector<eng::Worker> loaders;
 };
 
 Registry& registry() {
-    static Registry* r = new Registry();  // never destroyed: worker threads may still post at exit
-    return *r;
+    static Registry r;
+    return r;
 }
 
 std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
@@ -92,7 +94,7 @@ Assets::LibraryFuture Assets::loadLibrary(const std::string& name) {
 
     LibraryFuture future;
     registry().pending.fetch_add(1);
-    std::thread([future, name, file, root] {
+    eng::Worker loader([future, name, file, root] {
         AssetManifest manifest;
         std::string detail;
         std::shared_ptr<AssetLibrary> lib;
@@ -124,7 +126,10 @@ Assets::LibraryFuture Assets::loadLibrary(const std::string& name) {
             }
             future.complete(result);
         });
-    }).detach();
+    });
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    std::erase_if(registry().loaders, [](const eng::Worker& w) { return w.finished(); });
+    registry().loaders.push_back(std::move(loader));
     return future;
 }
 

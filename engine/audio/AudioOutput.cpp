@@ -20,12 +20,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "audio/Channel.h"
 #include "audio/OggMemory.h"
 #include "core/Trace.h"
+#include "core/Worker.h"
 
 namespace eng::audio {
 
@@ -52,8 +52,7 @@ struct Output {
     bool capture = false;
     std::vector<int16_t> captured;
     int64_t rendered = 0;
-    std::thread worker;
-    std::atomic<bool> stopWorker{false};
+    eng::Worker worker;  // the real-time kinds' service thread; asked to stop and joined by closeOutput
     std::condition_variable_any wake;
 };
 
@@ -143,7 +142,7 @@ void renderLocked(Output& o, int frames);
 void workerLoop() {
     Output& o = out();
     double next = steadyMs();
-    while (!o.stopWorker.load()) {
+    while (!eng::Worker::stopRequestedHere()) {
         {
             std::unique_lock<std::recursive_mutex> lock(o.mu);
             if (o.kind == OutputKind::RealtimeLoopback) {
@@ -158,7 +157,7 @@ void workerLoop() {
         }
         serviceChannels();
         std::unique_lock<std::recursive_mutex> lock(o.mu);
-        o.wake.wait_for(lock, std::chrono::milliseconds(5), [&] { return o.stopWorker.load(); });
+        o.wake.wait_for(lock, std::chrono::milliseconds(5), [] { return eng::Worker::stopRequestedHere(); });
     }
 }
 
@@ -205,8 +204,7 @@ bool openOutput(OutputKind kind, int sampleRate) {
     o.rendered = 0;
     o.captured.clear();
     if (got != OutputKind::Loopback) {
-        o.stopWorker = false;
-        o.worker = std::thread(workerLoop);
+        o.worker = eng::Worker(workerLoop);
     }
     return true;
 }
@@ -218,15 +216,15 @@ bool ensureOutput() {
 
 void closeOutput() {
     Output& o = out();
-    std::thread worker;
+    eng::Worker worker;
     {
         std::lock_guard<std::recursive_mutex> lock(o.mu);
         if (o.kind == OutputKind::None) return;
-        o.stopWorker = true;
+        o.worker.requestStop();
         o.wake.notify_all();
         worker = std::move(o.worker);
     }
-    if (worker.joinable()) worker.join();
+    worker.join();
     std::lock_guard<std::recursive_mutex> lock(o.mu);
     for (auto& w : o.channels)
         if (auto ch = w.lock()) channelRelease(*ch);
@@ -241,10 +239,20 @@ void closeOutput() {
     o.generation.fetch_add(1);  // buffers of the old context are gone
 }
 
-bool isOpen() { return out().kind != OutputKind::None; }
-OutputKind outputKind() { return out().kind; }
-int outputSampleRate() { return out().rate; }
-int outputPeriodFrames() { return out().period; }
+// The queries take the lock: any thread may ask while the main thread opens or closes the output.
+bool isOpen() { return outputKind() != OutputKind::None; }
+OutputKind outputKind() {
+    std::lock_guard<std::recursive_mutex> lock(out().mu);
+    return out().kind;
+}
+int outputSampleRate() {
+    std::lock_guard<std::recursive_mutex> lock(out().mu);
+    return out().rate;
+}
+int outputPeriodFrames() {
+    std::lock_guard<std::recursive_mutex> lock(out().mu);
+    return out().period;
+}
 
 // [SECTION] Loopback rendering and capture -------------------------------------------------------------------
 
@@ -280,12 +288,18 @@ void setCapture(bool on) {
     std::lock_guard<std::recursive_mutex> lock(out().mu);
     out().capture = on;
 }
-const std::vector<int16_t>& captured() { return out().captured; }
+std::vector<int16_t> captured() {
+    std::lock_guard<std::recursive_mutex> lock(out().mu);
+    return out().captured;
+}
 void clearCapture() {
     std::lock_guard<std::recursive_mutex> lock(out().mu);
     out().captured.clear();
 }
-int64_t framesRendered() { return out().rendered; }
+int64_t framesRendered() {
+    std::lock_guard<std::recursive_mutex> lock(out().mu);
+    return out().rendered;
+}
 
 void setMasterGain(double gain) {
     std::lock_guard<std::recursive_mutex> lock(out().mu);

@@ -7,8 +7,9 @@
 // not fall back by itself) and, if even that fails, renders a loopback device from a thread in real time.
 // Each choice is reported with one trace line.
 //
-// Threads: open/close/render on the main thread (or the test's thread). Everything here is safe to query
-// from any thread.
+// Threads: open/close/render on the main thread (or the test's thread). The queries (isOpen, outputKind,
+// outputSampleRate, outputPeriodFrames, captured, framesRendered) take the output's lock and may be called
+// from any thread; captured() returns a copy, since the real-time loopback's thread appends to it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ void renderMs(double ms);
 
 /// Capture of the loopback mix: interleaved stereo int16 samples (L, R, L, R, ...).
 void setCapture(bool on);
-const std::vector<int16_t>& captured();
+std::vector<int16_t> captured();
 void clearCapture();
 /// Frames rendered since the output was opened (loopback kinds).
 int64_t framesRendered();

@@ -1,13 +1,25 @@
 #pragma once
-// Hand-off from worker threads to the main thread. A worker may decode files while the main thread
-// draws; whatever it produces reaches engine state only through a task posted here, which the frame
-// loop runs at the start of the next frame.
+// The threading rule. The scene layer (flixel: screens, sprites, sounds, caches, FlxG) runs on the main
+// thread only, and checks it at its entry points with ENG_ASSERT_MAIN_THREAD. Work off that thread runs on
+// an eng::Worker (core/Worker.h); whatever it produces reaches engine state only through a task posted
+// to this queue, which the frame loop runs at the start of the next frame.
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
 
 namespace eng {
+
+/// Whether the caller runs on the main thread: the thread that ran the program's static initialisation.
+bool isMainThread();
+/// A scene-layer entry point was called off the main thread: a trace line names `where`; debug builds
+/// then abort, since the state it touches is unguarded.
+void mainThreadViolation(const char* where);
+
+#define ENG_ASSERT_MAIN_THREAD(where) \
+    do { \
+        if (!::eng::isMainThread()) ::eng::mainThreadViolation(where); \
+    } while (0)
 
 class MainThreadQueue {
 public:

@@ -30,12 +30,22 @@ const ClassInfo& Object::classInfo() const { return staticClassInfo(); }
 
 // [SECTION] ClassInfo
 
-std::vector<std::string> ClassInfo::fieldNames() const {
+namespace {
+
+// Member names of the class and its bases, own ones first; `methods` picks methods or the others.
+std::vector<std::string> namesOf(const ClassInfo* c, std::optional<bool> methods) {
     std::vector<std::string> out;
-    for (const ClassInfo* c = this; c; c = c->base_)
-        for (const MemberInfo& m : c->members_) out.push_back(m.name);
+    for (; c; c = c->base())
+        for (const MemberInfo& m : c->ownMembers())
+            if (!methods || (m.kind == MemberInfo::Kind::Method) == *methods) out.push_back(m.name);
     return out;
 }
+
+}  // namespace
+
+std::vector<std::string> ClassInfo::fieldNames() const { return namesOf(this, false); }
+std::vector<std::string> ClassInfo::methodNames() const { return namesOf(this, true); }
+std::vector<std::string> ClassInfo::memberNames() const { return namesOf(this, std::nullopt); }
 
 std::vector<std::string> ClassInfo::staticNames() const {
     std::vector<std::string> out;
@@ -131,8 +141,20 @@ bool setProperty(Object& obj, std::string_view name, const Value& v) {
     return true;
 }
 
-void setField(Object& obj, std::string_view name, const Value& v) {
-    if (!setProperty(obj, name, v)) throw Error("Invalid field:" + std::string(name));
+bool setField(Object& obj, std::string_view name, const Value& v) {
+    const MemberInfo* m = obj.classInfo().findMember(name);
+    if (!m) return false;
+    if (m->setPlain) {
+        m->setPlain(obj, v);
+        return true;
+    }
+    if (!m->set) return false;
+    m->set(obj, v);
+    return true;
+}
+
+void setFieldChecked(Object& obj, std::string_view name, const Value& v) {
+    if (!setField(obj, name, v)) throw Error("Invalid field:" + std::string(name));
 }
 
 bool hasField(const Object& obj, std::string_view name) { return obj.classInfo().findMember(name) != nullptr; }

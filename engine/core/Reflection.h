@@ -8,6 +8,8 @@
 //       .field("song", &Song::song)                            // fields in declared order
 //       .field("notes", &Song::notes)
 //       .property("alpha", &Song::getAlpha, &Song::setAlpha)   // writes go through the setter
+//       .fieldWithSetter("speed", &Song::speed, &Song::set_speed)  // setter on property writes,
+//                                                              // the field alone on plain writes
 //       .method("dance", &Song::dance, {eng::Value(false)})     // trailing defaults
 //       .staticField("COPYCAT", &Section::COPYCAT)             // readable and writable by name
 //       .staticReadOnly("difficultyArray", &CoolUtil::difficultyArray)
@@ -16,6 +18,12 @@
 // The class's base comes from ECLASS(Cls, Base) in its header, so the base's members follow the
 // class's own ones and unknown names go on to the base. ECLASS_REGISTER_AS(Cls, "name", ...) gives
 // the class a registered name other than its C++ name.
+//
+// [SECTION] Lists and writes
+//   fieldNames() lists the fields and properties, methodNames() the methods, memberNames() both as
+//   declared. setProperty writes with property semantics (a setter runs); setField is a plain field
+//   write, which changes the field alone where the class registered one (fieldWithSetter, or the
+//   plain writer of propertyFn) and is the same as setProperty elsewhere.
 //
 // [SECTION] Argument rules
 //   An argument left out or passed as null takes its declared default (the `defaults` list gives
@@ -118,6 +126,7 @@ struct MemberInfo {
     Kind kind = Kind::Field;
     std::function<Value(Object&)> get;                          // fields and properties
     std::function<void(Object&, const Value&)> set;             // empty: read-only
+    std::function<void(Object&, const Value&)> setPlain;        // empty: a plain write is `set`
     std::function<Value(Object&, std::vector<Value>&)> call;    // methods
 };
 
@@ -136,8 +145,12 @@ public:
     const std::vector<MemberInfo>& ownMembers() const { return members_; }
     const std::vector<StaticInfo>& statics() const { return statics_; }
 
-    // Every member name, own ones first in declared order, then the base's (recursively).
+    // Field and property names, own ones first in declared order, then the base's (recursively).
     std::vector<std::string> fieldNames() const;
+    // Method names in the same order.
+    std::vector<std::string> methodNames() const;
+    // Every member name (fields, properties and methods) in the same order.
+    std::vector<std::string> memberNames() const;
     std::vector<std::string> staticNames() const;
     // Looks the name up in this class, then in its bases.
     const MemberInfo* findMember(std::string_view name) const;
@@ -179,9 +192,12 @@ std::vector<std::string> classNames();
 Value getProperty(Object& obj, std::string_view name);
 // Writes a field, or a property through its setter. False when unknown, read-only or a method.
 bool setProperty(Object& obj, std::string_view name, const Value& v);
-// The same as a script's field write: throws eng::Error "Invalid field:" + name when no class in
-// the chain has a writable field or property of that name (method names are not writable).
-void setField(Object& obj, std::string_view name, const Value& v);
+// A plain field write: like setProperty, except that a member registered with a plain writer changes
+// the field alone, without its setter.
+bool setField(Object& obj, std::string_view name, const Value& v);
+// setField as a script's field write sees it: throws eng::Error "Invalid field:" + name when no
+// class in the chain has a writable member of that name (method names are not writable).
+void setFieldChecked(Object& obj, std::string_view name, const Value& v);
 bool hasField(const Object& obj, std::string_view name);
 // Calls a method by name (or a field that holds a function). Throws eng::Error when the name
 // holds nothing callable.
@@ -287,14 +303,33 @@ public:
         return std::move(*this);
     }
 
-    // A property from callables: get(C&) -> Value, set(C&, const Value&) (set may be empty).
+    // A property from callables: get(C&) -> Value, set(C&, const Value&) (set may be empty), and
+    // optionally the plain write of the field behind it (setField), which skips the setter.
     ClassBuilder&& propertyFn(std::string name, std::function<Value(C&)> get,
-                              std::function<void(C&, const Value&)> set = {}) && {
+                              std::function<void(C&, const Value&)> set = {},
+                              std::function<void(C&, const Value&)> plainSet = {}) && {
         MemberInfo m;
         m.name = std::move(name);
         m.kind = MemberInfo::Kind::Property;
         m.get = [get](Object& o) { return get(detail::self<C>(o)); };
         if (set) m.set = [set](Object& o, const Value& v) { set(detail::self<C>(o), v); };
+        if (plainSet) m.setPlain = [plainSet](Object& o, const Value& v) { plainSet(detail::self<C>(o), v); };
+        info_->members_.push_back(std::move(m));
+        return std::move(*this);
+    }
+
+    // A data member with a setter: property writes call the setter (its result is ignored), plain
+    // writes (setField) store into the member alone.
+    template <class T, class M, class S>
+    ClassBuilder&& fieldWithSetter(std::string name, T M::*ptr, S setter) && {
+        static_assert(std::is_base_of_v<M, C>);
+        using SA = std::tuple_element_t<0, typename detail::MemFn<S>::Args>;
+        MemberInfo m;
+        m.name = std::move(name);
+        m.kind = MemberInfo::Kind::Property;
+        m.get = [ptr](Object& o) { return ConvOf<T>::to(detail::self<C>(o).*ptr); };
+        m.set = [setter](Object& o, const Value& v) { (detail::self<C>(o).*setter)(ConvOf<SA>::from(v)); };
+        m.setPlain = [ptr](Object& o, const Value& v) { detail::self<C>(o).*ptr = ConvOf<T>::from(v); };
         info_->members_.push_back(std::move(m));
         return std::move(*this);
     }

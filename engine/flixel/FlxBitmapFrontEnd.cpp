@@ -4,6 +4,7 @@
 
 #include "assets/Image.h"
 #include "assets/OpenFLAssets.h"
+#include "core/MainThreadQueue.h"
 #include "core/Trace.h"
 #include "flixel/FlxGraphic.h"
 #include "gfx/BitmapData.h"
@@ -17,7 +18,7 @@ std::shared_ptr<openfl::BitmapData> loadFromAssets(const std::string& id) {
 }  // namespace
 
 std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::add(const std::string& assetId, bool unique, const std::string& key) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ENG_ASSERT_MAIN_THREAD("FlxG.bitmap");
   std::string k = key.empty() ? assetId : key;
   if (!unique) {
     auto it = cache_.find(k);
@@ -37,7 +38,7 @@ std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::add(const std::string& assetId, b
 std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::add(std::shared_ptr<openfl::BitmapData> bitmap, bool unique,
                                                    const std::string& key) {
   if (!bitmap) return nullptr;
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ENG_ASSERT_MAIN_THREAD("FlxG.bitmap");
   std::string k = key;
   if (k.empty()) {
     char buf[64];
@@ -66,7 +67,7 @@ std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::create(int width, int height, Flx
     TRACE("solid graphic of " + std::to_string(width) + "x" + std::to_string(height) + " refused");
     return nullptr;
   }
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ENG_ASSERT_MAIN_THREAD("FlxG.bitmap");
   std::string k = key;
   if (k.empty()) {
     char buf[64];
@@ -78,7 +79,7 @@ std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::create(int width, int height, Flx
 }
 
 std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::get(const std::string& key) const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ENG_ASSERT_MAIN_THREAD("FlxG.bitmap");
   auto it = cache_.find(key);
   return it == cache_.end() ? nullptr : it->second;
 }
@@ -86,7 +87,7 @@ std::shared_ptr<FlxGraphic> FlxBitmapFrontEnd::get(const std::string& key) const
 bool FlxBitmapFrontEnd::checkCache(const std::string& key) const { return get(key) != nullptr; }
 
 void FlxBitmapFrontEnd::remove(const std::string& key) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ENG_ASSERT_MAIN_THREAD("FlxG.bitmap");
   auto it = cache_.find(key);
   if (it == cache_.end()) return;
   bool used = it->second->inUse();
@@ -96,7 +97,7 @@ void FlxBitmapFrontEnd::remove(const std::string& key) {
 }
 
 void FlxBitmapFrontEnd::clearCache() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ENG_ASSERT_MAIN_THREAD("FlxG.bitmap");
   for (auto it = cache_.begin(); it != cache_.end();) {
     auto& g = it->second;
     if (!g->persist && g->destroyOnNoUse && !g->inUse()) {
@@ -109,11 +110,11 @@ void FlxBitmapFrontEnd::clearCache() {
 }
 
 void FlxBitmapFrontEnd::reset() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ENG_ASSERT_MAIN_THREAD("FlxG.bitmap");
   cache_.clear();
 }
 
 std::size_t FlxBitmapFrontEnd::count() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ENG_ASSERT_MAIN_THREAD("FlxG.bitmap");
   return cache_.size();
 }

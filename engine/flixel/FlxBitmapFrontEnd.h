@@ -1,10 +1,9 @@
 #pragma once
-// The image cache (FlxG::bitmap). Safe to call from worker threads (the cache is locked); pixels
-// are uploaded to the GPU lazily on the main thread when first drawn.
+// The image cache (FlxG::bitmap). Main thread only, like the rest of the scene layer: a worker decodes an
+// image and posts the insert to eng::MainThreadQueue. Pixels are uploaded to the GPU when first drawn.
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "flixel/FlxColor.h"
@@ -37,11 +36,9 @@ class FlxBitmapFrontEnd {
 
  private:
   // The graphic under key k, made from make() unless cached; a unique one gets a key of its own.
-  // Called with the lock held.
   std::shared_ptr<FlxGraphic> cached(std::string k, bool unique,
                                      const std::function<std::shared_ptr<openfl::BitmapData>()>& make);
 
-  mutable std::recursive_mutex mutex_;
   std::map<std::string, std::shared_ptr<FlxGraphic>> cache_;
   int uniqueCounter_ = 0;
 };

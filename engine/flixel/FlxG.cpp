@@ -14,6 +14,7 @@
 #include "input/FlxKeyboard.h"
 #include "input/FlxMouse.h"
 #include "input/Input.h"
+#include "core/MainThreadQueue.h"
 
 int FlxG::width = 0;
 int FlxG::height = 0;
@@ -95,6 +96,7 @@ void FlxPluginFrontEnd::draw() {
 }
 
 void FlxG::switchState(std::shared_ptr<FlxState> next) {
+  ENG_ASSERT_MAIN_THREAD("FlxG.switchState");
   if (!next) return;
   if (!game) {
     TRACE("switchState without a game");
@@ -106,6 +108,7 @@ void FlxG::switchState(std::shared_ptr<FlxState> next) {
 }
 
 void FlxG::resetState() {
+  ENG_ASSERT_MAIN_THREAD("FlxG.resetState");
   if (!game) return;
   auto current = game->currentState();
   if (!current) return;
@@ -127,6 +130,7 @@ void FlxG::resetState() {
 }
 
 void FlxG::resetGame() {
+  ENG_ASSERT_MAIN_THREAD("FlxG.resetGame");
   if (game) game->requestReset();
 }
 

@@ -92,8 +92,7 @@ class FlxG {
 
   // Asks the current screen whether it may be left (switchTo); if so the screen becomes the
   // requested next screen, installed at the start of the next frame. The last request of a frame
-  // wins. May be called from any thread (the request slot is locked); the current screen's switchTo
-  // then runs on that thread.
+  // wins. Main thread only (checked): a worker posts the switch to eng::MainThreadQueue.
   static void switchState(std::shared_ptr<FlxState> nextState);
   // Requests a fresh instance of the current screen's class (created by name through reflection,
   // or through the factory the screen was installed with).

@@ -29,7 +29,11 @@ struct FlxGame::Impl {
   std::shared_ptr<eng::gfx::RenderTarget> gameTarget;    // cameras composited
   std::shared_ptr<eng::gfx::RenderTarget> outputTarget;  // game picture after its filters
   bool drewOnce = false;
+  bool direct = false;          // the last frame's camera queues are drawn at render time
+  bool pictureCurrent = false;  // outputTarget holds the last frame
 };
+
+bool FlxGame::directDraw = true;
 
 namespace {
 lime::Window* currentWindow() { return lime::Application::current().window(); }
@@ -150,6 +154,7 @@ void FlxGame::enterFrame(double) {
 }
 
 void FlxGame::frame(double elapsedMs) {
+  ENG_ASSERT_MAIN_THREAD("FlxGame frame");
   clockMs_ += elapsedMs;
   eng::MainThreadQueue::instance().drainOnMainThread();
 
@@ -234,6 +239,100 @@ void FlxGame::switchState() {
   FlxG::signals.postStateSwitch.dispatch();
 }
 
+namespace {
+
+bool whole(double v) { return std::isfinite(v) && v == std::floor(v); }
+
+bool drawable(const FlxCamera* cam) { return cam && cam->exists && cam->visible && cam->width >= 1 && cam->height >= 1; }
+
+}  // namespace
+
+bool FlxGame::needsPicture() const {
+  if (alpha != 1 || zoom_ != 1) return true;
+  if (!openfl::colorMatrices(filtersEnabled ? filters_.get() : nullptr).empty()) return true;
+  for (auto& cam : FlxG::cameras.list) {
+    if (!drawable(cam.get())) continue;
+    if (cam->angle != 0 || cam->alpha < 1 || cam->zoom() != 1) return true;
+    FlxPoint s = cam->shakeOffset();
+    if (!whole(cam->x + s.x) || !whole(cam->y + s.y)) return true;
+    const openfl::FilterList* camFilters =
+        cam->filtersEnabled ? openfl::effectiveCameraFilters(cam->filters(), filters_, filtersEnabled) : nullptr;
+    if (!openfl::colorMatrices(camFilters).empty()) return true;
+    const bool clearBg = cam->bgColor.alpha() < 255;
+    for (const auto& q : cam->impl().quads)
+      if (q.shader || (clearBg && q.blend != eng::gfx::BlendMode::Normal)) return true;
+  }
+  return false;
+}
+
+// An opaque camera background covers the whole game area, so nothing beneath needs clearing.
+bool FlxGame::opaqueCover() const {
+  for (auto& cam : FlxG::cameras.list) {
+    if (!drawable(cam.get()) || cam->bgColor.alpha() < 255) continue;
+    FlxPoint s = cam->shakeOffset();
+    if (cam->x + s.x <= 0 && cam->y + s.y <= 0 && cam->x + s.x + cam->width >= FlxG::width &&
+        cam->y + s.y + cam->height >= FlxG::height)
+      return true;
+  }
+  return false;
+}
+
+// The cameras' queues drawn with the game area's top-left at (ox, oy) of the current target, each
+// clipped to its rectangle: what the composited path shows, without the intermediate pictures.
+void FlxGame::drawCameras(eng::gfx::Renderer& r, float ox, float oy) const {
+  using eng::gfx::Rect;
+  const float gw = float(FlxG::width), gh = float(FlxG::height);
+  if (!opaqueCover()) {
+    r.setClip(Rect{ox, oy, gw, gh});
+    r.clear(0xFF000000u);
+  }
+  for (auto& cam : FlxG::cameras.list) {
+    if (!drawable(cam.get())) continue;
+    FlxPoint s = cam->shakeOffset();
+    const float dx = ox + float(cam->x + s.x), dy = oy + float(cam->y + s.y);
+    const float x0 = std::max(dx, ox), y0 = std::max(dy, oy);
+    const float x1 = std::min(dx + float(cam->width), ox + gw), y1 = std::min(dy + float(cam->height), oy + gh);
+    if (x1 <= x0 || y1 <= y0) continue;
+    r.setClip(Rect{x0, y0, x1 - x0, y1 - y0});
+    const FlxColor bg = cam->bgColor;
+    Rect area{dx, dy, float(cam->width), float(cam->height)};
+    if (bg.alpha() == 255) r.clear(uint32_t(bg));
+    else if (bg.alpha() > 0) r.fillRect(area, uint32_t(bg));
+    for (const auto& q : cam->impl().quads) {
+      eng::gfx::Quad moved = q;
+      for (int k = 0; k < 4; ++k) {
+        moved.corners[size_t(k) * 2] += dx;
+        moved.corners[size_t(k) * 2 + 1] += dy;
+      }
+      r.draw(moved);
+    }
+    auto overlay = [&](FlxColor color, double a) {
+      if (a <= 0) return;
+      double alpha = (color.alpha() == 0 ? 1.0 : color.alphaFloat()) * std::min(1.0, a);
+      r.fillRect(area, uint32_t(color.withAlpha(int(std::lround(alpha * 255)))));
+    };
+    overlay(cam->flashColorForDraw(), cam->flashAlpha());
+    overlay(cam->fadeColorForDraw(), cam->fadeAlpha());
+  }
+  r.setClip(std::nullopt);
+  r.flush();
+}
+
+// Draws the directly drawn frame into the game picture (for reading, or when the window needs it
+// through a transform after all).
+void FlxGame::makePicture() const {
+  eng::gfx::Renderer* r = eng::gfx::Renderer::current();
+  if (!r || !impl_->outputTarget || impl_->pictureCurrent) return;
+  eng::gfx::RenderTarget* previous = r->target();
+  r->setTarget(impl_->outputTarget.get());
+  r->clear(0xFF000000u);
+  drawCameras(*r, 0, 0);
+  r->setTarget(previous);
+  impl_->pictureCurrent = true;
+}
+
+bool FlxGame::drewDirect() const { return impl_->direct; }
+
 void FlxGame::drawFrame() {
   FlxG::signals.preDraw.dispatch();
   for (auto& cam : FlxG::cameras.list)
@@ -242,13 +341,33 @@ void FlxGame::drawFrame() {
   if (state_) state_->draw();
 
   eng::gfx::Renderer* r = eng::gfx::Renderer::current();
+  impl_->direct = false;
+  impl_->pictureCurrent = false;
   if (r) {
     using eng::gfx::Quad;
     int gw = FlxG::width, gh = FlxG::height;
-    if (!impl_->gameTarget) impl_->gameTarget = eng::gfx::RenderTarget::create(gw, gh);
-    else impl_->gameTarget->resize(gw, gh);
     if (!impl_->outputTarget) impl_->outputTarget = eng::gfx::RenderTarget::create(gw, gh);
     else impl_->outputTarget->resize(gw, gh);
+    if (directDraw && impl_->outputTarget && !needsPicture()) {
+      // The queues stay until the next frame: render() draws them onto the window, readPixels()
+      // into the picture. Their textures are held by the queues meanwhile.
+      impl_->direct = true;
+      impl_->drewOnce = true;
+      openfl::Stage* st = stage();
+      if (st) {
+        bool covered = visible && zoom_ == 1 && opaqueCover() && st->stageWidth() == gw && st->stageHeight() == gh;
+        for (const openfl::DisplayObject* o = this; covered && o && o != st; o = o->parent()) {
+          openfl::Matrix m = o->localMatrix();
+          if (o->alpha != 1 || m.a != 1 || m.b != 0 || m.c != 0 || m.d != 1 || m.tx != 0 || m.ty != 0) covered = false;
+        }
+        st->coverNextRender(covered);
+      }
+      FlxG::signals.postDraw.dispatch();
+      return;
+    }
+    if (openfl::Stage* st = stage()) st->coverNextRender(false);
+    if (!impl_->gameTarget) impl_->gameTarget = eng::gfx::RenderTarget::create(gw, gh);
+    else impl_->gameTarget->resize(gw, gh);
     eng::gfx::RenderTarget* previous = r->target();
 
     // Each camera into its own picture.
@@ -304,6 +423,7 @@ void FlxGame::drawFrame() {
       else r->drawFiltered(q, matrices);
       r->flush();
       impl_->drewOnce = true;
+      impl_->pictureCurrent = true;
     }
     r->setTarget(previous);
   }
@@ -313,6 +433,15 @@ void FlxGame::drawFrame() {
 }
 
 void FlxGame::render(eng::gfx::Renderer& r, const openfl::Matrix& world, double parentAlpha) {
+  if (impl_->direct && impl_->drewOnce && visible) {
+    eng::gfx::Affine m = world * localMatrix() * eng::gfx::Affine::scaling(float(zoom_), float(zoom_));
+    if (alpha * parentAlpha == 1 && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && whole(m.tx) && whole(m.ty)) {
+      drawCameras(r, m.tx, m.ty);
+      openfl::Sprite::render(r, world, parentAlpha);
+      return;
+    }
+    makePicture();  // placed through a transform: draw the picture as the composited path does
+  }
   if (impl_->outputTarget && impl_->drewOnce && visible) {
     eng::gfx::Quad q;
     q.texture = &impl_->outputTarget->texture();
@@ -328,6 +457,7 @@ void FlxGame::render(eng::gfx::Renderer& r, const openfl::Matrix& world, double 
 std::vector<uint8_t> FlxGame::readPixels() const {
   eng::gfx::Renderer* r = eng::gfx::Renderer::current();
   if (!r || !impl_->outputTarget) return {};
+  if (impl_->direct) makePicture();
   eng::gfx::RenderTarget* previous = r->target();
   eng::Image img = r->readPixels(impl_->outputTarget.get());
   r->setTarget(previous);
@@ -348,6 +478,7 @@ std::vector<uint8_t> FlxGame::readWindowPixels(int* w, int* h) const {
 bool FlxGame::savePNG(const std::string& path) const {
   eng::gfx::Renderer* r = eng::gfx::Renderer::current();
   if (!r || !impl_->outputTarget) return false;
+  if (impl_->direct) makePicture();
   eng::gfx::RenderTarget* previous = r->target();
   eng::Image img = r->readPixels(impl_->outputTarget.get());
   r->setTarget(previous);

@@ -4,7 +4,8 @@
 //
 // Frame order: drain eng::MainThreadQueue -> install a requested screen -> poll window events ->
 // input update -> update steps (sound, plugins: tweens and timers, screen and sub-screens, cameras)
-// -> draw (cameras, then the game picture with its filters) -> swap.
+// -> draw (cameras, then the game picture with its filters, or the cameras straight onto the
+// window when no intermediate picture is needed) -> swap.
 //
 // Headless use (tests): construct with a stepped clock (FlxGame::Options::steppedClock) and call
 // step(ms) for each frame; readPixels() returns the last drawn game picture.
@@ -69,6 +70,14 @@ class FlxGame : public openfl::Sprite {
   const std::shared_ptr<FlxFilterList>& filters() const { return filters_; }
   bool filtersEnabled = false;
 
+  // When nothing needs an intermediate picture (no filters, camera angle, camera alpha, zoom,
+  // fractional camera position or shake, shaders, non-normal blends over a transparent camera
+  // background, game alpha or transform), the cameras are drawn straight onto the window; the
+  // picture is then made only when read. Tests switch this off to compare both ways.
+  static bool directDraw;
+  // The last frame went straight to the window.
+  bool drewDirect() const;
+
   // The picture of the last drawn frame, RGBA, top row first (width x height of the game area).
   std::vector<uint8_t> readPixels() const;
   // The same scaled to the window (what the player sees).
@@ -92,6 +101,10 @@ class FlxGame : public openfl::Sprite {
   void updateStep(double seconds);
   void switchState();
   void drawFrame();
+  bool needsPicture() const;
+  bool opaqueCover() const;
+  void drawCameras(eng::gfx::Renderer& r, float ox, float oy) const;
+  void makePicture() const;
 
   StateFactory initialState_;
   Options options_;

@@ -7,11 +7,13 @@
 #include "audio/Channel.h"
 #include "audio/SoundData.h"
 #include "flixel/FlxSound.h"
+#include "core/MainThreadQueue.h"
 
 FlxSoundFrontEnd::FlxSoundFrontEnd() = default;
 FlxSoundFrontEnd::~FlxSoundFrontEnd() = default;
 
 void FlxSoundFrontEnd::playMusic(const std::string& id, double vol, bool looped) {
+    ENG_ASSERT_MAIN_THREAD("FlxG.sound.playMusic");
     if (music) {
         music->stop();
         music->destroy();
@@ -25,6 +27,7 @@ void FlxSoundFrontEnd::playMusic(const std::string& id, double vol, bool looped)
 
 std::shared_ptr<FlxSound> FlxSoundFrontEnd::load(const std::string& id, double vol, bool looped, bool autoDestroy,
                                                  bool autoPlay, std::function<void()> onComplete) {
+    ENG_ASSERT_MAIN_THREAD("FlxG.sound.load");
     auto s = std::make_shared<FlxSound>();
     s->loadEmbedded(id, looped, autoDestroy, std::move(onComplete));
     s->setVolume(vol);
@@ -35,6 +38,7 @@ std::shared_ptr<FlxSound> FlxSoundFrontEnd::load(const std::string& id, double v
 
 std::shared_ptr<FlxSound> FlxSoundFrontEnd::play(const std::string& id, double vol, bool looped,
                                                  std::function<void()> onComplete) {
+    ENG_ASSERT_MAIN_THREAD("FlxG.sound.play");
     auto s = load(id, vol, looped, true, false, std::move(onComplete));
     s->play();
     return s;
@@ -54,6 +58,7 @@ void FlxSoundFrontEnd::setMuted(bool m) {
 }
 
 void FlxSoundFrontEnd::update(double elapsed) {
+    ENG_ASSERT_MAIN_THREAD("FlxG.sound.update");
     eng::audio::flushPendingStarts();
     eng::audio::serviceChannels();
     // Copies: callbacks may play new sounds, replace the music or clear the list.

@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
+#include <vector>
 
 #include "core/MainThreadQueue.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
+#include "core/Worker.h"
 
 ECLASS_REGISTER_AS(openfl::FileReference, "openfl.net.FileReference", .field("name", &openfl::FileReference::name))
 
@@ -24,6 +25,12 @@ std::condition_variable gIdle;
 int gInFlight = 0;
 FileReference::Chooser gChooser;  // null: default
 std::string gFolder;
+
+// The save workers, under gMutex. Created after gMutex and gIdle, so joined before they go.
+std::vector<eng::Worker>& savers() {
+  static std::vector<eng::Worker> workers;
+  return workers;
+}
 
 std::optional<std::string> defaultChoice(const std::string& folder, const std::string& proposed) {
   if (proposed.empty()) return std::nullopt;  // nothing to propose, nothing to pick
@@ -105,7 +112,8 @@ void FileReference::save(const std::string& data, const std::string& defaultFile
     ++gInFlight;
   }
   auto self = std::static_pointer_cast<FileReference>(shared_from_this());
-  std::thread([self, chooser = std::move(chooser), folder = std::move(folder), data, proposed = defaultFileName] {
+  eng::Worker saver([self, chooser = std::move(chooser), folder = std::move(folder), data,
+                     proposed = defaultFileName]() mutable {
     int outcome = kCancel;
     std::string text, written;
     try {
@@ -125,14 +133,19 @@ void FileReference::save(const std::string& data, const std::string& defaultFile
       outcome = kError;
       text = "Error #2038: unknown failure";
     }
-    eng::MainThreadQueue::instance().post(
-        [self, outcome, text, written]() mutable { self->finish(outcome, std::move(text), std::move(written)); });
+    // The handle moves into the task, so it is released on the main thread, never here.
+    eng::MainThreadQueue::instance().post([self = std::move(self), outcome, text, written]() mutable {
+      self->finish(outcome, std::move(text), std::move(written));
+    });
     {
       std::lock_guard<std::mutex> lock(gMutex);
       --gInFlight;
     }
     gIdle.notify_all();
-  }).detach();
+  });
+  std::lock_guard<std::mutex> lock(gMutex);
+  std::erase_if(savers(), [](const eng::Worker& w) { return w.finished(); });
+  savers().push_back(std::move(saver));
 }
 
 void FileReference::finish(int outcome, std::string text, std::string writtenPath) {

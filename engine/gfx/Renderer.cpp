@@ -308,6 +308,7 @@ void Renderer::endFrame() {
 
 void Renderer::setTarget(RenderTarget* t) {
   flush();
+  if (t != target_) frame_.targetSwitches++;
   target_ = t;
   glBindFramebuffer(GL_FRAMEBUFFER, t ? t->glFramebuffer() : 0);
   glViewport(0, 0, targetWidth(), targetHeight());
@@ -342,6 +343,11 @@ void Renderer::clear(uint32_t argb) {
   float r = float((argb >> 16) & 255) / 255.f, g = float((argb >> 8) & 255) / 255.f, b = float(argb & 255) / 255.f;
   glClearColor(r * a, g * a, b * a, a);
   glClear(GL_COLOR_BUFFER_BIT);
+  frame_.clears++;
+  const auto& clip = impl_->clip;
+  if (!clip || (clip->x <= 0 && clip->y <= 0 && clip->x + clip->w >= float(targetWidth()) &&
+                clip->y + clip->h >= float(targetHeight())))
+    frame_.fullPasses++;
 }
 
 void Renderer::fillRect(const Rect& r, uint32_t argb, BlendMode blend) {
@@ -463,6 +469,20 @@ void Renderer::draw(const Quad& q) {
                                          q.offset[0], q.offset[1], q.offset[2], q.offset[3]});
   }
   I.quads++;
+  {
+    // An axis-aligned quad over the whole target (a full-screen copy or fill).
+    float x0 = std::min({q.corners[0], q.corners[2], q.corners[4], q.corners[6]});
+    float x1 = std::max({q.corners[0], q.corners[2], q.corners[4], q.corners[6]});
+    float y0 = std::min({q.corners[1], q.corners[3], q.corners[5], q.corners[7]});
+    float y1 = std::max({q.corners[1], q.corners[3], q.corners[5], q.corners[7]});
+    const auto& clip = I.clip;
+    float cx0 = clip ? std::max(0.f, clip->x) : 0.f, cy0 = clip ? std::max(0.f, clip->y) : 0.f;
+    float cx1 = clip ? std::min(float(targetWidth()), clip->x + clip->w) : float(targetWidth());
+    float cy1 = clip ? std::min(float(targetHeight()), clip->y + clip->h) : float(targetHeight());
+    if (x0 <= 0 && y0 <= 0 && x1 >= float(targetWidth()) && y1 >= float(targetHeight()) && cx0 <= 0 && cy0 <= 0 &&
+        cx1 >= float(targetWidth()) && cy1 >= float(targetHeight()))
+      frame_.fullPasses++;
+  }
   frame_.quads++;
 }
 

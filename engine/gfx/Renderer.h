@@ -85,6 +85,10 @@ struct Quad {
 struct RenderStats {
   int drawCalls = 0;
   int quads = 0;
+  int targetSwitches = 0;  // setTarget calls that changed the target
+  int clears = 0;
+  // Clears and quads that cover the whole current target: what a software rasteriser pays for.
+  int fullPasses = 0;
 };
 
 class Renderer {

@@ -73,7 +73,8 @@ void Stage::enterFrame(double nowMs) {
 
 void Stage::renderFrame(eng::gfx::Renderer& r) {
   r.setTarget(nullptr);
-  r.clear(0xFF000000u | (color & 0xFFFFFF));
+  if (!coveredNextRender_) r.clear(0xFF000000u | (color & 0xFFFFFF));
+  coveredNextRender_ = false;
   DisplayObjectContainer::render(r, Matrix(), 1.0);
   r.flush();
 }

@@ -52,6 +52,9 @@ class Stage : public DisplayObjectContainer {
   void enterFrame(double nowMs);
   // Clears to `color` and draws the display list into the current renderer target.
   void renderFrame(eng::gfx::Renderer& r);
+  // Set by a child before each render: true when it will paint every pixel of the window
+  // opaquely (the game drawing an opaque full-window camera), so the stage skips its clear once.
+  void coverNextRender(bool covered) { coveredNextRender_ = covered; }
 
   // Uncaught-error handling: dispatches an "uncaughtError" event on the stage; when no
   // listener prevents the default, the installed handler runs (default: trace the message,
@@ -69,6 +72,7 @@ class Stage : public DisplayObjectContainer {
   double frameRate_ = 60;
   bool focused_ = true;
   bool fullScreen_ = false;
+  bool coveredNextRender_ = false;
   lime::Window* window_ = nullptr;
   std::function<void(const std::string&)> errorHandler_;
 };

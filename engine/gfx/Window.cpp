@@ -364,6 +364,28 @@ Application& Application::current() {
   return app;
 }
 
+namespace {
+std::vector<std::pair<std::string, Application::EntryPoint>>& entryPoints() {
+  static std::vector<std::pair<std::string, Application::EntryPoint>> points;
+  return points;
+}
+}  // namespace
+
+void Application::registerEntryPoint(const std::string& name, EntryPoint fn) {
+  for (auto& [n, f] : entryPoints())
+    if (n == name) {
+      f = std::move(fn);
+      return;
+    }
+  entryPoints().emplace_back(name, std::move(fn));
+}
+
+Application::EntryPoint Application::entryPoint(const std::string& name) {
+  for (auto& [n, f] : entryPoints())
+    if (n == name) return f;
+  return {};
+}
+
 void Application::setMeta(const std::string& key, const std::string& value) {
   for (auto& e : meta_)
     if (e.first == key) {

@@ -141,6 +141,12 @@ class Application {
   void addExitListener(std::function<void(int code)> fn) { exitListeners_.push_back(std::move(fn)); }
   void dispatchExit(int code);
 
+  // Entry points by application name: the start-up code registers its create function under the
+  // application's "file" name. entryPoint gives an empty function for a name never registered.
+  using EntryPoint = std::function<int(const eng::Value& config)>;
+  static void registerEntryPoint(const std::string& name, EntryPoint fn);
+  static EntryPoint entryPoint(const std::string& name);
+
   // Runs the program's main function and turns an escaped error into the "Error" message
   // box (the error's text, "null" for an empty one) and exit code -1.
   static int runGuarded(const std::function<int()>& main);

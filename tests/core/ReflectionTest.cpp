@@ -44,6 +44,14 @@ public:
 
     std::string describe() const { return "song:" + song; }
 
+    // A field with a setter that does more than store.
+    double speed = 1;
+    int speedSets = 0;
+    double set_speed(double v) {
+        ++speedSets;
+        return speed = v * 2;
+    }
+
     static int COPYCAT;
     static std::vector<std::string> names;
     static int twice(int v) { return v * 2; }
@@ -71,6 +79,7 @@ ECLASS_REGISTER(TestSong,
     .field("needsVoices", &TestSong::needsVoices)
     .field("partner", &TestSong::partner)
     .method("describe", &TestSong::describe)
+    .fieldWithSetter("speed", &TestSong::speed, &TestSong::set_speed)
     .staticField("COPYCAT", &TestSong::COPYCAT)
     .staticReadOnly("names", &TestSong::names)
     .staticMethod("twice", &TestSong::twice, {Value(21)}))
@@ -82,8 +91,12 @@ TEST(Reflection, FieldListNamesOwnFieldsFirstThenTheBase) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->base(), &TestBase::staticClassInfo());
     EXPECT_EQ(TestBase::staticClassInfo().base(), nullptr);
-    EXPECT_EQ(c->fieldNames(), (std::vector<std::string>{"song", "notes", "bpm", "needsVoices", "partner", "describe",
-                                                         "x", "label", "alpha", "readOnlyX", "describe", "add"}));
+    // Fields and properties alone; methods are listed apart; the member list keeps both as declared.
+    EXPECT_EQ(c->fieldNames(), (std::vector<std::string>{"song", "notes", "bpm", "needsVoices", "partner", "speed",
+                                                         "x", "label", "alpha", "readOnlyX"}));
+    EXPECT_EQ(c->methodNames(), (std::vector<std::string>{"describe", "describe", "add"}));
+    EXPECT_EQ(c->memberNames(), (std::vector<std::string>{"song", "notes", "bpm", "needsVoices", "partner", "describe",
+                                                          "speed", "x", "label", "alpha", "readOnlyX", "describe", "add"}));
     EXPECT_EQ(c->staticNames(), (std::vector<std::string>{"COPYCAT", "names", "twice"}));
 }
 
@@ -116,6 +129,26 @@ TEST(Reflection, PropertyWritesGoThroughTheSetter) {
     EXPECT_TRUE(eng::setProperty(*s, "alpha", 3.0));
     EXPECT_EQ(s->setterCalls, 1);
     EXPECT_EQ(eng::getProperty(*s, "alpha").asFloat(), 1.0);
+}
+
+TEST(Reflection, PlainFieldWritesSkipTheSetterWhereTheClassHasOne) {
+    auto s = std::make_shared<TestSong>();
+    EXPECT_TRUE(eng::setProperty(*s, "speed", 3.0));
+    EXPECT_EQ(s->speed, 6.0);
+    EXPECT_EQ(s->speedSets, 1);
+    EXPECT_TRUE(eng::setField(*s, "speed", 3.0));
+    EXPECT_EQ(s->speed, 3.0) << "the field alone";
+    EXPECT_EQ(s->speedSets, 1);
+    EXPECT_EQ(eng::getProperty(*s, "speed").asFloat(), 3.0);
+    // Elsewhere a plain write is an ordinary write: a setter-only property still runs its setter,
+    // read-only members and methods stay unwritable.
+    EXPECT_TRUE(eng::setField(*s, "alpha", 0.5));
+    EXPECT_EQ(s->setterCalls, 1);
+    EXPECT_TRUE(eng::setField(*s, "bpm", 99));
+    EXPECT_EQ(s->bpm, 99.0);
+    EXPECT_FALSE(eng::setField(*s, "readOnlyX", 1));
+    EXPECT_FALSE(eng::setField(*s, "describe", 1));
+    EXPECT_FALSE(eng::setField(*s, "unknown", 1));
 }
 
 TEST(Reflection, MethodsComeBackBoundAndOverridesWin) {
@@ -189,7 +222,7 @@ TEST(Reflection, RegisteringANameTwiceIsRefused) {
 TEST(Reflection, ObjectsWriteAsRecordsOfTheirFields) {
     auto s = std::make_shared<TestSong>("T", eng::lst({1}), 1.5);
     std::string json = eng::toJson(Value(s));
-    EXPECT_EQ(json.rfind(R"({"song":"T","notes":[1],"bpm":1.5,"needsVoices":true,"partner":null,"x":0.0,)", 0), 0u)
+    EXPECT_EQ(json.rfind(R"({"song":"T","notes":[1],"bpm":1.5,"needsVoices":true,"partner":null,"speed":1.0,"x":0.0,)", 0), 0u)
         << json;
 }
 

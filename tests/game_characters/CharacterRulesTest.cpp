@@ -330,8 +330,17 @@ TEST_F(Rules, ByNameAccess) {
     for (const auto& m : info->ownMembers()) own.push_back(m.name);
     EXPECT_EQ(own, (std::vector<std::string>{"animOffsets", "debugMode", "isPlayer", "curCharacter", "holdTimer",
                                              "update", "danced", "dance", "playAnim", "addOffset"}));
+    const std::vector<std::string> members = info->memberNames();
+    EXPECT_EQ(std::vector<std::string>(members.begin(), members.begin() + 10), own) << "own members first";
+    // The field list holds fields only, in declared order, then the sprite's; methods are listed apart.
     std::vector<std::string> fields = info->fieldNames();
-    EXPECT_EQ(fields.front(), "animOffsets");
+    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6),
+              (std::vector<std::string>{"animOffsets", "debugMode", "isPlayer", "curCharacter", "holdTimer", "danced"}));
+    for (const char* method : {"update", "dance", "playAnim", "addOffset"})
+        EXPECT_EQ(std::find(fields.begin(), fields.end(), method), fields.end()) << method;
+    const std::vector<std::string> methods = info->methodNames();
+    EXPECT_EQ(std::vector<std::string>(methods.begin(), methods.begin() + 4),
+              (std::vector<std::string>{"update", "dance", "playAnim", "addOffset"}));
     EXPECT_NE(std::find(fields.begin(), fields.end(), "flipX"), fields.end());  // then the sprite's
 
     auto made = eng::createInstance("Character", {eng::Value(1.0), eng::Value(2.0), eng::Value(), eng::Value(true)});

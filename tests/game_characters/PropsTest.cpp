@@ -277,9 +277,36 @@ TEST(Wiggle, SettersWriteTheirUniforms) {
     EXPECT_EQ(e.shader->effectType->value(), std::vector<double>{4});
     eng::setProperty(e, "effectType", eng::Value(2));  // not an enum value: refused
     EXPECT_EQ(e.effectType, WiggleEffectType::FLAG);
+    // The field list holds the five fields alone; the operations are listed apart.
     EXPECT_EQ(eng::findClass("WiggleEffect")->fieldNames(),
-              (std::vector<std::string>{"shader", "effectType", "waveSpeed", "waveFrequency", "waveAmplitude", "update",
-                                        "set_effectType", "set_waveSpeed", "set_waveFrequency", "set_waveAmplitude"}));
+              (std::vector<std::string>{"shader", "effectType", "waveSpeed", "waveFrequency", "waveAmplitude"}));
+    EXPECT_EQ(eng::findClass("WiggleEffect")->methodNames(),
+              (std::vector<std::string>{"update", "set_effectType", "set_waveSpeed", "set_waveFrequency",
+                                        "set_waveAmplitude"}));
+}
+
+// A plain field write by name changes the field alone; the shader keeps what the setters last gave it.
+TEST(Wiggle, PlainFieldWritesSkipTheSetters) {
+    WiggleEffect e;
+    ASSERT_TRUE(eng::setProperty(e, "waveSpeed", 2.0));
+    ASSERT_TRUE(eng::setProperty(e, "effectType", eng::makeEnum("WiggleEffectType", "WAVY")));
+    struct Case { const char* name; eng::Value value; };
+    const Case cases[] = {{"waveSpeed", 5.0}, {"waveFrequency", 3.0}, {"waveAmplitude", 0.25},
+                          {"effectType", eng::makeEnum("WiggleEffectType", "FLAG")}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(eng::setField(e, c.name, c.value)) << c.name;
+        EXPECT_EQ(eng::getProperty(e, c.name).toString(), c.value.toString()) << c.name;
+    }
+    EXPECT_EQ(e.waveSpeed, 5.0);
+    EXPECT_EQ(e.waveFrequency, 3.0);
+    EXPECT_EQ(e.waveAmplitude, 0.25);
+    EXPECT_EQ(e.effectType, WiggleEffectType::FLAG);
+    EXPECT_EQ(e.shader->uSpeed->value(), std::vector<double>{2.0}) << "the setter's last value";
+    EXPECT_TRUE(e.shader->uFrequency->value().empty());
+    EXPECT_TRUE(e.shader->uWaveAmplitude->value().empty());
+    EXPECT_EQ(e.shader->effectType->value(), std::vector<double>{1});
+    eng::setField(e, "effectType", eng::Value(3));  // not an enum value: refused on this path too
+    EXPECT_EQ(e.effectType, WiggleEffectType::FLAG);
 }
 
 TEST(Wiggle, UpdateAdvancesTheTime) {

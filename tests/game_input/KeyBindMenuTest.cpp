@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "GameInputSupport.h"
@@ -216,7 +217,7 @@ TEST_F(KeyBindMenuTest, EditingTable) {
         {0, FlxKey::SPACE, {"A", "S", "W", "D"}, false, false, {}},                 // refused names
         {1, FlxKey::BACKSPACE, {"A", "S", "W", "D"}, false, false, {}},
         {2, FlxKey::TAB, {"A", "S", "W", "D"}, false, false, {}},
-        {0, FlxKey::NUMPADFOUR, {"null", "S", "W", "D"}, true, false, {"A", "S", "W", "D"}},  // emptied, repaired
+        {0, FlxKey::NUMPADFOUR, {"A", "S", "W", "D"}, false, false, {}},            // keypad: refused too
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("slot " + std::to_string(r.slot) + " key " + FlxKey::toString(r.key).value_or("?"));
@@ -250,6 +251,64 @@ TEST_F(KeyBindMenuTest, EditingTable) {
         up(r.key);
         step();
     }
+}
+
+// A keypad key after an earlier swap: the slot keeps its name, so no key ends up on two directions (emptying
+// it would let the repair after saving put "A" on down while left holds "S"... and then "S" twice).
+TEST_F(KeyBindMenuTest, KeypadKeyAfterASwapKeepsOneKeyPerDirection) {
+    open();
+    beginEdit();
+    press(FlxKey::S);  // left takes S, down takes left's A
+    ASSERT_EQ(slots(menu->keys), (V{"S", "A", "W", "D"}));
+    ASSERT_EQ(saved("downBind"), "A");
+    for (int edited : {1, 0}) {
+        while (menu->curSelected != edited) press(FlxKey::UP);
+        beginEdit();
+        quiet();
+        press(FlxKey::NUMPADTWO);
+        EXPECT_EQ(menu->state, "select");
+        EXPECT_EQ(slots(menu->keys), (V{"S", "A", "W", "D"})) << "slot " << edited;
+        EXPECT_EQ(sounds("scrollMenu"), 0);
+        const V stored = {saved("leftBind"), saved("downBind"), saved("upBind"), saved("rightBind")};
+        EXPECT_EQ(stored, (V{"S", "A", "W", "D"})) << "slot " << edited;
+        EXPECT_EQ(menu->keyTextDisplay->text().find("null"), std::string::npos);
+        // Player 1's four directions are on four different keys.
+        std::set<int> keysInUse;
+        for (Control c : {Control::LEFT, Control::DOWN, Control::UP, Control::RIGHT})
+            keysInUse.insert(PlayerSettings::player1->controls->getInputsFor(c, Device::keys()).front());
+        EXPECT_EQ(keysInUse.size(), 4u);
+    }
+}
+
+// The key bound is the one just pressed, not the lowest-coded key held: ENTER (13) still down from starting the
+// edit when K (75) goes down binds K.
+TEST_F(KeyBindMenuTest, WaitingBindsTheKeyJustPressedWhileAnotherIsHeld) {
+    open();
+    down(FlxKey::ENTER);
+    step();
+    ASSERT_EQ(menu->state, "input");
+    step();
+    ASSERT_EQ(menu->state, "waiting");
+    ASSERT_TRUE(eng::input::keyboard().pressed(FlxKey::ENTER));
+    press(FlxKey::K);
+    EXPECT_EQ(menu->state, "select");
+    EXPECT_EQ(slots(menu->keys), (V{"K", "S", "W", "D"}));
+    EXPECT_EQ(saved("leftBind"), "K");
+    up(FlxKey::ENTER);
+    step();
+
+    // Two keys in one frame while SHIFT (16) is held: the first to go down wins, whatever its code.
+    down(FlxKey::SHIFT);
+    press(FlxKey::DOWN);
+    beginEdit();
+    down(FlxKey::Z);
+    down(FlxKey::J);
+    step();
+    EXPECT_EQ(slots(menu->keys), (V{"K", "Z", "W", "D"}));
+    up(FlxKey::Z);
+    up(FlxKey::J);
+    up(FlxKey::SHIFT);
+    step();
 }
 
 TEST_F(KeyBindMenuTest, EscapeWhileWaitingRestoresAndSavesNothing) {
@@ -346,6 +405,38 @@ TEST_F(KeyBindMenuTest, GamepadStartLockOutEditsAndTriggers) {
     EXPECT_EQ(menu->state, "exiting");
     EXPECT_EQ(saved("leftBind"), "A");
     EXPECT_TRUE(options->acceptInput);
+}
+
+// A trigger pull sets the trigger's button code and its trigger code; neither may be bound.
+TEST_F(KeyBindMenuTest, TriggerPulledWhileWaitingIsRefused) {
+    attachPad();
+    open();
+    press(FlxKey::TAB);
+    ASSERT_TRUE(KeyBinds::gamepad);
+    struct Pull { int axis; const char* buttonCode; const char* triggerCode; };
+    const Pull pulls[] = {{SDL_CONTROLLER_AXIS_TRIGGERLEFT, "LEFT_TRIGGER_BUTTON", "LEFT_TRIGGER"},
+                          {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, "RIGHT_TRIGGER_BUTTON", "RIGHT_TRIGGER"}};
+    for (const Pull& p : pulls) {
+        SCOPED_TRACE(p.triggerCode);
+        beginEdit();
+        ASSERT_EQ(menu->gpKeys[0], "?");
+        pad->setAxis(p.axis, 32767);
+        step();
+        auto& gp = *eng::input::gamepads().lastActive;
+        ASSERT_TRUE(gp.justPressed(FlxGamepadInputID::fromString(p.buttonCode)));
+        ASSERT_TRUE(gp.justPressed(FlxGamepadInputID::fromString(p.triggerCode)));
+        EXPECT_EQ(menu->state, "select");
+        EXPECT_EQ(slots(menu->gpKeys), (V{"DPAD_LEFT", "DPAD_DOWN", "DPAD_UP", "DPAD_RIGHT"}));
+        EXPECT_FALSE(flushed()) << "nothing saved";
+        for (const char* name : {p.buttonCode, p.triggerCode}) {
+            menu->tempKey = "DPAD_LEFT";
+            EXPECT_FALSE(menu->addKeyGamepad(name)) << name;
+            EXPECT_EQ(menu->gpKeys[0], "DPAD_LEFT") << name;
+        }
+        pad->setAxis(p.axis, 0);
+        step();
+        EXPECT_EQ(menu->state, "select") << "a held trigger does not leave";
+    }
 }
 
 TEST_F(KeyBindMenuTest, LeftTriggerSavesAndLeaves) {

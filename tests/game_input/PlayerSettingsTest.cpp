@@ -149,6 +149,26 @@ TEST_F(PlayerSettingsTest, ByNameAccess) {
     signal.get("dispatch").call({eng::Value(obj)});
     EXPECT_EQ(seen, 1);
     signal.get("removeAll").call();
+
+    // The two signals are written statics: a signal written by name is shared, anything else stores null.
+    const auto add = PlayerSettings::onAvatarAdd, remove = PlayerSettings::onAvatarRemove;
+    ASSERT_TRUE(eng::setStatic("PlayerSettings", "onAvatarRemove", signal));
+    EXPECT_EQ(PlayerSettings::onAvatarRemove, PlayerSettings::onAvatarAdd);
+    eng::getStatic("PlayerSettings", "onAvatarRemove")->get("add").call({eng::Value::function(
+        [&](std::vector<eng::Value>& a) -> eng::Value {
+            seen += a.size() == 1 && a[0].asObjectOf<PlayerSettings>() == p;
+            return {};
+        })});
+    PlayerSettings::onAvatarAdd->dispatch(p);
+    EXPECT_EQ(seen, 2) << "a listener added through one name hears a dispatch through the other";
+    for (const eng::Value& other : {eng::Value(), eng::Value(3), *eng::getStatic("NGio", "ngDataLoaded")}) {
+        ASSERT_TRUE(eng::setStatic("PlayerSettings", "onAvatarAdd", other)) << other.toString();
+        EXPECT_FALSE(PlayerSettings::onAvatarAdd) << other.toString();
+        EXPECT_TRUE(eng::getStatic("PlayerSettings", "onAvatarAdd")->isNull());
+    }
+    PlayerSettings::onAvatarAdd = add;
+    PlayerSettings::onAvatarRemove = remove;
+    add->removeAll();
     eng::getStatic("PlayerSettings", "reset")->call();
     EXPECT_FALSE(PlayerSettings::player1);
     EXPECT_EQ(PlayerSettings::numPlayers, 0);

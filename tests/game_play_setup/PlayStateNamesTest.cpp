@@ -287,14 +287,14 @@ TEST_F(PlayStateNames, UnknownNamesReadNullAndFailToWrite) {
     // A name of the beat-aware base is found there.
     EXPECT_EQ(getProperty(*ps, "curBeat").asInt(), 0);
     try {
-        eng::setField(*ps, "noSuchField", Value(1));
+        eng::setFieldChecked(*ps, "noSuchField", Value(1));
         FAIL() << "no error";
     } catch (const eng::Error& e) {
         EXPECT_STREQ(e.what(), "Invalid field:noSuchField");
     }
     // Methods are not writable.
-    EXPECT_THROW(eng::setField(*ps, "beatHit", Value(1)), eng::Error);
-    EXPECT_NO_THROW(eng::setField(*ps, "health", Value(1.5)));
+    EXPECT_THROW(eng::setFieldChecked(*ps, "beatHit", Value(1)), eng::Error);
+    EXPECT_NO_THROW(eng::setFieldChecked(*ps, "health", Value(1.5)));
     EXPECT_EQ(ps->health, 1.5);
 }
 

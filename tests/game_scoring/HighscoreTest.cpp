@@ -4,6 +4,7 @@
 
 #include "Highscore.h"
 #include "NGio.h"
+#include "core/Reflection.h"
 #include "core/Trace.h"
 #include "game_common/GameTestSupport.h"
 #include "services/NG.h"
@@ -138,19 +139,25 @@ TEST_F(Best, BotPlayChangesNothing) {
     EXPECT_EQ(lines, 2) << "score and week score say so; the class is silent";
 }
 
-TEST_F(Best, LoadTakesOnlyMapsOfTheRightKind) {
+TEST_F(Best, LoadTakesStoredMapsAndDropsOnlyBadEntries) {
     struct Case {
         const char* what;
         eng::Value scores, combos;
-        bool takesScores, takesCombos, traces;
+        bool takesScores, takesCombos;
+        std::vector<std::string> scoreKeys, comboKeys;  // what the maps hold after loading, when taken
+        size_t traces;
     };
     const Case cases[] = {
-        {"both maps", eng::rec({{"A", 1}}), eng::rec({{"A", "FC"}}), true, true, false},
-        {"absent", eng::Value(), eng::Value(), false, false, false},
-        {"not maps", eng::Value(3), eng::Value("FC"), false, false, true},
-        {"wrong member kinds", eng::rec({{"A", "x"}}), eng::rec({{"A", 2}}), false, false, true},
-        {"empty maps", eng::rec({}), eng::rec({}), true, true, false},
-        {"real scores are numbers", eng::rec({{"A", 1.5}}), eng::rec({{"A", ""}}), true, true, false},
+        {"both maps", eng::rec({{"A", 1}}), eng::rec({{"A", "FC"}}), true, true, {"A"}, {"A"}, 0},
+        {"absent", eng::Value(), eng::Value(), false, false, {}, {}, 0},
+        {"not maps", eng::Value(3), eng::Value("FC"), false, false, {}, {}, 2},
+        {"only wrong member kinds", eng::rec({{"A", "x"}}), eng::rec({{"A", 2}}), true, true, {}, {}, 2},
+        {"empty maps", eng::rec({}), eng::rec({}), true, true, {}, {}, 0},
+        {"real scores are numbers", eng::rec({{"A", 1.5}}), eng::rec({{"A", ""}}), true, true, {"A"}, {"A"}, 0},
+        {"one bad entry among good ones",
+         eng::rec({{"Bopeebo", 900}, {"Fresh", eng::Value()}, {"Pico-hard", 1200}, {"week1", "10"}}),
+         eng::rec({{"Bopeebo", "FC"}, {"Fresh", eng::lst({"GFC"})}, {"Pico-hard", "MFC"}, {"Milf", eng::Value()}}),
+         true, true, {"Bopeebo", "Pico-hard"}, {"Bopeebo", "Pico-hard"}, 4},
     };
     for (const Case& c : cases) {
         Highscore::songScores = eng::rec({{"kept", 7}});
@@ -163,8 +170,26 @@ TEST_F(Best, LoadTakesOnlyMapsOfTheRightKind) {
         Highscore::load();
         EXPECT_EQ(Highscore::songScores.has("kept"), !c.takesScores) << c.what;
         EXPECT_EQ(Highscore::songCombos.has("kept"), !c.takesCombos) << c.what;
-        EXPECT_EQ(!capture.lines().empty(), c.traces) << c.what;
+        if (c.takesScores) EXPECT_EQ(Highscore::songScores.asRecord()->keys(), c.scoreKeys) << c.what;
+        if (c.takesCombos) EXPECT_EQ(Highscore::songCombos.asRecord()->keys(), c.comboKeys) << c.what;
+        EXPECT_EQ(capture.lines().size(), c.traces) << c.what;
     }
+    // Each dropped entry is named.
+    eng::TraceCapture capture;
+    save->set("songScores", eng::rec({{"Good", 5}, {"Broken", eng::Value()}}));
+    Highscore::load();
+    EXPECT_TRUE(capture.contains("dropped stored songScores entry \"Broken\""));
+
+    // The good bests survive the next save: a better score for one song rewrites the map with the others.
+    save->set("songScores", eng::rec({{"Bopeebo", 900}, {"Fresh", eng::Value()}, {"Pico", 1200}}));
+    Highscore::load();
+    Highscore::saveScore("Bopeebo", 1000, 1);
+    EXPECT_EQ(onDisk("songScores").get("Bopeebo").asInt(), 1000);
+    EXPECT_EQ(onDisk("songScores").get("Pico").asInt(), 1200) << "kept through the rewrite";
+    EXPECT_FALSE(onDisk("songScores").has("Fresh")) << "the bad entry is gone";
+    Highscore::saveScore("Pico", 1100, 1);
+    EXPECT_EQ(Highscore::getScore("Pico", 1), 1200) << "a kept best is replaced only by a better one";
+
     // A loaded map is the slot's own: later saves change it in place.
     save->set("songScores", eng::rec({}));
     Highscore::load();
@@ -186,6 +211,38 @@ TEST(ScoreService, NeverLoggedInSoNothingIsPosted) {
     EXPECT_TRUE(ng::NG::sentCalls().empty());
     EXPECT_FALSE(ng::NG::core->medals[7].unlocked);
     ng::NG::resetForTests();
+}
+
+TEST(ScoreService, SignalsAreReachableAndWritableByName) {
+    const auto data = NGio::ngDataLoaded, scores = NGio::ngScoresLoaded;
+    ASSERT_TRUE(data && scores);
+    const eng::ClassInfo* info = eng::findClass("NGio");
+    const auto statics = info->staticNames();
+    for (const char* name : {"ngDataLoaded", "ngScoresLoaded"})
+        EXPECT_NE(std::find(statics.begin(), statics.end(), name), statics.end()) << name;
+    int heard = 0;
+    eng::Value signal = info->getStatic("ngDataLoaded");
+    ASSERT_TRUE(signal.isObject());
+    const eng::Value id = signal.get("add").call({eng::Value::function([&](std::vector<eng::Value>& a) -> eng::Value {
+        heard += a.empty();
+        return {};
+    })});
+    data->dispatch();
+    EXPECT_EQ(heard, 1);
+    // Written by name, the scores signal becomes the data signal: the fetch handler's dispatch reaches it.
+    ASSERT_TRUE(info->setStatic("ngScoresLoaded", signal));
+    EXPECT_EQ(NGio::ngScoresLoaded, data);
+    NGio().onNGScoresFetch();
+    EXPECT_EQ(heard, 2);
+    signal.get("remove").call({id});
+    data->dispatch();
+    EXPECT_EQ(heard, 2);
+    ASSERT_TRUE(info->setStatic("ngDataLoaded", eng::Value()));
+    EXPECT_FALSE(NGio::ngDataLoaded);
+    EXPECT_TRUE(info->getStatic("ngDataLoaded").isNull());
+    NGio::ngDataLoaded = data;
+    NGio::ngScoresLoaded = scores;
+    NGio::scoreboardsLoaded = false;
 }
 
 TEST(ScoreService, VersionReplyKeepsTheTextBeforeTheFirstBlank) {

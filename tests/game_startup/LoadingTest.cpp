@@ -2,6 +2,9 @@
 // embedded fonts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "EmbeddedAssets.h"
 #include "LoadingState.h"
 #include "ManifestResources.h"
@@ -14,6 +17,7 @@
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
 #include "flixel/FlxState.h"
+#include "gfx/Renderer.h"
 #include "gfx/Text.h"
 #include "gfx/Window.h"
 #include "support/TestSupport.h"
@@ -221,6 +225,61 @@ TEST(EmbeddedFonts, CallerNamesResolveToTheEmbeddedFonts) {
     EXPECT_EQ(fonts[0]->fontName(), "Petitinho");
     EXPECT_EQ(fonts[1]->fontName(), "Pixel Arial 11 Bold");
     EXPECT_EQ(fonts[2]->fontName(), "VCR OSD Mono");
+}
+
+// The three game fonts are carried by the free faces chosen for them, the pack's vcr.ttf is the same face,
+// and the faces differ from one another and from the default font. The sample lines are saved for a look.
+TEST(EmbeddedFonts, FreeFacesCarryTheGameFonts) {
+    ManifestResources::init();
+    struct Case {
+        const char* resource;
+        const char* family;
+        const char* font;
+        int size;
+        const char* sample;
+    };
+    const Case cases[] = {
+        {"LIME_font___ASSET__assets_fonts_vcr_ttf", "IBM 3270", "VCR OSD Mono", 42, "Score:12300 | Misses:0 | (MFC) AAAA"},
+        {"LIME_font___ASSET__assets_fonts_pixel_otf", "DotGothic16", "Pixel Arial 11 Bold", 32,
+         "You should not have come back here."},
+        {"LIME_font___ASSET__assets_fonts_petitinho_ttf", "Comic Neue", "Petitinho", 32, "Loading... (12/40)"},
+    };
+    std::vector<eng::gfx::TextImage> shown;
+    for (const Case& c : cases) {
+        EXPECT_EQ(eng::gfx::fontFamilyName(embedded::resource(c.resource)), c.family) << c.resource;
+        eng::gfx::TextStyle style;
+        style.font = c.font;
+        style.size = c.size;
+        shown.push_back(eng::gfx::renderText(c.sample, style));
+        eng::gfx::TextStyle fallback = style;
+        fallback.font = "";
+        EXPECT_NE(shown.back().rgba, eng::gfx::renderText(c.sample, fallback).rgba) << c.font << " is its own face";
+    }
+    const auto pack = testing_support::packDir() / "assets/fonts/vcr.ttf";
+    if (std::filesystem::exists(pack)) {
+        std::ifstream in(pack, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto want = embedded::resource("LIME_font___ASSET__assets_fonts_vcr_ttf");
+        EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(want.data()), want.size()))
+            << "the pack's vcr.ttf is the embedded vcr face";
+    }
+    // One picture of the three samples, white on a dark backdrop.
+    eng::Image sheet;
+    sheet.width = 1000;
+    for (const auto& t : shown) sheet.height += t.height + 10;
+    sheet.rgba.assign(size_t(sheet.width) * size_t(sheet.height) * 4, 0);
+    for (size_t i = 3; i < sheet.rgba.size(); i += 4) sheet.rgba[i - 3] = 40, sheet.rgba[i - 1] = 70, sheet.rgba[i] = 255;
+    int y = 5;
+    for (const auto& t : shown) {
+        for (int row = 0; row < t.height; ++row)
+            for (int x = 0; x < t.width && x + 10 < sheet.width; ++x) {
+                const uint8_t* src = &t.rgba[(size_t(row) * size_t(t.width) + size_t(x)) * 4];
+                uint8_t* dst = &sheet.rgba[(size_t(y + row) * size_t(sheet.width) + size_t(x + 10)) * 4];
+                for (int k = 0; k < 3; ++k) dst[k] = uint8_t((src[k] * src[3] + dst[k] * (255 - src[3])) / 255);
+            }
+        y += t.height + 10;
+    }
+    EXPECT_TRUE(eng::gfx::savePNG(sheet, (testing_support::outputDir() / "game-fonts.png").string()));
 }
 
 TEST(EmbeddedFonts, ClassesByName) {

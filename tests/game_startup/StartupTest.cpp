@@ -151,19 +151,46 @@ TEST_F(StartupGame, SaveDefaultsOnAnEmptySlot) {
     FlxG::save = std::make_shared<FlxSave>();
     m->setFPSCap(60);
     VelkEngineData::initSave();
-    const auto& defs = VelkEngineData::defaults();
-    ASSERT_EQ(defs.size(), 29u);
-    for (const auto& d : defs) {
-        eng::Value v = FlxG::save->get(d.key);
-        EXPECT_TRUE(eng::Value::deepEquals(v, d.value)) << d.key << " = " << v.toString();
-        EXPECT_EQ(v.type(), d.value.type()) << d.key;
-    }
-    // Besides the defaults, only the stored key names that the bindings repair are written.
+    // The slot a first start must hold, typed out here so that a wrong default, kind or order in the code
+    // fails: the keys in the order written (the two judgement-position keys before `changedHit`).
+    using T = eng::Value::Type;
+    struct Expected {
+        const char* key;
+        eng::Value value;
+        T kind;
+    };
+    const Expected expected[] = {
+        {"newInput", true, T::Bool},        {"downscroll", false, T::Bool},     {"dfjk", false, T::Bool},
+        {"accuracyDisplay", true, T::Bool}, {"offset", 0, T::Int},              {"songPosition", false, T::Bool},
+        {"fps", false, T::Bool},            {"changedHitX", -1, T::Int},        {"changedHitY", -1, T::Int},
+        {"changedHit", false, T::Bool},     {"fpsRain", false, T::Bool},        {"fpsCap", 120, T::Int},
+        {"scrollSpeed", 1, T::Int},         {"npsDisplay", false, T::Bool},     {"frames", 10, T::Int},
+        {"accuracyMod", 1, T::Int},         {"watermark", true, T::Bool},       {"ghost", true, T::Bool},
+        {"distractions", true, T::Bool},    {"flashing", true, T::Bool},        {"resetButton", false, T::Bool},
+        {"botplay", false, T::Bool},        {"cpuStrums", false, T::Bool},      {"strumline", false, T::Bool},
+        {"customStrumLine", 0, T::Int},     {"camzoom", true, T::Bool},         {"scoreScreen", true, T::Bool},
+        {"inputShow", false, T::Bool},      {"optimize", false, T::Bool},
+    };
+    ASSERT_EQ(std::size(expected), 29u);
+    // Besides the defaults, only the stored key names that the bindings repair are written, after them.
+    std::vector<std::string> written;
+    bool bindsSeen = false;
     for (const std::string& k : FlxG::save->data.asRecord()->keys()) {
-        bool isDefault = std::any_of(defs.begin(), defs.end(), [&](const auto& d) { return d.key == k; });
-        EXPECT_TRUE(isDefault || k.ends_with("Bind")) << k;
+        if (k.ends_with("Bind")) {
+            bindsSeen = true;
+            continue;
+        }
+        EXPECT_FALSE(bindsSeen) << k << " written after the key names";
+        written.push_back(k);
     }
-    EXPECT_TRUE(FlxG::save->get("fpsCap").isInt());
+    std::vector<std::string> keys;
+    for (const Expected& e : expected) keys.push_back(e.key);
+    EXPECT_EQ(written, keys);
+    for (const Expected& e : expected) {
+        const eng::Value v = FlxG::save->get(e.key);
+        EXPECT_EQ(v.type(), e.kind) << e.key << " = " << v.toString();
+        EXPECT_TRUE(eng::Value::deepEquals(v, e.value)) << e.key << " = " << v.toString();
+    }
     EXPECT_DOUBLE_EQ(m->getFPSCap(), 120);
     EXPECT_TRUE(Main::watermarks);
     EXPECT_FALSE(m->fpsCounter->visible);

@@ -76,10 +76,11 @@ std::vector<TextFile> dataFiles() {
 void writeDataFiles(const std::filesystem::path& packRoot) {
   for (const TextFile& t : dataFiles()) writeFile(packRoot / t.file, t.text);
   std::filesystem::create_directories(packRoot / "mods/introMod");
-  // The HUD opens assets/fonts/vcr.ttf by path: a free monospace face stands in for it.
-  const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  // The HUD opens assets/fonts/vcr.ttf by path: the face the program embeds for "VCR OSD Mono" (IBM
+  // 3270, a free monospaced screen face) stands in for it, so both ways give the same glyphs.
+  const char* font = "/usr/share/fonts/truetype/3270/3270-Regular.ttf";
   std::ifstream in(font, std::ios::binary);
-  if (!in) throw std::runtime_error(std::string("missing font ") + font + " (package fonts-dejavu-core)");
+  if (!in) throw std::runtime_error(std::string("missing font ") + font + " (package fonts-3270)");
   std::ostringstream bytes;
   bytes << in.rdbuf();
   writeFile(packRoot / "assets/fonts/vcr.ttf", bytes.str());
