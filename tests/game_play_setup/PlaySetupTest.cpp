@@ -134,6 +134,8 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
     EXPECT_EQ(uint32_t(ps->camHUD->bgColor) >> 24, 0u);
     EXPECT_DOUBLE_EQ(ps->camGame->zoom(), c.zoom);
     EXPECT_EQ(ps->camGame->target.lock(), ps->camFollow);
+    // No FPS counter has measured a frame yet: the lerp takes the frame-rate cap instead of 0.
+    EXPECT_DOUBLE_EQ(ps->camGame->followLerp, 0.04 * 30 / FlxG::updateFramerate());
     const std::vector<std::shared_ptr<FlxCamera>> hud = {ps->camHUD};
     for (auto o : std::vector<std::shared_ptr<FlxBasic>>{PlayState::strumLineNotes, ps->notes, ps->healthBar,
                                                          ps->healthBarBG, ps->iconP1, ps->iconP2, ps->scoreTxt,
