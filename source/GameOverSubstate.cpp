@@ -22,8 +22,7 @@ std::string chartPlayer1() {
 }
 
 std::shared_ptr<FlxState> menuAfterDeath() {
-    const auto story = eng::getStatic("PlayState", "isStoryMode");
-    auto menu = eng::createInstance(story && story->asBool() ? "StoryMenuState" : "FreeplayState");
+    auto menu = eng::createInstance(PlayState::isStoryMode ? "StoryMenuState" : "FreeplayState");
     return std::dynamic_pointer_cast<FlxState>(menu);
 }
 }  // namespace

@@ -1688,7 +1688,91 @@ ECLASS_REGISTER(PlayState,
 
 // [SECTION] School intro (dialogue box)
 
-void PlayState::schoolIntro(std::shared_ptr<DialogueBox>) {}
+// Kept with the intro so the section stands on its own.
+#include "DialogueBox.h"
+#include "Paths.h"
+#include "flixel/FlxSoundFrontEnd.h"
+#include "core/Text.h"
+#include "flixel/FlxAtlasFrames.h"
+#include "flixel/FlxG.h"
+
+void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
+    const eng::Value title = SONG.get("song");
+    const std::string song =
+        eng::text::replace(eng::text::toLower(title.isNull() ? std::string() : title.toString()), " ", "-");
+
+    auto black = std::make_shared<FlxSprite>(-100, -100);
+    black->makeGraphic(FlxG::width * 2, FlxG::height * 2, FlxColor::BLACK);
+    black->scrollFactor.set(0, 0);
+    add(black);
+
+    auto red = std::make_shared<FlxSprite>(-100, -100);
+    red->makeGraphic(FlxG::width * 2, FlxG::height * 2, FlxColor(0xFFFF1B31u));
+    red->scrollFactor.set(0, 0);
+
+    auto senpaiEvil = std::make_shared<FlxSprite>();
+    senpaiEvil->setFrames(Paths::getSparrowAtlas("weeb/senpaiCrazy"));
+    senpaiEvil->animation.addByPrefix("idle", "Senpai Pre Explosion", 24, false);
+    senpaiEvil->setGraphicSize(int(senpaiEvil->width * 6));
+    senpaiEvil->scrollFactor.set(0, 0);
+    senpaiEvil->updateHitbox();
+    senpaiEvil->screenCenter();
+
+    if (song == "roses" || song == "thorns") {
+        remove(black);
+        if (song == "thorns") add(red);
+    }
+
+    // Callbacks hold the screen weakly: a switch away clears the timers, but not a playing sound.
+    std::weak_ptr<PlayState> self = std::static_pointer_cast<PlayState>(shared_from_this());
+    auto cover = std::make_shared<FlxTimer>();
+    cover->start(0.3, [self, black, red, senpaiEvil, dialogueBox, song](FlxTimer& tmr) {
+        auto ps = self.lock();
+        if (!ps) return;
+        black->alpha -= 0.15;
+        if (black->alpha > 0) {
+            tmr.reset(0.3);
+            return;
+        }
+        if (dialogueBox) {
+            ps->inCutscene = true;
+            if (song == "thorns") {
+                ps->add(senpaiEvil);
+                senpaiEvil->alpha = 0;
+                auto rise = std::make_shared<FlxTimer>();
+                rise->start(0.3, [self, red, senpaiEvil, dialogueBox](FlxTimer& swagTimer) {
+                    auto ps = self.lock();
+                    if (!ps) return;
+                    senpaiEvil->alpha += 0.15;
+                    if (senpaiEvil->alpha < 1) {
+                        swagTimer.reset();
+                        return;
+                    }
+                    senpaiEvil->animation.play("idle");
+                    FlxG::sound->play(Paths::sound("Senpai_Dies"), 1, false, [self, red, senpaiEvil, dialogueBox] {
+                        auto ps = self.lock();
+                        if (!ps) return;
+                        ps->remove(senpaiEvil);
+                        ps->remove(red);
+                        if (FlxG::camera)
+                            FlxG::camera->fade(FlxColor::WHITE, 0.01, true, [self, dialogueBox] {
+                                if (auto ps = self.lock()) ps->add(dialogueBox);
+                            }, true);
+                    });
+                    auto flash = std::make_shared<FlxTimer>();
+                    flash->start(3.2, [](FlxTimer&) {
+                        if (FlxG::camera) FlxG::camera->fade(FlxColor::WHITE, 1.6, false);
+                    });
+                });
+            } else {
+                ps->add(dialogueBox);
+            }
+        } else {
+            ps->startCountdown();
+        }
+        ps->remove(black);
+    });
+}
 
 // [SECTION] Frame update, note scrolling, input, judgement and scoring, beat and step events, song end
 

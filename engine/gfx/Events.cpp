@@ -25,6 +25,11 @@ bool EventDispatcher::hasEventListener(const std::string& type) const {
   return std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.type == type; });
 }
 
+std::size_t EventDispatcher::listenerCount(const std::string& type) const {
+  if (type.empty()) return listeners_.size();
+  return std::size_t(std::count_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.type == type; }));
+}
+
 bool EventDispatcher::dispatchEvent(Event& e) {
   if (!e.target) e.target = this;
   e.currentTarget = this;

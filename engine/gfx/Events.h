@@ -76,6 +76,8 @@ class EventDispatcher {
   uint64_t addEventListener(const std::string& type, Listener listener, int priority = 0);
   void removeEventListener(const std::string& type, uint64_t handle);
   bool hasEventListener(const std::string& type) const;
+  // Listeners registered now: of `type`, or of every type when `type` is empty.
+  std::size_t listenerCount(const std::string& type = "") const;
   // Calls the listeners of e.type on this object. Returns false when a cancelable event was
   // cancelled (not used by the platform events), true otherwise.
   virtual bool dispatchEvent(Event& e);

@@ -369,10 +369,12 @@ void pauseScreens(const PackPaths& P) {
 void dialogueBox(const PackPaths& P, const std::string& key, const std::string& prefix, int frames, int grow,
                  Rgba fill, Rgba border, bool spiky) {
   Atlas a(true);
-  a.addSeq(prefix, frames, 240, 90, nullptr, [=](cairo_t* cr, int i) {
+  // The box sits low in its frame: the dialogue text (drawn at y 500 on a 720 screen, the box
+  // placed at y 45 and scaled 5.4 times) falls inside it, and the portraits show above it.
+  a.addSeq(prefix, frames, 240, 120, nullptr, [=](cairo_t* cr, int i) {
     double t = std::min(1.0, (i + 1.0) / grow);
     double w = 220 * t, h = 60 * (0.4 + 0.6 * t);
-    double x = 120 - w / 2, y = 84 - h;
+    double x = 120 - w / 2, y = 114 - h;
     cairo_rectangle(cr, std::round(x), std::round(y), std::round(w), std::round(h));
     setColor(cr, border);
     cairo_fill(cr);
