@@ -19,6 +19,7 @@
 #include "flixel/FlxSound.h"
 #include "flixel/FlxSoundFrontEnd.h"
 #include "audio/SoundData.h"
+#include "support/OggFixtures.h"
 
 using namespace eng::audio;
 

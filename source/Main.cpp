@@ -72,8 +72,17 @@ void Main::setupGame() {
             return nullptr;
         }
     };
-    game = std::make_shared<FlxGame>(gameWidth, gameHeight, factory, zoom, framerate, framerate, skipSplash,
-                                     startFullscreen, gameOptions);
+    // No splash screen is built, so skipSplash changes nothing.
+    game = std::make_shared<FlxGame>(FlxGame::Options{.gameWidth = gameWidth,
+                                                      .gameHeight = gameHeight,
+                                                      .initialState = factory,
+                                                      .zoom = zoom,
+                                                      .updateFramerate = framerate,
+                                                      .drawFramerate = framerate,
+                                                      .startFullscreen = startFullscreen,
+                                                      .steppedClock = gameOptions.steppedClock,
+                                                      .headless = gameOptions.headless,
+                                                      .saveName = gameOptions.saveName});
     addChild(game);
 
     fpsCounter = std::make_shared<openfl::FPS>(10, 3, 0xFFFFFF);

@@ -1,6 +1,7 @@
 #include "ManifestResources.h"
 
 #include "EmbeddedAssets.h"
+#include "assets/AssetType.h"
 #include "assets/LimeAssets.h"
 #include "core/Reflection.h"
 #include "gfx/Text.h"
@@ -10,12 +11,12 @@ std::vector<std::shared_ptr<lime::AssetLibrary>> ManifestResources::preloadLibra
 std::vector<std::string> ManifestResources::preloadLibraryNames;
 
 const std::vector<ManifestResources::LibraryEntry>& ManifestResources::libraries() {
-    static const std::vector<LibraryEntry> list = {
-        {"songs", "manifest/songs.json"}, {"shared", "manifest/shared.json"}, {"tutorial", "manifest/tutorial.json"},
-        {"week1", "manifest/week1.json"}, {"week2", "manifest/week2.json"},   {"week3", "manifest/week3.json"},
-        {"week4", "manifest/week4.json"}, {"week5", "manifest/week5.json"},   {"week6", "manifest/week6.json"},
-        {"default", "manifest/default.json"},
-    };
+    // The engine's ten libraries, each with its manifest at "manifest/<name>.json".
+    static const std::vector<LibraryEntry> list = [] {
+        std::vector<LibraryEntry> l;
+        for (const std::string& name : eng::standardLibraryNames()) l.push_back({name, "manifest/" + name + ".json"});
+        return l;
+    }();
     return list;
 }
 

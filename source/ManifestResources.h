@@ -20,8 +20,8 @@ public:
 
     // The libraries in registration order, with their manifest paths (after rootPath).
     struct LibraryEntry {
-        const char* name;
-        const char* manifest;
+        std::string name;
+        std::string manifest;
     };
     static const std::vector<LibraryEntry>& libraries();
 

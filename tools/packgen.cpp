@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "art/Art.h"
+#include "assets/ManifestWriter.h"
 #include "audio/Sounds.h"
 #include "charts/Songs.h"
 #include "data/DataFiles.h"
-#include "pack/Manifest.h"
 #include "pack/PackFiles.h"
 #include "video/WebmWriter.h"
 
@@ -52,7 +52,11 @@ int generate(const fs::path& out) {
   tasks.emplace_back([&] { pack::writeFixtures(out); });
   tasks.emplace_back([&] { pack::writeVideos(out); });
   pack::runParallel(std::move(tasks), pack::workerCount());
-  pack::writeManifests(out);
+  std::string error;
+  if (!eng::writeManifests(out, &error)) {
+    std::fprintf(stderr, "packgen: %s\n", error.c_str());
+    return 1;
+  }
 
   std::uintmax_t bytes = 0;
   std::size_t files = 0;

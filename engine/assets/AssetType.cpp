@@ -19,15 +19,21 @@ std::string lowerExtension(std::string_view path) {
     return ext;
 }
 
-bool hasFolder(std::string_view path, std::string_view folder) {
-    // A folder component equal to `folder`: the last component is the file name, not a folder.
-    size_t start = 0;
-    while (true) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) return false;
-        if (path.substr(start, slash - start) == folder) return true;
-        start = slash + 1;
-    }
+// The path with its leading "assets/" (pack layout) removed; mod folders have none.
+std::string_view withinAssets(std::string_view path) {
+    constexpr std::string_view kAssets = "assets/";
+    return path.substr(0, kAssets.size()) == kAssets ? path.substr(kAssets.size()) : path;
+}
+
+std::string_view firstFolder(std::string_view path) {
+    size_t slash = path.find('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+bool isNamedLibrary(std::string_view name) {
+    if (name.empty() || name == "default") return false;
+    const auto& libs = standardLibraryNames();
+    return std::find(libs.begin(), libs.end(), name) != libs.end();
 }
 }  // namespace
 
@@ -48,10 +54,29 @@ bool assetTypeMatches(AssetType requested, AssetType stored) {
     return audio(requested) && audio(stored);
 }
 
+const std::vector<std::string>& standardLibraryNames() {
+    static const std::vector<std::string> names = {"songs", "shared", "tutorial", "week1", "week2", "week3",
+                                                   "week4", "week5", "week6",    "default"};
+    return names;
+}
+
+std::string libraryOfPath(std::string_view path) {
+    constexpr std::string_view kAssets = "assets/";
+    if (path.substr(0, kAssets.size()) != kAssets) return "default";
+    std::string_view first = firstFolder(path.substr(kAssets.size()));
+    return isNamedLibrary(first) ? std::string(first) : std::string("default");
+}
+
 AssetType assetTypeForPath(std::string_view path) {
     std::string ext = lowerExtension(path);
     if (ext == "png") return AssetType::IMAGE;
-    if (ext == "ogg") return hasFolder(path, "songs") || hasFolder(path, "music") ? AssetType::MUSIC : AssetType::SOUND;
+    if (ext == "ogg") {
+        std::string_view inAssets = withinAssets(path);
+        std::string_view lib = firstFolder(inAssets);
+        if (lib == "songs") return AssetType::MUSIC;
+        std::string_view inLib = isNamedLibrary(lib) ? inAssets.substr(lib.size() + 1) : inAssets;
+        return firstFolder(inLib) == "music" ? AssetType::MUSIC : AssetType::SOUND;
+    }
     if (ext == "ttf" || ext == "otf") return AssetType::FONT;
     if (ext == "txt" || ext == "json" || ext == "xml" || ext == "lua") return AssetType::TEXT;
     return AssetType::BINARY;

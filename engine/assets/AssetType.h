@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -20,10 +21,19 @@ std::optional<AssetType> assetTypeFromName(std::string_view name);
 // accepts only itself.
 bool assetTypeMatches(AssetType requested, AssetType stored);
 
-// Type of a file from its path relative to the pack root (or to a mod folder):
-// .png IMAGE; .ogg MUSIC when a folder of the path is named "songs" or "music", else SOUND;
-// .ttf/.otf FONT; .txt/.json/.xml/.lua TEXT; anything else BINARY. Extensions compare
-// case-insensitively.
+// "songs", "shared", "tutorial", "week1" ... "week6", "default": the ten libraries of the game, in the
+// order their manifest paths are registered. The engine, the game and the pack generator all use this list.
+const std::vector<std::string>& standardLibraryNames();
+
+// Library of a file given by its path relative to the pack root: "assets/<lib>/..." belongs to the named
+// library <lib> (one of the list above, "default" excepted); every other path belongs to "default".
+std::string libraryOfPath(std::string_view path);
+
+// Type of a file from its path relative to the pack root ("assets/...") or to a mod folder (the same
+// layout without "assets/"): .png IMAGE; .ttf/.otf FONT; .txt/.json/.xml/.lua TEXT; .ogg MUSIC for a file
+// of the "songs" library or under the "music/" folder of a library (where the game's song and music paths
+// point), else SOUND, so "assets/week1/songs/x.ogg" is a sound; anything else BINARY. Extensions compare
+// case-insensitively. The engine's mod overlay and the manifest writer both type files with it.
 AssetType assetTypeForPath(std::string_view path);
 
 // An asset identifier split at its first ":". "week1:assets/week1/x.png" gives

@@ -11,12 +11,6 @@ namespace eng {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string>& standardLibraryNames() {
-    static const std::vector<std::string> names = {"songs", "shared", "tutorial", "week1", "week2", "week3",
-                                                   "week4", "week5", "week6",    "default"};
-    return names;
-}
-
 std::vector<std::string> scanLibraryFiles(const fs::path& packRoot, const std::string& library) {
     const bool isDefault = library == "default";
     const fs::path top = isDefault ? packRoot / "assets" : packRoot / "assets" / library;
@@ -76,6 +70,12 @@ bool writeManifest(const fs::path& packRoot, const std::string& library, const s
 
 bool writeManifest(const fs::path& packRoot, const std::string& library, std::string* error) {
     return writeManifest(packRoot, library, scanLibraryFiles(packRoot, library), error);
+}
+
+bool writeManifests(const fs::path& packRoot, std::string* error) {
+    for (const std::string& library : standardLibraryNames())
+        if (!writeManifest(packRoot, library, error)) return false;
+    return true;
 }
 
 }  // namespace eng

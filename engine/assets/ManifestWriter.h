@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace eng {
+#include "assets/AssetType.h"
 
-// "songs", "shared", "tutorial", "week1" ... "week6", "default": the ten libraries of the game,
-// in the order their manifest paths are registered.
-const std::vector<std::string>& standardLibraryNames();
+namespace eng {
 
 // Files of library `library` under packRoot, as sorted paths relative to packRoot
 // ("assets/week1/images/x.png"). Regular files only; symbolic links are not followed.
@@ -23,5 +21,8 @@ bool writeManifest(const std::filesystem::path& packRoot, const std::string& lib
                    const std::vector<std::string>& files, std::string* error = nullptr);
 // Scans with scanLibraryFiles and writes.
 bool writeManifest(const std::filesystem::path& packRoot, const std::string& library, std::string* error = nullptr);
+// Writes the manifests of all ten standard libraries (an empty asset list where a library has no files);
+// the pack generator's last step. Stops at the first failure.
+bool writeManifests(const std::filesystem::path& packRoot, std::string* error = nullptr);
 
 }  // namespace eng

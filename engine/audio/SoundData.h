@@ -7,7 +7,7 @@
 // streams it through a few buffers decoded ahead. So the cache never holds a second decoded copy per
 // playback.
 //
-// Threads: decodeOgg/encodeOgg and the cache are safe from any thread (the caching screen fills the cache
+// Threads: decodeOgg and the cache are safe from any thread (the caching screen fills the cache
 // from its worker).
 #include <cstdint>
 #include <memory>
@@ -34,12 +34,6 @@ std::optional<Pcm> decodeOgg(const std::vector<uint8_t>& bytes, std::string* err
 /// Reads channels, rate and length without decoding. On failure returns false and sets `error`.
 bool probeOgg(const std::vector<uint8_t>& bytes, int* channels, int* rate, int64_t* frames,
               std::string* error = nullptr);
-
-/// Encodes PCM as Ogg Vorbis (quality 0..1). Used by tests, benchmarks and the asset generator.
-std::vector<uint8_t> encodeOgg(const Pcm& pcm, float quality = 0.6f);
-
-/// Test and tool helper: a stereo sine tone; `leftOnly` leaves the right channel silent.
-Pcm makeTone(double seconds, double frequency, double amplitude = 0.5, int rate = 44100, bool leftOnly = false);
 
 /// One loaded sound: its encoded bytes, format and length, and (for short sounds) the shared OpenAL buffer.
 class SoundData {

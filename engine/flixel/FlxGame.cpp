@@ -39,13 +39,12 @@ namespace {
 lime::Window* currentWindow() { return lime::Application::current().window(); }
 }  // namespace
 
-FlxGame::FlxGame(int w, int h, StateFactory initial, double zoom, int updateFps, int drawFps, bool skipSplash,
-                 bool startFullscreen)
-    : FlxGame(w, h, std::move(initial), zoom, updateFps, drawFps, skipSplash, startFullscreen, Options{}) {}
-
-FlxGame::FlxGame(int w, int h, StateFactory initial, double zoom, int updateFps, int drawFps, bool, bool startFullscreen,
-                 Options options)
-    : initialState_(std::move(initial)), options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+FlxGame::FlxGame(Options options)
+    : initialState_(options.initialState), options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+  int w = options_.gameWidth, h = options_.gameHeight;
+  double zoom = options_.zoom;
+  const int updateFps = options_.updateFramerate, drawFps = options_.drawFramerate;
+  const bool startFullscreen = options_.startFullscreen;
   lime::Window* win = currentWindow();
   int stageW = win ? win->stage().stageWidth() : 0, stageH = win ? win->stage().stageHeight() : 0;
   if (w <= 0) w = stageW > 0 ? stageW : 1280;
@@ -109,6 +108,11 @@ FlxGame::~FlxGame() {
 }
 
 int64_t FlxGame::ticks() const { return int64_t(std::floor(clockMs_)); }
+
+void FlxGame::setStage(openfl::Stage* s) {
+  openfl::Sprite::setStage(s);
+  if (s) s->setFrameRate(frameCap_);
+}
 
 void FlxGame::setFrameCap(double fps) {
   if (!std::isfinite(fps) || fps < 1) return;

@@ -31,7 +31,21 @@ class FlxGame : public openfl::Sprite {
  public:
   using StateFactory = std::function<std::shared_ptr<FlxState>()>;
 
+  // Built with designated initialisers, e.g.
+  //   FlxGame(FlxGame::Options{.gameWidth = 1280, .gameHeight = 720, .initialState = first, .updateFramerate = 120,
+  //                            .drawFramerate = 120});
   struct Options {
+    // Size of the game area; 0: the window's size.
+    int gameWidth = 0;
+    int gameHeight = 0;
+    // Makes the first screen, installed at the start of the first frame.
+    StateFactory initialState;
+    // Scale of the game area on the window; -1 or 0: fit the game to the window.
+    double zoom = 1;
+    int updateFramerate = 60;
+    // Also the run loop's frame cap, applied to the stage once the game is on it.
+    int drawFramerate = 60;
+    bool startFullscreen = false;
     // Use a clock that only step() moves (headless tests).
     bool steppedClock = false;
     // Draw into an offscreen picture only (no window presentation).
@@ -40,11 +54,7 @@ class FlxGame : public openfl::Sprite {
     std::string saveName = "flixel";
   };
 
-  // gameWidth/gameHeight 0: the window's size. zoom -1 or 0: fit the game to the window.
-  FlxGame(int gameWidth, int gameHeight, StateFactory initialState, double zoom = 1, int updateFramerate = 60,
-          int drawFramerate = 60, bool skipSplash = true, bool startFullscreen = false);
-  FlxGame(int gameWidth, int gameHeight, StateFactory initialState, double zoom, int updateFramerate,
-          int drawFramerate, bool skipSplash, bool startFullscreen, Options options);
+  explicit FlxGame(Options options);
   ~FlxGame() override;
   FlxGame(const FlxGame&) = delete;
   FlxGame& operator=(const FlxGame&) = delete;
@@ -69,6 +79,12 @@ class FlxGame : public openfl::Sprite {
   void setFilters(std::shared_ptr<FlxFilterList> filters);
   const std::shared_ptr<FlxFilterList>& filters() const { return filters_; }
   bool filtersEnabled = false;
+
+ protected:
+  // On arrival on a stage the game's frame cap becomes the stage's rate, which paces the run loop.
+  void setStage(openfl::Stage* s) override;
+
+ public:
 
   // When nothing needs an intermediate picture (no filters, camera angle, camera alpha, zoom,
   // fractional camera position or shake, shaders, non-normal blends over a transparent camera

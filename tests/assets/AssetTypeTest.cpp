@@ -47,6 +47,12 @@ TEST(AssetType, TypeFromPath) {
         {"assets/sounds/confirmMenu.ogg", AssetType::SOUND},
         {"assets/shared/sounds/music.ogg", AssetType::SOUND},  // a file named music is no music folder
         {"songs/tutorial/Voices.ogg", AssetType::MUSIC},        // mod-relative paths too
+        {"music/freakyMenu.ogg", AssetType::MUSIC},
+        {"sounds/music/x.ogg", AssetType::SOUND},
+        {"assets/week1/songs/x.ogg", AssetType::SOUND},  // song audio lives in the songs library
+        {"assets/week1/music/x.ogg", AssetType::MUSIC},
+        {"assets/shared/music/x.ogg", AssetType::MUSIC},
+        {"assets/week7/music/x.ogg", AssetType::SOUND},  // no week7 library: its folder is a default folder
         {"assets/fonts/vcr.ttf", AssetType::FONT},
         {"assets/fonts/pixel.otf", AssetType::FONT},
         {"assets/data/introText.txt", AssetType::TEXT},

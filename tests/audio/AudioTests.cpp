@@ -10,6 +10,7 @@
 #include "flixel/FlxSoundFrontEnd.h"
 #include "audio/SoundData.h"
 #include "core/Trace.h"
+#include "support/OggFixtures.h"
 
 using namespace eng::audio;
 

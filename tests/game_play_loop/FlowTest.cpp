@@ -14,6 +14,7 @@
 #include "ResultsScreen.h"
 #include "StoryMenuState.h"
 #include "audio/SoundData.h"
+#include "support/OggFixtures.h"
 #include "core/Trace.h"
 
 using namespace play_test;

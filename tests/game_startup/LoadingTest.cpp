@@ -88,11 +88,12 @@ protected:
     void makeGame() {
         game_.reset();
         target_ = std::make_shared<FlxState>();
-        FlxGame::Options o;
-        o.steppedClock = true;
-        o.saveName = "";
-        game_ = std::make_shared<FlxGame>(1280, 720, [this] { return screen_ = std::make_shared<LoadingState>(target_); },
-                                          1, 60, 60, true, false, o);
+        game_ = std::make_shared<FlxGame>(FlxGame::Options{
+            .gameWidth = 1280,
+            .gameHeight = 720,
+            .initialState = [this] { return screen_ = std::make_shared<LoadingState>(target_); },
+            .steppedClock = true,
+            .saveName = ""});
     }
     void TearDown() override {
         game_.reset();

@@ -119,7 +119,14 @@ TEST_F(StartupGame, MainBuildsTheGameOnTheStage) {
     std::vector<std::string> own(names.begin(), names.begin() + 9);
     EXPECT_EQ(own, (std::vector<std::string>{"gameWidth", "gameHeight", "initialState", "zoom", "framerate",
                                              "skipSplash", "startFullscreen", "game", "fpsCounter"}));
-    EXPECT_EQ(eng::getProperty(*m, "getFPSCap").call({}).asFloat(), m->getFPSCap());
+    // The game's rate paces the run loop from the first screen on: the stage runs at 120, not its own 60.
+    ASSERT_NE(m->stage(), nullptr);
+    EXPECT_DOUBLE_EQ(m->stage()->frameRate(), 120);
+    EXPECT_DOUBLE_EQ(m->getFPSCap(), 120);
+    EXPECT_DOUBLE_EQ(eng::getProperty(*m, "getFPSCap").call({}).asFloat(), 120);
+    m->game->step(1000.0 / 120);
+    EXPECT_TRUE(std::dynamic_pointer_cast<Caching>(m->game->currentState()));
+    EXPECT_DOUBLE_EQ(m->stage()->frameRate(), 120) << "the caching screen runs below the game's rate";
 }
 
 TEST_F(StartupGame, ZoomWrittenByNameSkipsTheFit) {

@@ -9,7 +9,7 @@
 #include <pugixml.hpp>
 #include <set>
 
-#include "pack/Manifest.h"
+#include "assets/ManifestWriter.h"
 #include "pack/PackTestUtil.h"
 #include "support/TestSupport.h"
 
@@ -35,8 +35,8 @@ TEST(PackManifest, TenManifestsListFiles) {
   std::map<std::string, int> perLib;
   for (const auto& e : entries()) perLib[e.library]++;
   for (const char* lib : {"default", "shared", "songs", "week3"}) EXPECT_GT(perLib[lib], 0) << lib;
-  for (const char* lib : pack::kLibraries) {
-    auto text = packtest::readFile(packDir() / "manifest" / (std::string(lib) + ".json"));
+  for (const std::string& lib : eng::standardLibraryNames()) {
+    auto text = packtest::readFile(packDir() / "manifest" / (lib + ".json"));
     ASSERT_TRUE(text) << lib;
     auto doc = nlohmann::json::parse(*text);
     EXPECT_EQ(doc.value("rootPath", ""), "../") << lib;
@@ -52,7 +52,7 @@ TEST(PackManifest, EveryListedFileExistsAndDecodes) {
     const fs::path file = packDir() / e.path;
     ASSERT_TRUE(fs::is_regular_file(file));
     EXPECT_EQ(e.size, std::int64_t(fs::file_size(file)));
-    EXPECT_EQ(e.type, pack::assetKind(e.id));
+    EXPECT_EQ(e.type, eng::assetTypeName(eng::assetTypeForPath(e.id)));
     const std::string ext = extension(e.id);
     if (ext == ".png") {
       SDL_Surface* s = IMG_Load(file.c_str());
@@ -90,7 +90,7 @@ TEST(PackManifest, EveryAssetFileIsListedInItsLibrary) {
     ++files;
     auto it = listed.find(rel);
     ASSERT_NE(it, listed.end()) << rel << " is not in any manifest";
-    EXPECT_EQ(it->second, pack::libraryOf(rel)) << rel;
+    EXPECT_EQ(it->second, eng::libraryOfPath(rel)) << rel;
   }
   EXPECT_EQ(files, listed.size()) << "listed files missing from assets/";
   // Test fixtures stay out of every library.
@@ -119,10 +119,11 @@ TEST(PackManifest, LibraryAndKindRules) {
       {"assets/week7/images/x.png", "default", "IMAGE"},       // no week7 library
       {"assets/sharedthings/x.png", "default", "IMAGE"},       // only whole folder names count
       {"assets/tutorial/music/x.ogg", "tutorial", "MUSIC"},
+      {"assets/week1/songs/x.ogg", "week1", "SOUND"},          // song audio lives in the songs library
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pack::libraryOf(c.path), c.library) << c.path;
-    EXPECT_EQ(pack::assetKind(c.path), c.kind) << c.path;
+    EXPECT_EQ(eng::libraryOfPath(c.path), c.library) << c.path;
+    EXPECT_EQ(eng::assetTypeName(eng::assetTypeForPath(c.path)), std::string(c.kind)) << c.path;
   }
 }
 

@@ -17,12 +17,15 @@ inline std::unique_ptr<FlxGame> makeSteppedGame(std::function<std::shared_ptr<Fl
                                                 int fps = 120) {
     static const std::string saveDir = tempDir("stepped-game-save").string();
     setenv("VELK_SAVE_DIR", saveDir.c_str(), 1);
-    FlxGame::Options opt;
-    opt.steppedClock = true;
-    opt.headless = true;
     FlxG::fixedTimestep = true;
     FlxG::timeScale = 1;
-    return std::make_unique<FlxGame>(w, h, std::move(first), 1, fps, fps, true, false, opt);
+    return std::make_unique<FlxGame>(FlxGame::Options{.gameWidth = w,
+                                                      .gameHeight = h,
+                                                      .initialState = std::move(first),
+                                                      .updateFramerate = fps,
+                                                      .drawFramerate = fps,
+                                                      .steppedClock = true,
+                                                      .headless = true});
 }
 
 }  // namespace testing_support

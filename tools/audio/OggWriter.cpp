@@ -9,12 +9,14 @@
 
 namespace pack {
 
-std::vector<std::uint8_t> encodeOgg(const Stereo& audio, float quality, std::uint32_t serial) {
+std::vector<std::uint8_t> encodeOgg(int channels, int rate, std::size_t frames, float quality, std::uint32_t serial,
+                                    const OggFill& fill) {
+  if (channels < 1 || rate < 1) return {};
   vorbis_info vi;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 2, kSampleRate, quality) != 0) {
+  if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
     vorbis_info_clear(&vi);
-    throw std::runtime_error("vorbis encoder refused the settings");
+    return {};
   }
   vorbis_comment vc;
   vorbis_comment_init(&vc);
@@ -39,7 +41,7 @@ std::vector<std::uint8_t> encodeOgg(const Stereo& audio, float quality, std::uin
   ogg_page og;
   while (ogg_stream_flush(&os, &og) != 0) appendPage(og);
 
-  const std::size_t chunk = 1024, total = audio.frames();
+  const std::size_t chunk = 1024, total = frames;
   std::size_t pos = 0;
   bool eos = false;
   while (!eos) {
@@ -48,10 +50,7 @@ std::vector<std::uint8_t> encodeOgg(const Stereo& audio, float quality, std::uin
       vorbis_analysis_wrote(&vd, 0);
     } else {
       float** buf = vorbis_analysis_buffer(&vd, int(n));
-      for (std::size_t i = 0; i < n; ++i) {
-        buf[0][i] = std::max(-1.f, std::min(1.f, audio.left[pos + i]));
-        buf[1][i] = std::max(-1.f, std::min(1.f, audio.right[pos + i]));
-      }
+      fill(buf, pos, n);
       vorbis_analysis_wrote(&vd, int(n));
       pos += n;
     }
@@ -73,6 +72,18 @@ std::vector<std::uint8_t> encodeOgg(const Stereo& audio, float quality, std::uin
   vorbis_dsp_clear(&vd);
   vorbis_comment_clear(&vc);
   vorbis_info_clear(&vi);
+  return bytes;
+}
+
+std::vector<std::uint8_t> encodeOgg(const Stereo& audio, float quality, std::uint32_t serial) {
+  auto bytes = encodeOgg(2, kSampleRate, audio.frames(), quality, serial,
+                         [&](float* const* out, std::size_t first, std::size_t n) {
+                           for (std::size_t i = 0; i < n; ++i) {
+                             out[0][i] = std::max(-1.f, std::min(1.f, audio.left[first + i]));
+                             out[1][i] = std::max(-1.f, std::min(1.f, audio.right[first + i]));
+                           }
+                         });
+  if (bytes.empty()) throw std::runtime_error("vorbis encoder refused the settings");
   return bytes;
 }
 
