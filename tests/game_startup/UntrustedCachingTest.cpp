@@ -142,7 +142,8 @@ TEST_F(UntrustedCaching, BrokenCharacterAtlasesAreRefusedAndTheTitleIsReached) {
     ASSERT_TRUE(title);
     for (const char* name : {"BOYFRIEND", "GF_assets", "DADDY_DEAREST", "Mom_Assets", "bfCar"}) {
         const std::string id = std::string("shared:") + kCharacters + name + ".png";
-        EXPECT_TRUE(capture.contains("cannot decode image asset \"" + id + "\"")) << name;
+        // The worker decodes the bytes itself and names the asset in its line.
+        EXPECT_TRUE(capture.contains("cannot decode " + id + ": ")) << name;
         EXPECT_FALSE(FlxG::bitmap.checkCache(id)) << name;
     }
     EXPECT_TRUE(capture.contains("Finished caching..."));
