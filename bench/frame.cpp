@@ -145,11 +145,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::shared_ptr<FlxState> first = std::make_shared<Busy>();
-    FlxGame::Options opt;
-    opt.steppedClock = true;
-    opt.headless = true;
     FlxG::fixedTimestep = true;
-    std::shared_ptr<FlxGame> game = std::make_shared<FlxGame>(W, H, [&] { return first; }, 1, 120, 120, true, false, opt);
+    auto game = std::make_shared<FlxGame>(FlxGame::Options{.gameWidth = W,
+                                                           .gameHeight = H,
+                                                           .initialState = [&] { return first; },
+                                                           .updateFramerate = 120,
+                                                           .drawFramerate = 120,
+                                                           .steppedClock = true,
+                                                           .headless = true});
     window->stage().addChild(game);
     game->step(kFrame);
     Figures busyC = measure(*game, *window, frames, false);

@@ -293,13 +293,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     eng::setTraceSink([](const std::string&) {});
-    auto game = std::make_unique<FlxGame>(1280, 720, [] { return std::make_shared<FlxState>(); }, 1, 120, 120, true,
-                                          false, [] {
-                                              FlxGame::Options o;
-                                              o.steppedClock = true;
-                                              o.headless = true;
-                                              return o;
-                                          }());
+    auto game = std::make_unique<FlxGame>(FlxGame::Options{.gameWidth = 1280,
+                                                           .gameHeight = 720,
+                                                           .initialState = [] { return std::make_shared<FlxState>(); },
+                                                           .updateFramerate = 120,
+                                                           .drawFramerate = 120,
+                                                           .steppedClock = true,
+                                                           .headless = true});
     FlxG::fixedTimestep = true;
     const double frameMs = 1000.0 / 120;
     game->step(frameMs);

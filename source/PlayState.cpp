@@ -1841,8 +1841,7 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
 
 namespace {
 
-bool saveFlag(const char* key) { return FlxG::save && FlxG::save->get(key).asBool(); }
-eng::Value saveValue(const char* key) { return FlxG::save ? FlxG::save->get(key) : eng::Value(); }
+// saveFlag and saveValue are the set-up block's.
 
 std::string animName(const FlxSprite& s) { return s.animation.curAnim() ? s.animation.name() : std::string(); }
 

@@ -36,10 +36,13 @@ TEST_F(Song_, BotPlayReachesTheSongEndWithEveryNoteSick) {
     window.reset();
     eng::audio::closeOutput();
     ASSERT_TRUE(eng::audio::openOutput(eng::audio::OutputKind::Loopback));
-    FlxGame::Options opt;
-    opt.steppedClock = true;
-    opt.headless = true;
-    game = std::make_unique<FlxGame>(1280, 720, [] { return std::make_shared<FlxState>(); }, 1, 25, 25, true, false, opt);
+    game = std::make_unique<FlxGame>(FlxGame::Options{.gameWidth = 1280,
+                                                      .gameHeight = 720,
+                                                      .initialState = [] { return std::make_shared<FlxState>(); },
+                                                      .updateFramerate = 25,
+                                                      .drawFramerate = 25,
+                                                      .steppedClock = true,
+                                                      .headless = true});
     FlxG::fixedTimestep = true;
     game->step(kFrameMs);
     FlxG::save = save;
