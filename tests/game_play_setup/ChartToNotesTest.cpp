@@ -90,18 +90,20 @@ TEST_F(ChartToNotes, TableOfCharts) {
         auto ps = play(chart);
         ASSERT_TRUE(ps);
         EXPECT_EQ(PlayState::curSong, "Chart Case");
-        ASSERT_EQ(ps->unspawnNotes.size(), c.expected.size());
+        const auto all = generatedNotes();
+        ASSERT_EQ(all.size(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i) {
-            const auto& n = ps->unspawnNotes[i];
+            const auto& n = all[i];
             const NoteView& e = c.expected[i];
             EXPECT_EQ(n->strumTime, e.time) << i;
             EXPECT_EQ(n->noteData, e.lane) << i;
             EXPECT_EQ(n->mustPress, e.mustPress) << i;
             EXPECT_EQ(n->isSustainNote, e.sustain) << i;
             EXPECT_EQ(n->scrollFactor.x, 0) << i;
-            // The player's notes sit on the right half.
-            if (!e.sustain) EXPECT_EQ(n->x, 50 + Note::swagWidth * e.lane + (e.mustPress ? 640 : 0)) << i;
-            if (e.sustain) EXPECT_EQ(n->getPrevNote(), ps->unspawnNotes[i - 1]) << i;
+            // The player's notes sit on the right half until they spawn and follow their receptor.
+            const bool spawned = i + ps->unspawnNotes.size() < all.size();
+            if (!e.sustain && !spawned) EXPECT_EQ(n->x, 50 + Note::swagWidth * e.lane + (e.mustPress ? 640 : 0)) << i;
+            if (e.sustain) EXPECT_EQ(n->getPrevNote(), all[i - 1]) << i;
         }
         EXPECT_TRUE(ps->generatedMusic);
     }
@@ -120,8 +122,9 @@ TEST_F(ChartToNotes, BadTempoPlaysAt100AndLongSustainsAreCut) {
         ASSERT_TRUE(ps);
         EXPECT_EQ(Conductor::bpm, 100);
         EXPECT_EQ(Conductor::stepCrochet, 150);
-        ASSERT_EQ(ps->unspawnNotes.size(), 1u + 10000u);
-        EXPECT_EQ(ps->unspawnNotes.back()->strumTime, 150.0 * 10000);
+        const auto all = generatedNotes();
+        ASSERT_EQ(all.size(), 1u + 10000u);
+        EXPECT_EQ(all.back()->strumTime, 150.0 * 10000);
         bool traced = false;
         for (auto& l : trace.lines()) traced |= l.find("playing at 100") != std::string::npos;
         EXPECT_TRUE(traced);
@@ -173,7 +176,7 @@ TEST_F(OffsetMarker, MissingMarkerIsCreatedWithTheCurrentOffset) {
     Value chart = play_test::makeChart("Bopeebo");
     ps = play(chart);
     EXPECT_EQ(markers(), std::vector<std::string>{"20.offset"});
-    EXPECT_EQ(ps->unspawnNotes.front()->strumTime, 100 + 20);
+    EXPECT_EQ(generatedNotes().front()->strumTime, 100 + 20);
 }
 
 TEST_F(OffsetMarker, MarkerNamesGiveTheOffset) {
@@ -226,8 +229,8 @@ TEST_F(OffsetMarker, ScriptFileTurnsOptimiseOff) {
     ASSERT_TRUE(ps);
     EXPECT_TRUE(ps->executeModchart);
     EXPECT_FALSE(PlayStateChangeables::Optimize);
-    // Until the script host runs scripts the song plays as if it had none.
-    EXPECT_EQ(PlayState::luaModchart, nullptr);
+    // The script, here one that defines no event, runs in its host.
+    EXPECT_NE(PlayState::luaModchart, nullptr);
 }
 
 }  // namespace

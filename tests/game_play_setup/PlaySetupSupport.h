@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         havePack = game_test::registerPack();
-        if (!havePack) GTEST_SKIP() << "asset pack not generated";
+        if (!havePack) SKIP_OR_FAIL_UNDER_CI() << "asset pack not generated";
         window = eng::gfx::createHeadlessWindow(1280, 720);
         game = testing_support::makeSteppedGame([] { return std::make_shared<FlxState>(); }, 1280, 720);
         step();
@@ -108,6 +108,18 @@ protected:
         step();
         ps = std::dynamic_pointer_cast<PlayState>(FlxG::state);
         return ps;
+    }
+
+    // Every note the chart became, in chart order: the frame that installs the screen already
+    // moves the first ones from `unspawnNotes` into the `notes` group, one per frame.
+    std::vector<std::shared_ptr<Note>> generatedNotes() const {
+        std::vector<std::shared_ptr<Note>> out;
+        if (!ps) return out;
+        if (ps->notes)
+            for (auto& n : ps->notes->members)
+                if (n) out.push_back(n);
+        out.insert(out.end(), ps->unspawnNotes.begin(), ps->unspawnNotes.end());
+        return out;
     }
 
     // Index of `obj` among the play screen's members, -1 when absent.

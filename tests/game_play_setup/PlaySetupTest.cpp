@@ -170,7 +170,7 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
             << receptor->graphic()->key;
     }
     EXPECT_TRUE(ps->generatedMusic);
-    EXPECT_EQ(ps->unspawnNotes.size(), 8u);
+    EXPECT_EQ(generatedNotes().size(), 8u);
     EXPECT_TRUE(ps->startingSong);
     EXPECT_TRUE(ps->startedCountdown);
     EXPECT_NEAR(Conductor::songPosition, -5 * 500, 10);  // five beats at 120 BPM, one frame on
@@ -187,7 +187,8 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
     std::string mark = c.difficulty == 3 ? "Bopeebo - " : "Bopeebo - Normal";
     if (Main::watermarks) mark += " | VE " + MainMenuState::velkEngineVer;
     EXPECT_EQ(ps->velkEngineWatermark->text(), mark);
-    EXPECT_EQ(ps->scoreTxt->x, ps->originalX);
+    // The score line is centred on the spot set-up chose, every frame.
+    EXPECT_EQ(ps->scoreTxt->x, ps->originalX - double(ps->scoreTxt->text().size()) * ps->scoreTxt->frameHeight / 2 + 335);
     EXPECT_NEAR(ps->iconP1->y, ps->healthBar->y - ps->iconP1->height / 2, 1e-9);
 
     // The replay record and the key listener.
@@ -306,20 +307,20 @@ TEST_F(PlaySetup, OptimiseModeBuildsNoStageAndShowsNoCharacters) {
     EXPECT_EQ(PlayState::strumLineNotes->length(), 4);
     EXPECT_EQ(PlayState::cpuStrums->length(), 0);
     EXPECT_DOUBLE_EQ(PlayState::playerStrums->members[0]->x, 415);
-    for (auto& n : ps->unspawnNotes) EXPECT_TRUE(n->mustPress);
+    for (auto& n : generatedNotes()) EXPECT_TRUE(n->mustPress);
 }
 
 TEST_F(PlaySetup, NullSongLoadsTheTutorialAndAnEmptyRecordStillPlays) {
     auto ps = play(eng::Value());
     ASSERT_TRUE(ps);
     EXPECT_EQ(PlayState::SONG.get("song").asString(), "Tutorial");
-    EXPECT_FALSE(ps->unspawnNotes.empty());
+    EXPECT_FALSE(generatedNotes().empty());
 
     eng::TraceCapture trace;
     ps = play(eng::Value(17));  // not a song record
     ASSERT_TRUE(ps);
     EXPECT_TRUE(PlayState::SONG.isRecord());
-    EXPECT_TRUE(ps->unspawnNotes.empty());
+    EXPECT_TRUE(generatedNotes().empty());
     EXPECT_EQ(PlayState::curStage, "stage");
     EXPECT_EQ(Conductor::bpm, 100);
 }
