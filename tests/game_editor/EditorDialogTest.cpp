@@ -153,6 +153,14 @@ TEST_F(EditorDialog, EnterSavesThenLeavesForThePlayScreenWithTheEditedChart) {
     for (const auto& e : *PlayState::SONG.get("notes").asList()->at(0).get("sectionNotes").asList())
         found = found || editor_test::nums(e) == std::vector<double>{400, 3, 0};
     EXPECT_TRUE(found);
+    // The play screen built its notes from the edited chart: the added one is among them.
+    step(2);
+    bool spawned = false;
+    for (const auto& n : play->unspawnNotes)
+        spawned = spawned || (n && !n->isSustainNote && n->strumTime == 400 && n->noteData == 3);
+    for (const auto& n : play->notes->members)
+        spawned = spawned || (n && !n->isSustainNote && n->strumTime == 400 && n->noteData == 3);
+    EXPECT_TRUE(spawned);
 }
 
 }  // namespace
