@@ -500,33 +500,41 @@ void ChartingState::saveLevel() {
     auto file = std::make_shared<openfl::FileReference>();
     _file = file;
     std::weak_ptr<ChartingState> self = std::static_pointer_cast<ChartingState>(shared_from_this());
-    std::weak_ptr<openfl::FileReference> handle = file;
-    auto on = [self, handle](int outcome) {
-        return [self, handle, outcome](openfl::Event& e) {
-            auto editor = self.lock();
-            auto f = handle.lock();
+    using Handler = void (ChartingState::*)(openfl::Event&);
+    auto on = [self](Handler handler) {
+        return [self, handler](openfl::Event& e) {
             // An outcome that arrives after the editor is gone is dropped.
-            if (!editor || editor->isDestroyed() || !f) return;
-            std::string text;
-            if (auto* io = dynamic_cast<openfl::IOErrorEvent*>(&e)) text = io->text;
-            editor->onSaveOutcome(f, outcome, text);
+            auto editor = self.lock();
+            if (editor && !editor->isDestroyed()) ((*editor).*handler)(e);
         };
     };
-    file->addEventListener(openfl::Event::COMPLETE, on(kSaved));
-    file->addEventListener(openfl::Event::CANCEL, on(kDismissed));
-    file->addEventListener(openfl::IOErrorEvent::IO_ERROR, on(kFailed));
+    file->addEventListener(openfl::Event::COMPLETE, on(&ChartingState::onSaveComplete));
+    file->addEventListener(openfl::Event::CANCEL, on(&ChartingState::onSaveCancel));
+    file->addEventListener(openfl::IOErrorEvent::IO_ERROR, on(&ChartingState::onSaveError));
     file->save(eng::text::trim(data), eng::text::toLower(pathTitle()) + ".json");
 }
 
-void ChartingState::onSaveOutcome(const std::shared_ptr<openfl::FileReference>& handle, int outcome,
-                                  const std::string& text) {
-    if (handle == _file) _file.reset();
+void ChartingState::onSaveComplete(openfl::Event& e) { onSaveOutcome(e.target, kSaved, ""); }
+
+void ChartingState::onSaveCancel(openfl::Event& e) { onSaveOutcome(e.target, kDismissed, ""); }
+
+void ChartingState::onSaveError(openfl::Event& e) {
+    auto* io = dynamic_cast<openfl::IOErrorEvent*>(&e);
+    onSaveOutcome(e.target, kFailed, io ? io->text : "");
+}
+
+void ChartingState::onSaveOutcome(openfl::EventDispatcher* handle, int outcome, const std::string& text) {
+    // Each dialog is told apart by its handle: only the newest is `_file`, only ENTER's leaves.
+    auto is = [handle](const std::shared_ptr<openfl::FileReference>& f) {
+        return f && static_cast<openfl::EventDispatcher*>(f.get()) == handle;
+    };
+    if (is(_file)) _file.reset();
     if (outcome == kFailed) {
         TRACE("Save failed: " + text);
         saveFailedFor = 3;
         curWhat = "Save failed";
     }
-    if (leaving && handle == leaveFile_) {
+    if (leaving && is(leaveFile_)) {
         leaveFile_.reset();
         leaveToPlayState();
     }

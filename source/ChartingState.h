@@ -32,8 +32,10 @@ class FlxUITabMenu;
 class HealthIcon;
 class Note;
 namespace openfl {
+class Event;
+class EventDispatcher;
 class FileReference;
-}
+}  // namespace openfl
 
 class ChartingState : public MusicBeatState {
     ECLASS(ChartingState, MusicBeatState)
@@ -138,6 +140,10 @@ public:
 
     // [SECTION] Saving and loading
     void saveLevel();
+    // The three outcomes of a save dialog (the event's target is the dialog's handle).
+    void onSaveComplete(openfl::Event& e);
+    void onSaveCancel(openfl::Event& e);
+    void onSaveError(openfl::Event& e);
     void autosaveSong();
     void loadAutosave();
     void loadJson(const std::string& song);
@@ -195,7 +201,7 @@ private:
     void deleteNotes(const std::vector<std::shared_ptr<Note>>& notes);
     void selectNotes(const std::vector<std::shared_ptr<Note>>& notes);
     void handleInput(double elapsed);
-    void onSaveOutcome(const std::shared_ptr<openfl::FileReference>& handle, int outcome, const std::string& text);
+    void onSaveOutcome(openfl::EventDispatcher* handle, int outcome, const std::string& text);
     void leaveToPlayState();
     double timedSavePeriod() const;
     void replaceChart(const eng::Value& song, const std::string& source);
