@@ -151,6 +151,24 @@ TEST_F(EditorTest, ClickOnANoteDeletesOnlyItsOwnLaneAndUndoRestoresIt) {
     EXPECT_EQ(entries(0).size(), 2u);
 }
 
+TEST_F(EditorTest, UndoRightAfterAnAddDeletesIt) {
+    clickCell(3, 12);
+    ASSERT_EQ(entries(0).size(), 5u);
+    eng::Value added = entries(0).back();
+    hold(FlxKey::CONTROL, true);
+    press(FlxKey::Z);
+    hold(FlxKey::CONTROL, false);
+    step();
+    ASSERT_EQ(entries(0).size(), 4u);
+    for (const auto& e : entries(0)) EXPECT_FALSE(e == added);
+    // Once more: the note comes back, the same entry.
+    hold(FlxKey::CONTROL, true);
+    press(FlxKey::Z);
+    hold(FlxKey::CONTROL, false);
+    ASSERT_EQ(entries(0).size(), 5u);
+    EXPECT_TRUE(entries(0).back() == added);
+}
+
 TEST_F(EditorTest, ControlClickSelectsAndSustainKeysChangeTheSelection) {
     auto n1 = drawnAt(400, 1);
     ASSERT_TRUE(n1);

@@ -92,6 +92,17 @@ TEST_F(EditorTest, ShiftMovesEveryNoteAndAppendsSectionsAsNeeded) {
     EXPECT_EQ(nums(entries(0)[0])[0], before + 12);
 }
 
+TEST_F(EditorTest, ResetChartEmptiesEverySectionAndRewinds) {
+    editor->changeSection(2);
+    step();
+    openTab("Song");
+    clickWidget(button(editor->ui.song, "Reset Chart"));
+    for (int i = 0; i < editor->sectionCount(); ++i) EXPECT_TRUE(entries(i).empty()) << "section " << i;
+    EXPECT_EQ(editor->curSection, 0);
+    EXPECT_DOUBLE_EQ(FlxG::sound->music->time(), 0);
+    EXPECT_EQ(editor->sectionCount(), 4);
+}
+
 TEST_F(EditorTest, SectionPanelWidgetsWriteTheSection) {
     openTab("Section");
     // The length stepper stops at 4 and stores 4.
