@@ -102,6 +102,9 @@ const std::vector<std::shared_ptr<OptionCategory>>& OptionsMenu::categories() co
 
 void OptionsMenu::create() {
     instance = std::static_pointer_cast<OptionsMenu>(shared_from_this());
+    // Free play builds this screen first and sets the flag after, in the same frame (so that a song
+    // started in that frame can still win): the flag as it stands now decides the mode.
+    chalMode = FreeplayState::isChallenge;
 
     auto menuBG = std::make_shared<FlxSprite>(0, 0);
     menuBG->loadGraphic(Paths::image("menuDesat"));

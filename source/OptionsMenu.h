@@ -4,7 +4,7 @@
 // entry, or anywhere else the saved audio `offset` (SHIFT held: every frame; otherwise per press).
 // The bottom line shows the offset, or the selected value entry's value line, and the description.
 //
-// In challenge mode (FreeplayState::isChallenge when built) only "Challenges" is listed over a red
+// In challenge mode (FreeplayState::isChallenge when created) only "Challenges" is listed over a red
 // backdrop, and BACK from the list returns to free play; otherwise BACK returns to the main menu.
 // Every frame it switches the colour filters by the save keys and writes the save slot when its
 // content changed. While `acceptInput` is false (the key-binding sub-state clears it) input is

@@ -582,6 +582,17 @@ TEST_F(OptionsTest, ChallengeModeListsTheChallengesAloneAndReturnsToFreePlay) {
     EXPECT_EQ(rowTexts(*current<OptionsMenu>()), (std::vector<std::string>{"Gameplay", "Appearance", "Misc"}));
 }
 
+TEST_F(OptionsTest, FreePlaysXOpensChallengeMode) {
+    start<FreeplayState>([] { return std::make_shared<FreeplayState>(); });
+    seconds(0.5);
+    press(FlxKey::X);
+    frames(1);
+    auto menu = current<OptionsMenu>();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->chalMode);
+    EXPECT_EQ(rowTexts(*menu), (std::vector<std::string>{"Challenges"}));
+}
+
 TEST(ChallengeEntries, EveryModifierFlipsItsStaticWithItsTexts) {
     game_test::freshSave();
     options_test::clearChallenges();
