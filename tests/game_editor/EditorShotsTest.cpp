@@ -22,30 +22,31 @@ protected:
 
 constexpr int kCell1R = 0xE7, kCell1G = 0xE6, kCell1B = 0xE6;
 
-TEST_F(EditorShots, EditorWithNotesAndEachPanel) {
+// One screenshot per panel: the grid with its notes on the left, the panel on the right.
+class EditorPanelShot : public EditorShots, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EditorPanelShot, EditorWithNotesAndThePanelOpen) {
+    const std::string tab = GetParam();
     moveScreen(1200, 700);  // the mouse away from the grid and the panels
     // The grid sits at x 320 to 640 on screen (the camera follows the strum line), its top at 358.
     EXPECT_DOUBLE_EQ(screenX(0), 320);
     EXPECT_DOUBLE_EQ(screenY(editor->gridBG->y), 358);
-    for (const char* tab : {"Song", "Section", "Note", "Assets"}) {
-        SCOPED_TRACE(tab);
-        openTab(tab);
-        step(2);
-        shot(std::string("editor-") + tab + ".png");
-        // Cell (5, 1) is the first grid colour; the divider at x 480 is black.
-        EXPECT_TRUE(near(pixel(540, 420), kCell1R, kCell1G, kCell1B));
-        auto line = pixel(480, 420);
-        EXPECT_TRUE(near(line, 0, 0, 0)) << line[0] << "," << line[1] << "," << line[2];
-        // The sustain bar of [400, 1, 200]: white, 8 wide, under its note.
-        EXPECT_TRUE(near(pixel(384, 600), 255, 255, 255));
-        // The panel body.
-        auto body = pixel(930, 300);
-        EXPECT_TRUE(near(body, 0x3C, 0x3C, 0x44)) << body[0] << "," << body[1] << "," << body[2];
-    }
+    openTab(tab);
+    step(2);
+    shot("editor-" + tab + ".png");
+    const std::vector<uint8_t> picture = game->readPixels();
+    // Cell (5, 1) is the first grid colour; the divider at x 480 is black.
+    EXPECT_TRUE(near(at(picture, 540, 420), kCell1R, kCell1G, kCell1B));
+    auto line = at(picture, 480, 420);
+    EXPECT_TRUE(near(line, 0, 0, 0)) << line[0] << "," << line[1] << "," << line[2];
+    // The sustain bar of [400, 1, 200]: white, 8 wide, under its note.
+    EXPECT_TRUE(near(at(picture, 384, 600), 255, 255, 255));
+    // The panel body.
+    auto body = at(picture, 930, 300);
+    EXPECT_TRUE(near(body, 0x3C, 0x3C, 0x44)) << body[0] << "," << body[1] << "," << body[2];
     // The lane-0 note at the top-left cell is drawn over the grid: many of its pixels are neither
     // grid colour nor the white cursor square under it.
     int drawn = 0;
-    const std::vector<uint8_t> picture = game->readPixels();
     for (int y = 358; y < 398; ++y)
         for (int x = 320; x < 360; ++x) {
             auto p = at(picture, x, y);
@@ -53,6 +54,8 @@ TEST_F(EditorShots, EditorWithNotesAndEachPanel) {
         }
     EXPECT_GT(drawn, 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Panels, EditorPanelShot, ::testing::Values("Song", "Section", "Note", "Assets"));
 
 TEST_F(EditorShots, SaveDialogOverTheEditor) {
     std::filesystem::create_directories(dir / "charts");
