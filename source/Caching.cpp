@@ -1,3 +1,10 @@
+// The caching screen: progress text, the worker that reads and decodes the pack, the hand-over to the title.
+//
+// [SECTION] Helpers
+// [SECTION] Construction and progress text
+// [SECTION] The screen
+// [SECTION] The caching worker
+// [SECTION] By-name access
 #include "Caching.h"
 
 #include <algorithm>
@@ -33,6 +40,7 @@
 
 double Caching::phasePause = 0.1;
 
+// [SECTION] Helpers
 namespace {
 
 const char* const kLoadingLines = "LoadingTextByTobrin";
@@ -112,6 +120,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 }  // namespace
 
+// [SECTION] Construction and progress text
 Caching::Caching(std::shared_ptr<TransitionData> transIn, std::shared_ptr<TransitionData> transOut)
     : MusicBeatState(std::move(transIn), std::move(transOut)) {}
 
@@ -143,6 +152,7 @@ double Caching::progressAlpha(int done, int toBeDone) {
     return HelperFunctions::truncateFloat(p, 2) / 100.0;
 }
 
+// [SECTION] The screen
 void Caching::create() {
     if (FlxG::mouse) FlxG::mouse->hide();
     FlxG::worldBounds = FlxRect(0, 0, 0, 0);
@@ -212,6 +222,7 @@ void Caching::destroy() {
     MusicBeatState::destroy();
 }
 
+// [SECTION] The caching worker
 void Caching::cache() {
     // Items are read and decoded here; the main thread puts them into the caches at the start of
     // its next frame. The weak reference keeps a task from touching a screen that has gone.
@@ -308,6 +319,7 @@ void Caching::cache() {
     });
 }
 
+// [SECTION] By-name access
 ECLASS_REGISTER(Caching,
     .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
     .propertyFn("toBeDone", [](Caching& c) { return eng::Value(c.toBeDone.load()); },

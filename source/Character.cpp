@@ -1,3 +1,8 @@
+// Character: the table of characters (atlas, animations, offsets, closing steps), posing and dancing.
+//
+// [SECTION] The character table
+// [SECTION] Character
+// [SECTION] By-name access
 #include "Character.h"
 
 #include <functional>
@@ -431,6 +436,7 @@ void Character::update(double elapsed) {
     FlxSprite::update(elapsed);
 }
 
+// [SECTION] By-name access
 eng::Value Character::curCharacterValue() const {
     return curCharacterNull_ ? eng::Value() : eng::Value(curCharacter);
 }

@@ -1,3 +1,10 @@
+// Controls: the game's actions, their default and saved bindings, devices and by-name access.
+//
+// [SECTION] Enums
+// [SECTION] The binding table
+// [SECTION] Construction and queries
+// [SECTION] Bindings
+// [SECTION] By-name access
 #include "Controls.h"
 
 #include <algorithm>

@@ -1,3 +1,9 @@
+// DiscordClient: the presence thread and its IPC connection to a local Discord client.
+//
+// [SECTION] Shared state of the presence thread
+// [SECTION] IPC connection
+// [SECTION] The presence thread's body
+// [SECTION] Static operations
 #include "Discord.h"
 
 #include <fcntl.h>
@@ -12,12 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "core/Json.h"
+#include "core/MainThreadQueue.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
 #include "core/Value.h"
+#include "core/Worker.h"
 
 using eng::Value;
 
@@ -36,11 +43,9 @@ std::function<void(const DiscordPresence&)> gListener;
 std::mutex gSlotMutex;
 std::optional<DiscordPresence> gSlot;
 
-// One presence thread per process; gStop ends its loop and wakes its wait.
-std::mutex gThreadMutex;
-std::thread gThread;
+// gStop ends the presence thread's loop and wakes its wait. The thread itself (gWorker) is declared
+// further down, after everything it touches, so it is joined before that state goes away.
 std::atomic<bool> gStop{false};
-std::atomic<bool> gRunning{false};
 std::mutex gWaitMutex;
 std::condition_variable gWake;
 
@@ -57,7 +62,9 @@ void handOver(const DiscordPresence& p) {
     if (l) l(p);
 }
 
-// [SECTION] IPC connection: frames of (opcode, length) as two little-endian 32-bit words, then JSON
+// [SECTION] IPC connection
+// A frame is (opcode, length) as two little-endian 32-bit words, then that many bytes of JSON.
+// A frame is (opcode, length) as two little-endian 32-bit words, then that many bytes of JSON.
 enum Op : uint32_t { HANDSHAKE = 0, FRAME = 1, CLOSE = 2, PING = 3, PONG = 4 };
 
 constexpr auto kConnectTimeout = std::chrono::milliseconds(1000);
@@ -327,6 +334,8 @@ DiscordClient::DiscordClient() {
 
 // [SECTION] Static operations
 namespace {
+// One presence thread per process, started and joined on the main thread.
+eng::Worker gWorker;
 // Joins the presence thread when the process ends without an exit event.
 struct ThreadGuard {
     ~ThreadGuard() { DiscordClient::shutdown(); }
@@ -334,35 +343,23 @@ struct ThreadGuard {
 }  // namespace
 
 void DiscordClient::initialize() {
-    std::lock_guard<std::mutex> lock(gThreadMutex);
-    if (gThread.joinable()) return;
+    ENG_ASSERT_MAIN_THREAD("DiscordClient::initialize");
+    if (gWorker.joinable()) return;
     if (const char* id = std::getenv("VELK_DISCORD_APP_ID"); id && *id) applicationId = id;
     gStop = false;
-    gRunning = true;
-    gThread = std::thread([] {
-        DiscordClient client;
-        gRunning = false;
-    });
+    gWorker = eng::Worker([] { DiscordClient client; });
     TRACE("Discord Client initialized");
 }
 
 void DiscordClient::shutdown() {
-    std::thread t;
+    ENG_ASSERT_MAIN_THREAD("DiscordClient::shutdown");
+    if (!gWorker.joinable()) return;
     {
-        std::lock_guard<std::mutex> lock(gThreadMutex);
-        if (!gThread.joinable()) return;
-        {
-            std::lock_guard<std::mutex> wl(gWaitMutex);
-            gStop = true;
-        }
-        gWake.notify_all();
-        t = std::move(gThread);
+        std::lock_guard<std::mutex> wl(gWaitMutex);
+        gStop = true;
     }
-    if (t.get_id() == std::this_thread::get_id()) {
-        t.detach();
-        return;
-    }
-    t.join();
+    gWake.notify_all();
+    gWorker.join();
     std::lock_guard<std::mutex> lock(gSlotMutex);
     gSlot.reset();
 }
@@ -370,6 +367,7 @@ void DiscordClient::shutdown() {
 void DiscordClient::changePresence(const std::string& details, const std::optional<std::string>& state,
                                    const std::optional<std::string>& smallImageKey, bool hasStartTimestamp,
                                    std::optional<double> endTimestamp) {
+    ENG_ASSERT_MAIN_THREAD("DiscordClient::changePresence");
     double start = 0;
     if (hasStartTimestamp)
         start = static_cast<double>(
@@ -409,10 +407,7 @@ void DiscordClient::setPresenceListener(std::function<void(const DiscordPresence
     gListener = std::move(listener);
 }
 
-bool DiscordClient::running() {
-    std::lock_guard<std::mutex> lock(gThreadMutex);
-    return gThread.joinable() && gRunning;
-}
+bool DiscordClient::running() { return gWorker.joinable() && !gWorker.finished(); }
 
 ECLASS_REGISTER(DiscordClient,
     .staticMethod("initialize", &DiscordClient::initialize)

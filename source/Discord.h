@@ -29,9 +29,10 @@ public:
     // The body of the presence thread: connects and runs the callbacks until shutdown.
     DiscordClient();
 
-    // Starts the presence thread once per process (later calls do nothing while it runs).
+    // Main thread: starts the presence thread (an eng::Worker) once per process; later calls do
+    // nothing while it runs.
     static void initialize();
-    // Stops the loop, closes the connection and joins the thread; safe to call at any time.
+    // Main thread: stops the loop, closes the connection and joins the thread; safe to call at any time.
     static void shutdown();
     // Main thread: hands a presence to the client (details, state or none, small image or none,
     // start now, end after `endTimestamp` ms from now).

@@ -1,3 +1,10 @@
+// The free-play menu: the song list, its rows and icons, best scores, difficulty and the preview.
+//
+// [SECTION] The song list
+// [SECTION] Creation
+// [SECTION] Per frame
+// [SECTION] Selection
+// [SECTION] By-name access
 #include "FreeplayState.h"
 
 #include <algorithm>
@@ -32,6 +39,7 @@
 
 bool FreeplayState::isChallenge = false;
 
+// [SECTION] The song list
 FreeplayState::FreeplayState() : MusicBeatState(nullptr, nullptr) {}
 
 std::vector<SongMetadata> FreeplayState::parseSongList(const std::vector<std::string>& lines) {
@@ -204,6 +212,7 @@ void FreeplayState::update(double elapsed) {
     if (challenge && !songStarted) isChallenge = true;
 }
 
+// [SECTION] Selection
 void FreeplayState::changeSelection(int change) {
     FlxG::sound->play(Paths::sound("scrollMenu"), 0.4);
     if (songs.empty()) return;
@@ -243,6 +252,7 @@ void FreeplayState::changeDiff(int change) {
     diffText->setText(d);
 }
 
+// [SECTION] By-name access
 ECLASS_REGISTER(FreeplayState,
     .field("curSelected", &FreeplayState::curSelected)
     .field("curDifficulty", &FreeplayState::curDifficulty)

@@ -1,3 +1,9 @@
+// HttpsGet: one bounded HTTPS GET over mbedtls with a non-blocking connect and a deadline.
+//
+// [SECTION] Addresses and sockets
+// [SECTION] TLS
+// [SECTION] HTTP helpers
+// [SECTION] The request
 #include "HttpsGet.h"
 
 #include <fcntl.h>
@@ -21,6 +27,7 @@
 
 const char* const HttpsGet::SYSTEM_CA_FILE = "/etc/ssl/certs/ca-certificates.crt";
 
+// [SECTION] Addresses and sockets
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr size_t kMaxHeader = 16 * 1024;
@@ -100,6 +107,7 @@ int connectTo(const Url& url, Clock::time_point deadline, std::string& error) {
     return fd;
 }
 
+// [SECTION] TLS
 int sendCb(void* ctx, const unsigned char* buf, size_t len) {
     int fd = *static_cast<int*>(ctx);
     ssize_t n = ::send(fd, buf, len, MSG_NOSIGNAL);
@@ -162,6 +170,7 @@ int untilDone(Tls& t, Clock::time_point deadline, Step step) {
     }
 }
 
+// [SECTION] HTTP helpers
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
@@ -189,6 +198,7 @@ bool dechunk(const std::string& in, std::string& out) {
 }
 }  // namespace
 
+// [SECTION] The request
 HttpsGet::Result HttpsGet::get(const std::string& url, const Options& options) {
     Result r;
     Url u;

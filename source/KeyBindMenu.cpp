@@ -1,3 +1,11 @@
+// The key-binding screen: four slots for the keyboard and the gamepad, the waiting state, saving.
+//
+// [SECTION] Slots and the save slot
+// [SECTION] Display
+// [SECTION] The state machine
+// [SECTION] Assigning names
+// [SECTION] Saving and leaving
+// [SECTION] By-name access
 #include "KeyBindMenu.h"
 
 #include <algorithm>

@@ -1,3 +1,10 @@
+// The pause menu: its entries, the offset line, selection, choices and leaving the play screen.
+//
+// [SECTION] Helpers
+// [SECTION] Construction and entries
+// [SECTION] Selection and the offset
+// [SECTION] Per frame
+// [SECTION] Leaving and by-name access
 #include "PauseSubState.h"
 
 #include <fcntl.h>
@@ -39,6 +46,7 @@
 const std::vector<std::string> PauseSubState::fullMenu = {"Resume", "Restart Song", "Exit to menu"};
 const std::vector<std::string> PauseSubState::shortMenu = {"Restart Song", "Exit to menu"};
 
+// [SECTION] Helpers
 namespace {
 // Members of the current background-video handler, by name; nothing happens without a handler.
 bool videoFlag(const char* name) {
@@ -81,6 +89,7 @@ bool renameNoReplace(const std::string& from, const std::string& to, std::string
 }
 }  // namespace
 
+// [SECTION] Construction and entries
 PauseSubState::PauseSubState(double, double) : MusicBeatSubstate() {
     menuItems = fullMenu;
 
@@ -161,6 +170,7 @@ void PauseSubState::setOverlayCamera() {
     if (!FlxG::cameras.list.empty()) cameras = {FlxG::cameras.list.back()};
 }
 
+// [SECTION] Selection and the offset
 void PauseSubState::changeSelection(int change) {
     curSelected += change;
     if (curSelected < 0) curSelected = int(menuItems.size()) - 1;
@@ -206,6 +216,7 @@ bool PauseSubState::stepOffset(int d) {
     return true;
 }
 
+// [SECTION] Per frame
 void PauseSubState::update(double elapsed) {
     if (pauseMusic && pauseMusic->volume() < 0.5) pauseMusic->setVolume(pauseMusic->volume() + 0.01 * elapsed);
 
@@ -264,6 +275,7 @@ void PauseSubState::update(double elapsed) {
     }
 }
 
+// [SECTION] Leaving and by-name access
 void PauseSubState::destroy() {
     if (pauseMusic) pauseMusic->destroy();
     MusicBeatSubstate::destroy();

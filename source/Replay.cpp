@@ -1,3 +1,10 @@
+// Replay: the record of one play, its file name, its JSON text and the checked reader, loading and saving.
+//
+// [SECTION] Helpers
+// [SECTION] Files and names
+// [SECTION] The record as text
+// [SECTION] Loading and saving
+// [SECTION] By-name access
 #include "Replay.h"
 
 #include <chrono>
@@ -19,6 +26,7 @@
 
 std::string Replay::version = "1.2";
 
+// [SECTION] Helpers
 namespace {
 
 std::string nowText() {
@@ -68,6 +76,7 @@ eng::Value anaToValue(const Ana& a) {
 
 }  // namespace
 
+// [SECTION] Files and names
 Replay::Replay(std::string path) : path(std::move(path)) {
     replay.timestamp = nowText();
     replay.replayGameVer = version;
@@ -93,6 +102,7 @@ std::string Replay::fileTitle(const std::string& songName) {
     return out;
 }
 
+// [SECTION] The record as text
 std::string Replay::toJsonText(const ReplayRecord& rec) {
     eng::Value r = eng::Value::record();
     r.set("timestamp", rec.timestamp);
@@ -223,6 +233,7 @@ bool Replay::parseRecord(const std::string& text, ReplayRecord& out, std::string
     return true;
 }
 
+// [SECTION] Loading and saving
 void Replay::LoadFromJSON() {
     std::string file = folder() + path;
     TRACE("loading " + file + " replay...");
@@ -294,6 +305,7 @@ void Replay::SaveReplay(const std::vector<eng::Value>& notearray, const std::vec
     replay.ana = rec.ana;
 }
 
+// [SECTION] By-name access
 ECLASS_REGISTER(Replay,
     .constructor<std::string>()
     .field("path", &Replay::path)

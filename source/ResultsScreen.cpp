@@ -1,3 +1,11 @@
+// The results screen: the play's counts, ratios and mean offset, the hit graph, best scores and leaving.
+//
+// [SECTION] Helpers
+// [SECTION] Construction and figures
+// [SECTION] Creation
+// [SECTION] Best scores
+// [SECTION] Per frame
+// [SECTION] By-name access
 #include "ResultsScreen.h"
 
 #include <cmath>
@@ -33,6 +41,7 @@
 #include "input/FlxKey.h"
 #include "input/FlxKeyboard.h"
 
+// [SECTION] Helpers
 namespace {
 
 bool specialWeek() { return PlayState::storyWeek == 7; }
@@ -58,6 +67,7 @@ void playCancel() { FlxG::sound->play(Paths::sound("cancelMenu")); }
 
 }  // namespace
 
+// [SECTION] Construction and figures
 ResultsScreen::ResultsScreen() {
     // The music may be gone by the time the first point is drawn; its length is taken now.
     if (FlxG::sound && FlxG::sound->music) songLength = FlxG::sound->music->length();
@@ -83,6 +93,7 @@ void ResultsScreen::startMusic(const std::string& key, bool looped, double volum
     FlxG::sound->list.push_back(music);
 }
 
+// [SECTION] Creation
 void ResultsScreen::create() {
     FlxSubState::create();
     background = std::make_shared<FlxSprite>(0, 0);
@@ -202,12 +213,14 @@ void ResultsScreen::create() {
     FlxG::sound->play(Paths::sound("results"));
 }
 
+// [SECTION] Best scores
 void ResultsScreen::saveBest() {
     const std::string key = chartKey(songTitle(), false);
     Highscore::saveScore(key, score(), PlayState::storyDifficulty);
     Highscore::saveCombo(key, Ratings::GenerateLetterRank(accuracy()), PlayState::storyDifficulty);
 }
 
+// [SECTION] Per frame
 void ResultsScreen::update(double elapsed) {
     if (music) {
         if (specialWeek()) {
@@ -278,6 +291,7 @@ void ResultsScreen::update(double elapsed) {
     FlxSubState::update(elapsed);
 }
 
+// [SECTION] By-name access
 ECLASS_REGISTER(ResultsScreen,
     .constructor<>()
     .field("songLength", &ResultsScreen::songLength))

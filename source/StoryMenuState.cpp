@@ -1,3 +1,11 @@
+// The story menu: weeks, characters, tracks, difficulty and the week start.
+//
+// [SECTION] Week table and names
+// [SECTION] Creation
+// [SECTION] Per frame
+// [SECTION] Selection
+// [SECTION] Starting a week
+// [SECTION] By-name access
 #include "StoryMenuState.h"
 
 #include <algorithm>
@@ -34,6 +42,7 @@
 #include "input/FlxKey.h"
 #include "input/FlxKeyboard.h"
 
+// [SECTION] Week table and names
 std::vector<bool> StoryMenuState::weekUnlocked(9, true);
 std::string StoryMenuState::downloadURL = "https://vsquorvex.example/download";
 
@@ -289,6 +298,7 @@ void StoryMenuState::updateText() {
     intendedScore = static_cast<int>(Highscore::getWeekScore(curWeek, curDifficulty));
 }
 
+// [SECTION] Starting a week
 void StoryMenuState::selectWeek() {
     if (!weekIsOpen(curWeek)) return;
     // The week starts once: a repeated ACCEPT while its timer runs changes nothing.
@@ -352,6 +362,7 @@ void StoryMenuState::startWeek() {
     FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), true));
 }
 
+// [SECTION] By-name access
 ECLASS_REGISTER(StoryMenuState,
     .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
     .field("scoreText", &StoryMenuState::scoreText)

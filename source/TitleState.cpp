@@ -1,3 +1,11 @@
+// The title screen: the start-up duties, the intro and its beat table, confirmation and the version fetch.
+//
+// [SECTION] Creation: the start-up duties
+// [SECTION] Per frame
+// [SECTION] Intro
+// [SECTION] Intro text lines
+// [SECTION] Credit sprites
+// [SECTION] By-name access
 #include "TitleState.h"
 
 #include <cstdlib>
@@ -425,6 +433,7 @@ void TitleState::addYmlSprite() {
     ymlAnim->y += 122;
 }
 
+// [SECTION] By-name access
 ECLASS_REGISTER(TitleState,
     .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
     .field("blackScreen", &TitleState::blackScreen)

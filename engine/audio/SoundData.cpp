@@ -1,4 +1,9 @@
 // Ogg Vorbis decoding and encoding, sound data and the sound cache.
+//
+// [SECTION] Memory callbacks
+// [SECTION] Decode / encode
+// [SECTION] SoundData
+// [SECTION] Byte reader and cache
 #include "audio/SoundData.h"
 
 #include <vorbis/codec.h>

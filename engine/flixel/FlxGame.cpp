@@ -1,3 +1,12 @@
+// FlxGame: the frame loop, screen switching, and drawing the cameras to the game picture or the window.
+//
+// [SECTION] Construction and settings
+// [SECTION] Requests
+// [SECTION] The frame
+// [SECTION] Switching screens
+// [SECTION] Drawing
+// [SECTION] Reading the picture
+// [SECTION] By-name access
 #include "flixel/FlxGame.h"
 
 #include <algorithm>
@@ -39,6 +48,7 @@ namespace {
 lime::Window* currentWindow() { return lime::Application::current().window(); }
 }  // namespace
 
+// [SECTION] Construction and settings
 FlxGame::FlxGame(Options options)
     : initialState_(options.initialState), options_(std::move(options)), impl_(std::make_unique<Impl>()) {
   int w = options_.gameWidth, h = options_.gameHeight;
@@ -124,6 +134,7 @@ void FlxGame::setFrameCap(double fps) {
 
 void FlxGame::setFilters(std::shared_ptr<FlxFilterList> f) { filters_ = std::move(f); }
 
+// [SECTION] Requests
 void FlxGame::requestState(std::shared_ptr<FlxState> next) {
   if (!next) return;
   std::lock_guard<std::mutex> lock(requestMutex_);
@@ -140,6 +151,7 @@ std::shared_ptr<FlxState> FlxGame::requestedState() const {
   return requested_;
 }
 
+// [SECTION] The frame
 void FlxGame::step(double ms) {
   if (!std::isfinite(ms) || ms < 0) ms = 0;
   if (currentWindow()) eng::gfx::pumpEvents();
@@ -215,6 +227,7 @@ void FlxGame::updateStep(double seconds) {
   FlxG::signals.postUpdate.dispatch();
 }
 
+// [SECTION] Switching screens
 void FlxGame::switchState() {
   std::shared_ptr<FlxState> next;
   {
@@ -248,6 +261,7 @@ void FlxGame::switchState() {
   FlxG::signals.postStateSwitch.dispatch();
 }
 
+// [SECTION] Drawing
 namespace {
 
 bool whole(double v) { return std::isfinite(v) && v == std::floor(v); }
@@ -463,6 +477,7 @@ void FlxGame::render(eng::gfx::Renderer& r, const openfl::Matrix& world, double 
   openfl::Sprite::render(r, world, parentAlpha);
 }
 
+// [SECTION] Reading the picture
 std::vector<uint8_t> FlxGame::readPixels() const {
   eng::gfx::Renderer* r = eng::gfx::Renderer::current();
   if (!r || !impl_->outputTarget) return {};
@@ -496,6 +511,7 @@ bool FlxGame::savePNG(const std::string& path) const {
 
 eng::gfx::Renderer* FlxGame::renderer() const { return eng::gfx::Renderer::current(); }
 
+// [SECTION] By-name access
 ECLASS_REGISTER(FlxGame,
     .property("ticks", &FlxGame::ticks, nullptr)
     .field("filtersEnabled", &FlxGame::filtersEnabled)

@@ -2,10 +2,11 @@
 // The game object: owns the frame loop (update and draw rates, fixed or variable step), installs
 // screens, draws the cameras onto the game picture and that picture onto the window.
 //
-// Frame order: drain eng::MainThreadQueue -> install a requested screen -> poll window events ->
-// input update -> update steps (sound, plugins: tweens and timers, screen and sub-screens, cameras)
-// -> draw (cameras, then the game picture with its filters, or the cameras straight onto the
-// window when no intermediate picture is needed) -> swap.
+// Frame order: poll window events (the run loop, or step() when there is a window) -> drain
+// eng::MainThreadQueue -> install a requested screen -> input update -> update steps (sound,
+// plugins: tweens and timers, screen and sub-screens, cameras) -> draw (cameras, then the game
+// picture with its filters, or the cameras straight onto the window when no intermediate picture
+// is needed) -> swap (the run loop).
 //
 // Headless use (tests): construct with a stepped clock (FlxGame::Options::steppedClock) and call
 // step(ms) for each frame; readPixels() returns the last drawn game picture. A stepped game is also

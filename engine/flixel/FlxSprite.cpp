@@ -1,3 +1,9 @@
+// FlxSprite: a graphic or frames, its size, hit box and origin, its update and its drawing.
+//
+// [SECTION] Graphics and frames
+// [SECTION] Size, hit box and origin
+// [SECTION] Update and drawing
+// [SECTION] By-name access
 #include "flixel/FlxSprite.h"
 
 #include <cmath>
@@ -11,6 +17,7 @@
 #include "flixel/FlxTileFrames.h"
 #include "gfx/BitmapData.h"
 
+// [SECTION] Graphics and frames
 FlxSprite::FlxSprite(double px, double py, const std::string& simpleGraphic) : FlxObject(px, py) {
   if (!simpleGraphic.empty()) loadGraphic(simpleGraphic);
 }
@@ -86,6 +93,7 @@ const FlxFrame* FlxSprite::frame() const {
 
 std::shared_ptr<openfl::BitmapData> FlxSprite::pixels() const { return graphic_ ? graphic_->bitmap() : nullptr; }
 
+// [SECTION] Size, hit box and origin
 void FlxSprite::updateHitbox() {
   width = std::fabs(scale.x) * frameWidth;
   height = std::fabs(scale.y) * frameHeight;
@@ -116,6 +124,7 @@ FlxPoint FlxSprite::getGraphicMidpoint() const {
   return {x - offset.x + std::fabs(scale.x) * frameWidth * 0.5, y - offset.y + std::fabs(scale.y) * frameHeight * 0.5};
 }
 
+// [SECTION] Update and drawing
 void FlxSprite::updateAnimation(double elapsed) { animation.update(elapsed); }
 
 void FlxSprite::update(double elapsed) {
@@ -213,6 +222,7 @@ void FlxSprite::destroy() {
   FlxObject::destroy();
 }
 
+// [SECTION] By-name access
 namespace {
 eng::Value pointValue(const FlxPoint& p) {
   eng::Value r = eng::Value::record();

@@ -1,3 +1,10 @@
+// Tweens: FlxTween, its kinds VarTween and NumTween, and the tween manager.
+//
+// [SECTION] By-name access
+// [SECTION] FlxTween
+// [SECTION] VarTween
+// [SECTION] NumTween
+// [SECTION] FlxTweenManager
 #include "flixel/FlxTween.h"
 
 #include <algorithm>
@@ -9,6 +16,7 @@
 
 std::shared_ptr<FlxTweenManager> FlxTween::globalManager = std::make_shared<FlxTweenManager>();
 
+// [SECTION] By-name access
 ECLASS_REGISTER(FlxTween,
     .field("duration", &FlxTween::duration)
     .field("startDelay", &FlxTween::startDelay)
@@ -25,7 +33,7 @@ ECLASS_REGISTER(VarTween, .noConstructor())
 
 ECLASS_REGISTER(NumTween, .field("value", &NumTween::value).noConstructor())
 
-// FlxTween
+// [SECTION] FlxTween
 
 std::shared_ptr<VarTween> FlxTween::tween(const std::shared_ptr<eng::Object>& target,
                                           std::vector<std::pair<std::string, double>> values, double duration,
@@ -133,7 +141,7 @@ void FlxTween::finish() {
     }
 }
 
-// VarTween
+// [SECTION] VarTween
 
 VarTween::VarTween(TweenOptions options, std::shared_ptr<FlxTweenManager> manager)
     : FlxTween(std::move(options), std::move(manager)) {}
@@ -188,7 +196,7 @@ void VarTween::destroy() {
     properties_.clear();
 }
 
-// NumTween
+// [SECTION] NumTween
 
 NumTween::NumTween(TweenOptions options, std::shared_ptr<FlxTweenManager> manager)
     : FlxTween(std::move(options), std::move(manager)) {}
@@ -215,7 +223,7 @@ void NumTween::destroy() {
     apply_ = nullptr;
 }
 
-// FlxTweenManager
+// [SECTION] FlxTweenManager
 
 FlxTweenManager::~FlxTweenManager() { clear(); }
 

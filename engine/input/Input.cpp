@@ -1,4 +1,10 @@
 // The input event hook, SDL key mapping, stage key events and the test injection API.
+//
+// [SECTION] Key mapping and stage key events
+// [SECTION] Devices
+// [SECTION] SDL events and the input frame
+// [SECTION] Test injection
+// [SECTION] Virtual gamepads
 #include "input/Input.h"
 
 #include <SDL.h>
@@ -16,6 +22,7 @@
 
 namespace eng::input {
 
+// [SECTION] Key mapping and stage key events
 namespace {
 
 
@@ -128,6 +135,7 @@ void deliverKey(bool down, int code, int charCode, int location, bool repeat, do
 
 }  // namespace
 
+// [SECTION] Devices
 const std::shared_ptr<FlxKeyboard>& keyboardPtr() {
     static const std::shared_ptr<FlxKeyboard> k = std::make_shared<FlxKeyboard>();
     return k;
@@ -153,6 +161,8 @@ long long& frameCounter() {
     return f;
 }
 }  // namespace detail
+
+// [SECTION] SDL events and the input frame
 void setKeyDispatch(KeyDispatch fn) { gDispatch = fn; }
 
 bool initSdlInput() {
@@ -218,6 +228,7 @@ void update() {
     mouse().update();
 }
 
+// [SECTION] Test injection
 void injectKey(int code, bool down, double timeMs, int charCode, int keyLocation) {
     int loc = keyLocation >= 0 ? keyLocation : (code >= 96 && code <= 111 ? 3 : 0);
     int ch = charCode >= 0 ? charCode : charFor(code, loc, false);
