@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MusicBeatState.h"
@@ -42,6 +43,7 @@ namespace openfl {
 class BitmapFilter;
 class Event;
 class KeyboardEvent;
+class Stage;
 }  // namespace openfl
 
 class PlayState : public MusicBeatState {
@@ -290,17 +292,23 @@ public:
 
     void destroy() override;
 
-    // [SECTION] Stage listeners (not part of the by-name interface)
+    // [SECTION] Set-up helpers (not part of the by-name interface)
     // Takes the key-down listener off the stage (song end, chart editor, video end, destroy).
     void removeKeyListener();
     // Registers focusOut/focusIn on the stage's "deactivate"/"activate" events.
     void addFocusListeners();
     // Takes the focus handlers off the stage again.
     void removeFocusListeners();
+    // The dialogue box the set-up builds for every song (shown only by the school intro).
+    const std::shared_ptr<DialogueBox>& dialogueBox() const { return dialogueBox_; }
 
     // The song folder for a title (lower case, spaces to dashes, the fixed aliases); empty when
     // the result is not a plain folder name, so no file outside the song's data folder is reached.
     static std::string songFolderName(const std::string& title);
+    // The file-system folder of a song's offset marker ("assets/data/" + folder + "/").
+    static std::string offsetMarkerFolder(const std::string& folder);
+    // The colour filters by name with their 4 x 5 matrices (row-major).
+    static const std::vector<std::pair<std::string, std::vector<double>>>& colorFilterTable();
 
 private:
     // Frame update, note pass and judgement helpers.
@@ -314,6 +322,19 @@ private:
     std::vector<bool> replayUsed_;
     double replayOffset_ = 0;
 
+    void closeStaleScriptHost();
+    void takeLaneFlags();
+    void buildStage(const std::string& requested);
+    void buildHud();
+    void lightsOnIntro();
+    void readOffsetMarker(const std::string& folder);
+    void countdownTick(int n);
+    void publishPlayPresence();
+
+    std::shared_ptr<DialogueBox> dialogueBox_;
+    std::shared_ptr<FlxTimer> introTimer_;
+    openfl::Stage* keyStage_ = nullptr;
+    openfl::Stage* focusStage_ = nullptr;
     uint64_t keyDownHandle_ = 0;
     uint64_t focusOutHandle_ = 0;
     uint64_t focusInHandle_ = 0;

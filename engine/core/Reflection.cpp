@@ -153,6 +153,10 @@ bool setField(Object& obj, std::string_view name, const Value& v) {
     return true;
 }
 
+void setFieldChecked(Object& obj, std::string_view name, const Value& v) {
+    if (!setField(obj, name, v)) throw Error("Invalid field:" + std::string(name));
+}
+
 bool hasField(const Object& obj, std::string_view name) { return obj.classInfo().findMember(name) != nullptr; }
 
 Value callMethod(Object& obj, std::string_view name, std::vector<Value> args) {

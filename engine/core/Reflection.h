@@ -195,6 +195,9 @@ bool setProperty(Object& obj, std::string_view name, const Value& v);
 // A plain field write: like setProperty, except that a member registered with a plain writer changes
 // the field alone, without its setter.
 bool setField(Object& obj, std::string_view name, const Value& v);
+// setField as a script's field write sees it: throws eng::Error "Invalid field:" + name when no
+// class in the chain has a writable member of that name (method names are not writable).
+void setFieldChecked(Object& obj, std::string_view name, const Value& v);
 bool hasField(const Object& obj, std::string_view name);
 // Calls a method by name (or a field that holds a function). Throws eng::Error when the name
 // holds nothing callable.

@@ -3,6 +3,7 @@
 // "Senpai_Dies" has finished, and the countdown start when no box is given.
 #include "DialogueBox.h"
 #include "OverlaysSupport.h"
+#include "flixel/FlxGraphic.h"
 #include "Paths.h"
 #include "PlayState.h"
 
@@ -41,10 +42,21 @@ protected:
         return false;
     }
     // Sprites the intro added that are still on the screen (opaque black / red covers, the cut-scene).
+    // The countdown's "ready", "set" and "go" pictures (the set-up also counts in); each is destroyed
+    // once faded.
+    static bool countdown(const FlxSprite& s) {
+        if (s.isDestroyed()) return true;
+        if (!s.graphic()) return false;
+        for (const char* k : {"images/ready.png", "images/set.png", "images/go.png", "ready-pixel.png", "set-pixel.png",
+                              "date-pixel.png"})
+            if (s.graphic()->key.find(k) != std::string::npos) return true;
+        return false;
+    }
     std::vector<std::shared_ptr<FlxSprite>> added() const {
         std::vector<std::shared_ptr<FlxSprite>> out;
         for (std::size_t i = before; i < play->members.size(); ++i)
-            if (auto s = std::dynamic_pointer_cast<FlxSprite>(play->members[i]); s && s != box) out.push_back(s);
+            if (auto s = std::dynamic_pointer_cast<FlxSprite>(play->members[i]); s && s != box && !countdown(*s))
+                out.push_back(s);
         return out;
     }
     static bool playing(const std::string& id) {

@@ -211,7 +211,7 @@ TEST_F(Flow, OffsetTestWritesTheTrimmedMeanOnlyWithSevenSamples) {
             frame();
             next += 400;
         }
-        ASSERT_EQ(play->hits.size(), c.hits.size());
+        ASSERT_EQ(play->hits.size(), c.hits.size()) << ::testing::PrintToString(play->hits);
         play->endSong();
         EXPECT_FALSE(PlayState::offsetTesting);
         EXPECT_DOUBLE_EQ(save->get("offset").asFloat(), c.written ? c.offset : 12.5) << c.hits.size();

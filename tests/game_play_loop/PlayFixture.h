@@ -25,6 +25,7 @@
 #include "flixel/FlxObject.h"
 #include "flixel/FlxText.h"
 #include "flixel/FlxTimer.h"
+#include "flixel/FlxTween.h"
 #include "game_common/GameTestSupport.h"
 #include "gfx/Events.h"
 #include "gfx/Stage.h"
@@ -153,7 +154,15 @@ protected:
         if (!mine(PlayState::boyfriend)) PlayState::boyfriend = nullptr;
         if (!mine(PlayState::strumLineNotes)) PlayState::strumLineNotes = nullptr;
         if (ps.startTimer) ps.startTimer->cancel();
+        // The receptors end their fade-in as after the countdown.
+        if (FlxTween::globalManager) FlxTween::globalManager->clear();
+        if (PlayState::strumLineNotes)
+            for (auto& s : PlayState::strumLineNotes->members)
+                if (s) s->alpha = 1;
+        // No music at all: a stopped track (the menu's, left by an earlier screen) would be
+        // resumed by the step's resync and the clock would follow it.
         if (FlxG::sound->music) FlxG::sound->music->stop();
+        FlxG::sound->music = nullptr;
         if (ps.vocals) ps.vocals->stop();
         if (!PlayState::gf) {
             PlayState::gf = std::make_shared<Character>(400, 130, "gf");
@@ -210,7 +219,9 @@ protected:
                 if (auto p = weak.lock()) p->handleInput(static_cast<openfl::KeyboardEvent&>(e));
             });
         }
+        // The tests place their own notes: drop the chart's, also those the first frame spawned.
         ps.unspawnNotes.clear();
+        if (ps.notes) ps.notes->clear();
     }
 
     // A player's note (and its hold pieces, one per step of the sustain) in the spawn list.
@@ -254,6 +265,13 @@ protected:
             }
         }
         return playerNotes;
+    }
+
+    // Hides the stage, the characters and the HUD, so a picture shows the receptors, the notes and
+    // whatever the play adds later (judgements, digits) on black.
+    void onlyNotesAndReceptors() {
+        for (auto& m : play->members)
+            if (m && m != play->notes && m != PlayState::strumLineNotes) m->visible = false;
     }
 
     void frame() { game->step(kFrameMs); }

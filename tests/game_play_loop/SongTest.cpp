@@ -97,6 +97,7 @@ TEST_F(Song_, ScreenshotsMidSongInBothScrollDirections) {
         save->set("downscroll", down);
         PlayStateChangeables::useDownscroll = down;
         start(chart("Pictures", {section(true), section(true)}), 0);
+        onlyNotesAndReceptors();
         double line = down ? 555 : 50;
         play->strumLine->y = line;
         for (auto& s : PlayState::strumLineNotes->members) s->y = line;
@@ -143,6 +144,7 @@ TEST_F(Song_, HoldPiecesAreCutAtTheStrumLineInBothDirections) {
         PlayStateChangeables::useDownscroll = down;
         start(chart("Holds", {section(true), section(true), section(true)}), 0);
         PlayStateChangeables::botPlay = true;
+        onlyNotesAndReceptors();
         double line = down ? 555 : 50;
         play->strumLine->y = line;
         for (auto& s : PlayState::strumLineNotes->members) {

@@ -1,0 +1,74 @@
+// Fuzzes a chart through the play screen's set-up path: the chart reader, the tempo map and the
+// note list. Whatever the chart holds, the notes come out sorted, on lanes 0 to 3, at finite
+// times of 0 or more, with at most 10,000 pieces per sustain.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Conductor.h"
+#include "FuzzSupport.h"
+#include "Note.h"
+#include "PlayState.h"
+#include "Song.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxSoundFrontEnd.h"
+
+namespace {
+
+// Sustain pieces the chart asks for at its own tempo (long charts are skipped: each piece is a
+// sprite, and the per-sustain bound is what this target checks).
+double requestedPieces(const eng::Value& song) {
+    double bpm = song.get("bpm").asFloat(100);
+    if (!(std::isfinite(bpm) && bpm > 0)) bpm = 100;
+    const double step = 60000 / bpm / 4;
+    double total = 0;
+    if (const eng::List* sections = song.get("notes").asList())
+        for (const eng::Value& s : *sections)
+            if (const eng::List* notes = s.get("sectionNotes").asList())
+                for (const eng::Value& n : *notes)
+                    if (const eng::List* e = n.asList(); e && e->size() >= 3 && (*e)[2].isNumber()) {
+                        const double len = (*e)[2].asFloat(0);
+                        if (std::isfinite(len) && len > 0) total += std::min(len / step, 10000.0);
+                        total += 1;
+                    }
+    return total;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_support::silenceTraces();
+    if (!FlxG::sound) FlxG::sound = std::make_shared<FlxSoundFrontEnd>();
+    FlxG::width = 1280;
+    FlxG::height = 720;
+
+    std::string error;
+    eng::Value song = Song::parseChartFile(std::string(reinterpret_cast<const char*>(data), size), &error);
+    if (!song.isRecord()) return 0;
+    if (requestedPieces(song) > 50000) return 0;
+
+    PlayState::SONG = song;
+    Conductor::mapBPMChanges(song);
+    auto ps = std::make_shared<PlayState>();
+    ps->generateSong(song.get("song").asString());
+
+    if (!ps->generatedMusic || !ps->notes || !ps->vocals) std::abort();
+    if (!(Conductor::stepCrochet > 0) || !std::isfinite(Conductor::stepCrochet)) std::abort();
+    double last = -1;
+    for (const auto& n : ps->unspawnNotes) {
+        if (!n || !std::isfinite(n->strumTime) || n->strumTime < 0) std::abort();
+        if (n->noteData < 0 || n->noteData > 3) std::abort();
+        if (n->strumTime < last) std::abort();  // sorted
+        last = n->strumTime;
+    }
+
+    ps->unspawnNotes.clear();
+    ps->destroy();
+    FlxG::sound->list.clear();
+    PlayState::SONG = eng::Value();
+    Conductor::bpmChangeMap.clear();
+    Conductor::changeBPM(100);
+    return 0;
+}
