@@ -361,6 +361,12 @@ TEST_F(PlaySetup, EveryStageListenerGoesWithTheScreen) {
 }
 
 TEST_F(PlaySetup, FocusLossDuringAVideoPausesOnce) {
+    // Videos open by path from the working directory, which is the pack when the game runs.
+    struct InPack {
+        std::filesystem::path old = std::filesystem::current_path();
+        InPack() { std::filesystem::current_path(testing_support::packDir()); }
+        ~InPack() { std::filesystem::current_path(old); }
+    } inPack;
     openfl::Stage* stage = openfl::Lib::stage();
     auto ps = play(makeChart("Bopeebo"));
     ASSERT_TRUE(ps);
