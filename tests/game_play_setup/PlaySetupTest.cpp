@@ -361,12 +361,18 @@ TEST_F(PlaySetup, EveryStageListenerGoesWithTheScreen) {
 }
 
 TEST_F(PlaySetup, FocusLossDuringAVideoPausesOnce) {
-    // Videos open by path from the working directory, which is the pack when the game runs.
-    struct InPack {
+    // Videos open by path from the working directory: here a folder of its own with the pack's videos.
+    struct InVideoFolder {
         std::filesystem::path old = std::filesystem::current_path();
-        InPack() { std::filesystem::current_path(testing_support::packDir()); }
-        ~InPack() { std::filesystem::current_path(old); }
-    } inPack;
+        InVideoFolder() {
+            auto root = testing_support::tempDir("focus-video");
+            std::filesystem::create_directories(root / "assets");
+            std::filesystem::create_directory_symlink(testing_support::packDir() / "assets" / "videos",
+                                                      root / "assets" / "videos");
+            std::filesystem::current_path(root);
+        }
+        ~InVideoFolder() { std::filesystem::current_path(old); }
+    } inVideoFolder;
     openfl::Stage* stage = openfl::Lib::stage();
     auto ps = play(makeChart("Bopeebo"));
     ASSERT_TRUE(ps);

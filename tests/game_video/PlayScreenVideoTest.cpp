@@ -9,12 +9,17 @@
 
 namespace {
 
-// Videos open by path from the working directory: the pack, as when the game runs.
+// Videos open by path from the working directory: here a folder of its own with the pack's videos
+// (the play screen writes its offset marker there, not into the pack).
 class PlayScreenVideo : public play_test::PlayScreenTest {
 protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
-        std::filesystem::current_path(testing_support::packDir());
+        auto root = testing_support::tempDir("play-video-" + std::to_string(++runs_));
+        std::filesystem::create_directories(root / "assets");
+        std::filesystem::create_directory_symlink(testing_support::packDir() / "assets" / "videos",
+                                                  root / "assets" / "videos");
+        std::filesystem::current_path(root);
         PlayScreenTest::SetUp();
     }
     void TearDown() override {
@@ -24,6 +29,7 @@ protected:
 
 private:
     std::filesystem::path old_;
+    static inline int runs_ = 0;
 };
 
 TEST_F(PlayScreenVideo, SpriteFollowsAReallocatedBitmap) {
