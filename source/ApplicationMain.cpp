@@ -113,7 +113,12 @@ int ApplicationMain::create(const eng::Value& config) {
         gStarted = true;
         ApplicationMain::start(stage);
     });
-    return app.exec();
+    const int code = app.exec();
+    // The window holds the stage, the game and its screens: dropping it here stops and joins their
+    // workers while the asset registry and the rest of the process-wide state still exist (static
+    // destruction ends those in no set order, and a worker still reading would touch freed state).
+    app.setWindow(nullptr);
+    return code;
 }
 
 void ApplicationMain::start(openfl::Stage* stage) {
