@@ -20,6 +20,7 @@
 #include "flixel/FlxCameraImpl.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxRandom.h"
+#include "flixel/FlxSaveDialog.h"
 #include "flixel/FlxSoundFrontEnd.h"
 #include "flixel/FlxState.h"
 #include "flixel/FlxTimer.h"
@@ -99,6 +100,8 @@ FlxGame::FlxGame(Options options)
   };
   FlxG::worldBounds = FlxRect(-10, -10, w + 20, h + 20);
   FlxG::cameras.reset();
+  // Save dialogs of this game are drawn by the engine.
+  FlxSaveDialog::install();
   startTime_ = std::chrono::steady_clock::now();
   if (options_.steppedClock) openfl::Lib::setTimerSource([this] { return clockMs_; });
   if (initialState_) requested_ = initialState_();
@@ -110,6 +113,7 @@ FlxGame::FlxGame(Options options)
 
 FlxGame::~FlxGame() {
   if (options_.steppedClock) openfl::Lib::setTimerSource(nullptr);
+  FlxSaveDialog::uninstall();
   if (state_) state_->destroy();
   state_.reset();
   FlxG::state.reset();
@@ -217,6 +221,8 @@ void FlxGame::frame(double elapsedMs) {
 void FlxGame::updateStep(double seconds) {
   FlxG::elapsed = seconds * FlxG::timeScale;
   double e = FlxG::elapsed;
+  // Input held by an open save dialog last step is given back; the dialog takes it again in its update.
+  FlxSaveDialog::releaseInput();
   FlxG::signals.preUpdate.dispatch();
   if (FlxG::sound) FlxG::sound->update(e);
   FlxG::plugins.update(e);
