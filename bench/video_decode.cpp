@@ -1,13 +1,14 @@
 // Background-video decoding: a 1280 x 720 VP8 clip at 30 fps read through the byte source, the
 // demuxer, the decoder and the conversion into the player's bitmap, as the player does each display
 // frame. "core_share" is the share of one core that keeping up with 30 frames a second costs
-// (decode time per frame x 30 / 1 s); the demuxer's open (the packet index) is timed apart.
+// (the thread's CPU time per frame x 30 / 1 s, so a loaded machine does not inflate it);
+// "ms_per_frame" is that CPU time per frame. The demuxer's open (the packet index) is timed apart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,12 @@
 namespace {
 
 namespace ext = webm::extension;
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 constexpr int kWidth = 1280, kHeight = 720, kFps = 30, kFrames = 90;
 
@@ -83,7 +90,7 @@ void BM_VideoDecode720p30(benchmark::State& state) {
         auto decoder = std::make_shared<webm::VpxDecoder>();
         auto bitmap = std::make_shared<openfl::BitmapData>(kWidth, kHeight, false, 0);
         state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
+        const double start = threadCpuSeconds();
         while (ext::hx_webm_decoder_has_more(*demuxer)) {
             ext::hx_webm_decoder_step(
                 *demuxer,
@@ -94,7 +101,7 @@ void BM_VideoDecode720p30(benchmark::State& state) {
                 },
                 nullptr);
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadCpuSeconds() - start;
         benchmark::DoNotOptimize(bitmap->data());
     }
     const double perFrame = frames > 0 ? seconds / double(frames) : 0;
