@@ -81,6 +81,19 @@ TEST_F(EditorShots, SaveDialogOverTheEditor) {
     EXPECT_LE(brightest, 130);
     auto list = pixel(920, 300);
     EXPECT_TRUE(near(list, 0xF4, 0xF4, 0xF4)) << list[0] << "," << list[1] << "," << list[2];
+    press(FlxKey::ESCAPE);
+    settle();
+    EXPECT_FALSE(FlxSaveDialog::isOpen());
+}
+
+TEST_F(EditorShots, ReplaceQuestionOverTheDialog) {
+    { std::ofstream(dir / "tutorial.json") << "{}"; }
+    moveScreen(1200, 700);
+    openTab("Song");
+    clickWidget(button(editor->ui.song, "Save"));
+    moveScreen(1200, 700);
+    step(2);
+    ASSERT_TRUE(FlxSaveDialog::isOpen());
     // The question before replacing a file, over the dialog.
     auto dlg = FlxSaveDialog::current();
     dlg->nameField->setText("tutorial.json");
