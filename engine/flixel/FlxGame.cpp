@@ -20,6 +20,7 @@
 #include "flixel/FlxCameraImpl.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxRandom.h"
+#include "flixel/FlxSaveDialog.h"
 #include "flixel/FlxSoundFrontEnd.h"
 #include "flixel/FlxState.h"
 #include "flixel/FlxTimer.h"
@@ -99,6 +100,8 @@ FlxGame::FlxGame(Options options)
   };
   FlxG::worldBounds = FlxRect(-10, -10, w + 20, h + 20);
   FlxG::cameras.reset();
+  // Save dialogs of this game are drawn by the engine.
+  FlxSaveDialog::install();
   startTime_ = std::chrono::steady_clock::now();
   if (initialState_) requested_ = initialState_();
   if (!requested_) {
@@ -108,6 +111,7 @@ FlxGame::FlxGame(Options options)
 }
 
 FlxGame::~FlxGame() {
+  FlxSaveDialog::uninstall();
   if (state_) state_->destroy();
   state_.reset();
   FlxG::state.reset();
@@ -208,6 +212,8 @@ void FlxGame::frame(double elapsedMs) {
 void FlxGame::updateStep(double seconds) {
   FlxG::elapsed = seconds * FlxG::timeScale;
   double e = FlxG::elapsed;
+  // Input held by an open save dialog last step is given back; the dialog takes it again in its update.
+  FlxSaveDialog::releaseInput();
   // Input advances with each update, not each frame: a press is "just pressed" for exactly one
   // update, so a frame that catches up with several updates cannot act on one press twice (a
   // screen opened by a key would otherwise see the same key in its first update).

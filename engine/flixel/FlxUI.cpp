@@ -119,6 +119,13 @@ bool trackClick(bool over, bool& pressedOnMe) {
     return clicked;
 }
 
+namespace {
+const void* gModalOwner = nullptr;
+}
+
+const void* modalOwner() { return gModalOwner; }
+void setModalOwner(const void* owner) { gModalOwner = owner; }
+
 }  // namespace flxui
 
 // [SECTION] Reflection

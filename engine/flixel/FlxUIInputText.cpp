@@ -170,6 +170,7 @@ void FlxUIInputText::listen() {
         auto o = weak.lock();
         auto* f = static_cast<FlxUIInputText*>(o.get());
         if (!f || f->isDestroyed() || f->lastUpdateFrame_ < eng::input::frame()) return nullptr;
+        if (flxui::modalOwner() && f->modalOwner != flxui::modalOwner()) return nullptr;
         return f;
     };
     keyHandle_ = kb->addKeyListener([weak, live](const FlxKeyEvent& ev) {

@@ -39,6 +39,9 @@ public:
     std::vector<eng::Value> params;
     bool broadcastToFlxUI = true;
     bool hasFocus = false;
+    // The modal dialog this field belongs to (null: none). While a modal dialog is open, only its own
+    // fields take text and keys.
+    const void* modalOwner = nullptr;
     FlxColor backgroundColor = FlxColor::WHITE;
     std::function<void(const std::string& text, const std::string& action)> callback;
 

@@ -37,4 +37,9 @@ void setMenuOpen(const std::shared_ptr<FlxUIDropDownMenu>& menu, bool open);
 // The open menu whose list lies under the mouse, if any.
 std::shared_ptr<FlxUIDropDownMenu> menuUnderMouse();
 
+// The modal dialog that owns the keyboard now (null: none). While one is set, input fields whose
+// `modalOwner` differs take no text and no keys.
+const void* modalOwner();
+void setModalOwner(const void* owner);
+
 }  // namespace flxui

@@ -24,6 +24,7 @@ std::mutex gMutex;
 std::condition_variable gIdle;
 int gInFlight = 0;
 FileReference::Chooser gChooser;  // null: default
+FileReference::Presenter gPresenter;  // main thread only
 std::string gFolder;
 
 // The save workers, under gMutex. Created after gMutex and gIdle, so joined before they go.
@@ -77,6 +78,15 @@ void FileReference::setChooser(Chooser chooser) {
   gChooser = std::move(chooser);
 }
 
+bool FileReference::hasChooser() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return bool(gChooser);
+}
+
+void FileReference::setPresenter(Presenter presenter) { gPresenter = std::move(presenter); }
+
+bool FileReference::hasPresenter() { return bool(gPresenter); }
+
 void FileReference::setDefaultFolder(const std::string& folder) {
   std::lock_guard<std::mutex> lock(gMutex);
   gFolder = folder;
@@ -109,15 +119,41 @@ void FileReference::save(const std::string& data, const std::string& defaultFile
     std::lock_guard<std::mutex> lock(gMutex);
     chooser = gChooser;
     folder = gFolder;
+  }
+  if (!chooser && gPresenter) {
+    auto self = std::static_pointer_cast<FileReference>(shared_from_this());
+    auto answered = std::make_shared<bool>(false);
+    Answer answer = [self, answered, data](std::optional<std::string> path) {
+      if (*answered) return;
+      *answered = true;
+      if (path && !path->empty()) {
+        self->startWorker(data, std::move(path), nullptr, "", "");
+        return;
+      }
+      // Dismissed: the outcome still arrives through the queue, like every other outcome.
+      eng::MainThreadQueue::instance().post([self]() { self->finish(kCancel, "", ""); });
+    };
+    Presenter presenter = gPresenter;  // the presenter may replace itself while it runs
+    presenter(defaultFileName, std::move(answer));
+    return;
+  }
+  startWorker(data, std::nullopt, std::move(chooser), folder, defaultFileName);
+}
+
+void FileReference::startWorker(const std::string& data, std::optional<std::string> fixedPath, Chooser chooser,
+                                const std::string& folder, const std::string& proposed) {
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
     ++gInFlight;
   }
   auto self = std::static_pointer_cast<FileReference>(shared_from_this());
-  eng::Worker saver([self, chooser = std::move(chooser), folder = std::move(folder), data,
-                     proposed = defaultFileName]() mutable {
+  eng::Worker saver([self, fixedPath = std::move(fixedPath), chooser = std::move(chooser), folder, data,
+                     proposed]() mutable {
     int outcome = kCancel;
     std::string text, written;
     try {
-      std::optional<std::string> chosen = chooser ? chooser(proposed) : defaultChoice(folder, proposed);
+      std::optional<std::string> chosen =
+          fixedPath ? fixedPath : (chooser ? chooser(proposed) : defaultChoice(folder, proposed));
       if (chosen && !chosen->empty()) {
         if (writeFile(*chosen, data, text)) {
           outcome = kComplete;

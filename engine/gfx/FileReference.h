@@ -15,10 +15,14 @@
 // - A handle in flight keeps itself alive until its event is delivered, even when the caller drops it.
 // - Empty data is written as an empty file. A save asked while the same handle still waits for its
 //   outcome is refused with a trace line (no event).
-// - Where to write is decided by the chooser (setChooser), which runs on the worker thread and returns
-//   the chosen path, or nullopt / "" for a dismissed dialog. The default chooser opens no window (the
-//   engine has no native dialog): it picks the proposed name inside `defaultFolder()` (the working
-//   directory unless set), so headless runs and tests never block.
+// - Where to write is decided, in this order of precedence:
+//   1. the chooser (setChooser), which runs on the worker thread and returns the chosen path, or
+//      nullopt / "" for a dismissed dialog (tests pick the path this way, without a window);
+//   2. the presenter (setPresenter), which runs on the main thread and shows a dialog; it answers once,
+//      later, on the main thread, with the chosen path or nullopt. The scene layer installs its own
+//      drawn dialog (flixel/FlxSaveDialog.h) as the presenter while a game object exists;
+//   3. otherwise the proposed name inside `defaultFolder()` (the working directory unless set), for
+//      programs without a game object.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,6 +46,11 @@ class FileReference : public eng::Object, public EventDispatcher {
   // Given the proposed file name, returns the path to write, or nullopt / "" when the user cancels.
   // Called on a worker thread.
   using Chooser = std::function<std::optional<std::string>(const std::string& proposedName)>;
+  // Answers a presented dialog: the path to write, or nullopt / "" when dismissed. Main thread, once
+  // (later calls are ignored).
+  using Answer = std::function<void(std::optional<std::string> path)>;
+  // Shows a dialog for the proposed file name and calls `answer` when it closes. Main thread.
+  using Presenter = std::function<void(const std::string& proposedName, Answer answer)>;
 
   FileReference() = default;
   ~FileReference() override;
@@ -57,6 +66,10 @@ class FileReference : public eng::Object, public EventDispatcher {
 
   // The chooser every later save() uses; null restores the default one. Main thread.
   static void setChooser(Chooser chooser);
+  static bool hasChooser();
+  // The presenter every later save() uses when no chooser is set; null removes it. Main thread.
+  static void setPresenter(Presenter presenter);
+  static bool hasPresenter();
   // The folder where the default chooser puts the proposed name ("" = working directory).
   static void setDefaultFolder(const std::string& folder);
   static std::string defaultFolder();
@@ -69,6 +82,9 @@ class FileReference : public eng::Object, public EventDispatcher {
 
  private:
   void finish(int outcome, std::string text, std::string writtenPath);
+  // Runs the write (or the chooser, then the write) on a worker; the outcome reaches the main thread.
+  void startWorker(const std::string& data, std::optional<std::string> fixedPath, Chooser chooser,
+                   const std::string& folder, const std::string& proposed);
   bool pending_ = false;
 };
 

@@ -16,15 +16,16 @@ public:
     int wheel = 0;
     bool enabled = true;
 
-    bool pressed() const { return left_.down || left_.wentDown; }
-    bool justPressed() const { return left_.wentDown; }
-    bool justReleased() const { return left_.wentUp; }
-    bool pressedRight() const { return right_.down || right_.wentDown; }
-    bool justPressedRight() const { return right_.wentDown; }
-    bool justReleasedRight() const { return right_.wentUp; }
-    bool pressedMiddle() const { return middle_.down || middle_.wentDown; }
-    bool justPressedMiddle() const { return middle_.wentDown; }
-    bool justReleasedMiddle() const { return middle_.wentUp; }
+    // Button states; all false while `enabled` is off (a modal dialog owns the mouse).
+    bool pressed() const { return enabled && (left_.down || left_.wentDown); }
+    bool justPressed() const { return enabled && left_.wentDown; }
+    bool justReleased() const { return enabled && left_.wentUp; }
+    bool pressedRight() const { return enabled && (right_.down || right_.wentDown); }
+    bool justPressedRight() const { return enabled && right_.wentDown; }
+    bool justReleasedRight() const { return enabled && right_.wentUp; }
+    bool pressedMiddle() const { return enabled && (middle_.down || middle_.wentDown); }
+    bool justPressedMiddle() const { return enabled && middle_.wentDown; }
+    bool justReleasedMiddle() const { return enabled && middle_.wentUp; }
 
     bool visible() const { return visible_; }
     void setVisible(bool v);
