@@ -4,6 +4,9 @@
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSubState.h"
+#include "input/FlxGamepadManager.h"
+#include "input/FlxKeyboard.h"
+#include "input/FlxMouse.h"
 
 FlxState::FlxState(int maxSize) : FlxGroup(maxSize) {}
 FlxState::~FlxState() = default;
@@ -32,6 +35,13 @@ void FlxState::resetSubState() {
   subState = requestedSubState_;
   requestedSubState_ = nullptr;
   if (subState) {
+    // A screen that stops updating under its sub-state hands the input over afresh: a key that opened
+    // the sub-state is not also "just pressed" in the sub-state's first update (run in this same one).
+    if (!persistentUpdate) {
+      if (FlxG::keys) FlxG::keys->reset();
+      if (FlxG::gamepads) FlxG::gamepads->reset();
+      if (FlxG::mouse) FlxG::mouse->reset();
+    }
     subState->parent_ = this;
     // An overlay without cameras of its own draws on the top camera.
     if (subState->cameras.empty() && !FlxG::cameras.list.empty()) subState->cameras = {FlxG::cameras.list.back()};
