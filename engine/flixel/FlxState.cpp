@@ -4,6 +4,9 @@
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSubState.h"
+#include "input/FlxGamepadManager.h"
+#include "input/FlxKeyboard.h"
+#include "input/FlxMouse.h"
 
 FlxState::FlxState(int maxSize) : FlxGroup(maxSize) {}
 FlxState::~FlxState() = default;
@@ -32,6 +35,13 @@ void FlxState::resetSubState() {
   subState = requestedSubState_;
   requestedSubState_ = nullptr;
   if (subState) {
+    // Over a screen that stops updating, the overlay starts with released inputs, as after a screen
+    // switch: the press that opened it (ENTER for a pause) is not also its first "just pressed".
+    if (!persistentUpdate) {
+      if (FlxG::keys) FlxG::keys->reset();
+      if (FlxG::gamepads) FlxG::gamepads->reset();
+      if (FlxG::mouse) FlxG::mouse->reset();
+    }
     subState->parent_ = this;
     // An overlay without cameras of its own draws on the top camera.
     if (subState->cameras.empty() && !FlxG::cameras.list.empty()) subState->cameras = {FlxG::cameras.list.back()};

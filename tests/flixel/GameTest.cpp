@@ -10,6 +10,9 @@
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/FlxSubState.h"
+#include "input/FlxKey.h"
+#include "input/FlxKeyboard.h"
+#include "input/Input.h"
 
 namespace {
 
@@ -136,6 +139,47 @@ TEST_F(GameLoop, SubStatesOpenAndCloseWithTheirHooks) {
   EXPECT_EQ(journal, (std::vector<std::string>{"update play", "closed"}));
   EXPECT_EQ(screen->subState, nullptr);
   EXPECT_TRUE(overlay->isDestroyed());
+}
+
+// A pause opened by a key press: over a screen that stops updating, the overlay does not see that
+// press as its own; over a screen that keeps updating, inputs are left as they are.
+TEST_F(GameLoop, OverlayOverAStoppedScreenStartsWithReleasedInputs) {
+  struct KeyOverlay : FlxSubState {
+    std::vector<bool>* seen;
+    explicit KeyOverlay(std::vector<bool>* s) : seen(s) {}
+    void update(double) override { seen->push_back(FlxG::keys->justPressed(FlxKey::ENTER)); }
+  };
+  struct Opener : FlxState {
+    std::vector<bool> seen;
+    bool keepUpdating = false;
+    void update(double e) override {
+      FlxState::update(e);
+      if (FlxG::keys->justPressed(FlxKey::ENTER) && !subState) {
+        persistentUpdate = keepUpdating;
+        openSubState(std::make_shared<KeyOverlay>(&seen));
+      }
+    }
+  };
+  for (bool keepUpdating : {false, true}) {
+    SCOPED_TRACE(keepUpdating ? "parent keeps updating" : "parent stops");
+    auto screen = std::make_shared<Opener>();
+    screen->keepUpdating = keepUpdating;
+    auto game = flixel_test::makeGame([&] { return screen; });
+    game->step(kFrame);
+    eng::input::injectKey(FlxKey::ENTER, true);
+    game->step(kFrame);
+    ASSERT_TRUE(screen->subState);
+    ASSERT_EQ(screen->seen.size(), 1u);
+    EXPECT_EQ(screen->seen[0], keepUpdating);
+    eng::input::injectKey(FlxKey::ENTER, false);
+    game->step(kFrame);
+    // A later press reaches the overlay.
+    eng::input::injectKey(FlxKey::ENTER, true);
+    game->step(kFrame);
+    EXPECT_TRUE(screen->seen.back());
+    eng::input::injectKey(FlxKey::ENTER, false);
+    game->step(kFrame);
+  }
 }
 
 TEST_F(GameLoop, FixedAndVariableTimeSteps) {
