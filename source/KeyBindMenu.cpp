@@ -208,7 +208,8 @@ void KeyBindMenu::update(double elapsed) {
             if (infoText) infoText->setText(modeLine(KeyBinds::gamepad));
             textUpdate();
         }
-        if (kb.justPressed(FlxKey::ENTER)) {
+        // The ENTER that opened this screen (from the options menu, in the same update) starts no edit.
+        if (kb.justPressed(FlxKey::ENTER) && frames > 1) {
             playSound("scrollMenu");
             state = "input";
         } else if (kb.justPressed(FlxKey::ESCAPE)) {

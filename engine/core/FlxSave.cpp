@@ -79,11 +79,19 @@ bool FlxSave::bind(const std::string& slotName, const std::string& folder) {
     path = folder.empty() ? defaultFolder : folder;
     file_ = baseFolder() / cleanFolder / (cleanName + ".json");
     data = eng::Value::record();
+    written_.reset();
 
-    if (!eng::fs::exists(file_)) return true;
+    // No file reads as an empty slot, so an empty slot needs no write.
+    if (!eng::fs::exists(file_)) {
+        written_ = eng::toJson(data);
+        return true;
+    }
     std::optional<std::string> text = eng::fs::readText(file_);
     std::string error;
-    if (text && parseSlotText(*text, data, &error)) return true;
+    if (text && parseSlotText(*text, data, &error)) {
+        written_ = eng::toJson(data);
+        return true;
+    }
     // Unparsable or unreadable: move it aside so the next flush cannot overwrite what it holds.
     if (!text) error = "could not be read";
 
@@ -118,7 +126,8 @@ bool FlxSave::flush() {
     }
     stdfs::path temp = file_;
     temp += ".tmp";
-    if (!eng::fs::writeTextSynced(temp, eng::toJson(data))) {
+    std::string text = eng::toJson(data);
+    if (!eng::fs::writeTextSynced(temp, text)) {
         eng::fs::removeFile(temp);
         TRACE("save slot " + file_.string() + " could not be written");
         return false;
@@ -129,7 +138,13 @@ bool FlxSave::flush() {
         TRACE("save slot " + file_.string() + " could not be replaced");
         return false;
     }
+    written_ = std::move(text);
     return true;
+}
+
+bool FlxSave::flushIfChanged() {
+    if (bound_ && written_ && data.isRecord() && eng::toJson(data) == *written_) return true;
+    return flush();
 }
 
 void FlxSave::close() {
@@ -138,6 +153,7 @@ void FlxSave::close() {
     name.clear();
     path.clear();
     file_.clear();
+    written_.reset();
     data = eng::Value::record();
 }
 
@@ -145,7 +161,12 @@ bool FlxSave::erase() {
     if (!bound_) return false;
     data = eng::Value::record();
     eng::fs::removeFile(file_);
-    return !eng::fs::exists(file_);
+    const bool gone = !eng::fs::exists(file_);
+    if (gone)
+        written_ = eng::toJson(data);
+    else
+        written_.reset();
+    return gone;
 }
 
 eng::Value FlxSave::get(std::string_view key) const { return data.get(key); }

@@ -16,6 +16,7 @@
 // Main thread only.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ public:
     // Writes the data now. False (with a trace line) when unbound or the write failed; the old
     // file is then untouched and the data stays in memory.
     bool flush();
+    // Writes the data only when its text differs from what this slot last wrote, or read at bind
+    // (so writes by any screen count; a missing file counts as an empty slot). True when the file
+    // holds the data afterwards.
+    bool flushIfChanged();
     // Flushes, then unbinds (data becomes an empty record).
     void close();
     // Deletes the slot file and empties the data; the slot stays bound. False when unbound.
@@ -66,4 +71,7 @@ public:
 private:
     bool bound_ = false;
     std::filesystem::path file_;
+    // The text of the data as last written or read ("{}" for no file); none while the file's
+    // content is unknown.
+    std::optional<std::string> written_;
 };

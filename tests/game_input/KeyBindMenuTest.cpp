@@ -104,6 +104,9 @@ protected:
         options->openSubState(menu);
         step();
         ASSERT_EQ(options->subState, menu);
+        // The options screen beneath writes the slot while it runs; from here on, a file on disk is
+        // what the key-binding screen wrote.
+        std::filesystem::remove(FlxG::save->filePath());
     }
     void attachPad() {
         ASSERT_TRUE(eng::input::initSdlInput());
