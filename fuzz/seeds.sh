@@ -26,3 +26,5 @@ for f in "$out"/atlas_sizes/*; do
   for b in 0 4 7; do { printf "\\x0$b"; cat "$f"; } > "$f.$b"; done
   rm "$f"
 done
+# The video reader: the placeholder and the test cards.
+pick game_webm_reader '*.webm' 64k 4

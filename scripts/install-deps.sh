@@ -17,7 +17,7 @@ PACKAGES=(
   # data formats and scripting
   nlohmann-json3-dev libpugixml-dev libluajit-5.1-dev libpcre2-dev libmbedtls-dev ca-certificates
   # video
-  libvpx-dev libwebm-dev
+  libvpx-dev libwebm-dev libyuv-dev
   # asset generator
   libcairo2-dev
   # fonts embedded into the program

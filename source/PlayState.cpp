@@ -2003,7 +2003,18 @@ void PlayState::update(double elapsed) {
     // 12: bot play hides the HUD on ONE
     if (PlayStateChangeables::botPlay && FlxG::keys && FlxG::keys->justPressed(FlxKey::ONE) && camHUD)
         camHUD->visible = !camHUD->visible;
-    // 13: end of the background video
+    // 13: end of the background video; a picture of another size replaced the video's bitmap: the
+    // sprite shows the new one at the size it had
+    if (useVideo && !removedVideo && videoSprite && webmHandler && webmHandler->webm) {
+        auto data = webmHandler->webm->bitmapData;
+        if (data && data->width() > 0 && videoSprite->pixels() != data) {
+            double shownW = videoSprite->frameWidth * videoSprite->scale.x;
+            double shownH = videoSprite->frameHeight * videoSprite->scale.y;
+            bool sized = videoSprite->frameWidth > 0 && videoSprite->frameHeight > 0;
+            videoSprite->loadGraphic(data);
+            if (sized) videoSprite->scale.set(shownW / data->width(), shownH / data->height());
+        }
+    }
     if (useVideo && GlobalVideo::get() && !stopUpdate && GlobalVideo::get()->ended && !removedVideo) {
         remove(videoSprite);
         removeFocusListeners();

@@ -1,6 +1,9 @@
 #pragma once
 // One background video: wraps a WebM player and turns its events into flags that the play screen
 // polls. Screens reach it through GlobalVideo and call its members by name.
+//
+// A video that cannot be opened leaves the handler uninitialised (with a trace line); every member
+// that touches the player then does nothing, and the game goes on without the video.
 #include <memory>
 #include <string>
 
@@ -8,7 +11,8 @@
 
 namespace webm {
 class WebmPlayer;
-}
+class WebmIo;
+}  // namespace webm
 
 class WebmHandler : public eng::Object {
     ECLASS(WebmHandler, eng::Object)
@@ -17,7 +21,9 @@ public:
 
     std::shared_ptr<webm::WebmPlayer> webm;
     std::string vidPath;
+    std::shared_ptr<webm::WebmIo> io;
     bool initialized = false;
+    // Set by the player's events; never cleared.
     bool stopped = false;
     bool restarted = false;
     bool played = false;
@@ -26,14 +32,30 @@ public:
 
     // Keeps a non-empty path; an empty one changes nothing.
     void source(const std::string& path);
+    // Builds the player over vidPath (hidden, listened to); initialized when the file opened.
     void makePlayer();
+    // Re-opens the player on vidPath; a file that does not open makes the handler uninitialised.
     void updatePlayer();
     void play();
     void stop();
     void restart();
+    // Places the player by the stage's letterbox (GlobalVideo::calc).
+    void update(double elapsed);
     void hide();
     void show();
+    void alpha();
+    void unalpha();
     void pause();
     void resume();
+    void togglePause();
     void clearPause();
+    void onPlay();
+    void onStop();
+    void onRestart();
+    void onEnd();
+
+private:
+    // The player and the open file, or nothing (with a trace line) when vidPath does not open.
+    bool open();
+    bool live() const;
 };

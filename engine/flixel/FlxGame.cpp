@@ -103,6 +103,7 @@ FlxGame::FlxGame(Options options)
   // Save dialogs of this game are drawn by the engine.
   FlxSaveDialog::install();
   startTime_ = std::chrono::steady_clock::now();
+  if (options_.steppedClock) openfl::Lib::setTimerSource([this] { return clockMs_; });
   if (initialState_) requested_ = initialState_();
   if (!requested_) {
     TRACE("the first screen could not be made; starting on an empty screen");
@@ -111,6 +112,7 @@ FlxGame::FlxGame(Options options)
 }
 
 FlxGame::~FlxGame() {
+  if (options_.steppedClock) openfl::Lib::setTimerSource(nullptr);
   FlxSaveDialog::uninstall();
   if (state_) state_->destroy();
   state_.reset();
@@ -158,6 +160,9 @@ void FlxGame::step(double ms) {
   if (!std::isfinite(ms) || ms < 0) ms = 0;
   if (currentWindow()) eng::gfx::pumpEvents();
   frame(ms);
+  // The stage sends "enterFrame" to the display list after the game's frame; a stepped game has
+  // no stage frame, so it sends it itself.
+  if (options_.steppedClock) openfl::DisplayObject::broadcastEnterFrame();
 }
 
 void FlxGame::onEnterFrame() {

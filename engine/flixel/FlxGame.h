@@ -9,7 +9,9 @@
 // is needed) -> swap (the run loop).
 //
 // Headless use (tests): construct with a stepped clock (FlxGame::Options::steppedClock) and call
-// step(ms) for each frame; readPixels() returns the last drawn game picture.
+// step(ms) for each frame; readPixels() returns the last drawn game picture. A stepped game is also
+// the display list's timer (openfl::Lib::getTimer) while it lives, and each step ends with the
+// display list's "enterFrame" broadcast, as a frame of the stage does.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -47,7 +49,7 @@ class FlxGame : public openfl::Sprite {
     // Also the run loop's frame cap, applied to the stage once the game is on it.
     int drawFramerate = 60;
     bool startFullscreen = false;
-    // Use a clock that only step() moves (headless tests).
+    // Use a clock that only step() moves (headless tests); it also drives openfl::Lib::getTimer.
     bool steppedClock = false;
     // Draw into an offscreen picture only (no window presentation).
     bool headless = false;

@@ -128,6 +128,18 @@ Stage* Lib::stage() {
   return w ? &w->stage() : nullptr;
 }
 
-double Lib::getTimer() { return eng::gfx::nowMs(); }
+namespace {
+std::function<double()>& timerSource() {
+  static std::function<double()> source;
+  return source;
+}
+}  // namespace
+
+double Lib::getTimer() {
+  auto& source = timerSource();
+  return source ? source() : eng::gfx::nowMs();
+}
+
+void Lib::setTimerSource(std::function<double()> source) { timerSource() = std::move(source); }
 
 }  // namespace openfl

@@ -85,8 +85,11 @@ class Lib {
   static std::shared_ptr<Sprite> current();
   // The current window's stage, or null.
   static Stage* stage();
-  // Milliseconds since the program started (steady clock).
+  // Milliseconds since the program started (steady clock), or the installed source's value.
   static double getTimer();
+  // Replaces the timer's clock (a stepped game installs its own, so timed players are exact in
+  // tests); an empty function restores the steady clock. Main thread only.
+  static void setTimerSource(std::function<double()> source);
 };
 
 }  // namespace openfl

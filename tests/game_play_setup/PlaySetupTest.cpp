@@ -361,6 +361,18 @@ TEST_F(PlaySetup, EveryStageListenerGoesWithTheScreen) {
 }
 
 TEST_F(PlaySetup, FocusLossDuringAVideoPausesOnce) {
+    // Videos open by path from the working directory: here a folder of its own with the pack's videos.
+    struct InVideoFolder {
+        std::filesystem::path old = std::filesystem::current_path();
+        InVideoFolder() {
+            auto root = testing_support::tempDir("focus-video");
+            std::filesystem::create_directories(root / "assets");
+            std::filesystem::create_directory_symlink(testing_support::packDir() / "assets" / "videos",
+                                                      root / "assets" / "videos");
+            std::filesystem::current_path(root);
+        }
+        ~InVideoFolder() { std::filesystem::current_path(old); }
+    } inVideoFolder;
     openfl::Stage* stage = openfl::Lib::stage();
     auto ps = play(makeChart("Bopeebo"));
     ASSERT_TRUE(ps);
