@@ -8,6 +8,7 @@
 #include "core/Trace.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxSprite.h"
+#include "flixel/FlxFrame.h"
 #include "input/FlxMouse.h"
 
 using options_test::OptionsTest;
@@ -26,6 +27,17 @@ protected:
     void button(bool down) {
         eng::input::injectMouseButton(1, down);
         frames(1);
+    }
+    // Each receptor shows its lane's still frame, left to right.
+    static void expectReceptorsInLaneOrder(const GameplayCustomizeState& s) {
+        static const char* frames[4] = {"arrowLEFT0000", "arrowDOWN0000", "arrowUP0000", "arrowRIGHT0000"};
+        ASSERT_EQ(s.strumLineNotes->length(), 8);
+        for (int i = 0; i < 8; ++i) {
+            const auto& r = s.strumLineNotes->members[size_t(i)];
+            ASSERT_TRUE(r->frame()) << i;
+            EXPECT_EQ(r->frame()->name, frames[i % 4]) << i;
+            EXPECT_NEAR(r->x, 50 + 112.0 * (i % 4) + 640 * (i / 4), 0.001) << i;
+        }
     }
     void TearDown() override {
         eng::input::injectMouseButton(1, false);
@@ -92,6 +104,7 @@ TEST_F(LayoutTest, DragAndDropStoresThePlaceAndResetPutsItBack) {
     moveMouse(900, 600);
     EXPECT_DOUBLE_EQ(s->sick->x, storedX);
     frames(1);
+    expectReceptorsInLaneOrder(*s);
     shot("layout_dropped");
 
     // The layout screen writes the slot, it never flushes it.
@@ -144,6 +157,7 @@ TEST_F(LayoutTest, BeatsPulseTheCamerasAndDanceTheCharacters) {
 TEST_F(LayoutTest, ScreenShotShowsStageReceptorsSpriteAndHelpLine) {
     auto s = openLayout();
     seconds(2.2);
+    expectReceptorsInLaneOrder(*s);
     shot("layout_screen");
     // The strum-line bar (white at 0.4 over the stage) at the top rows, brighter than below it.
     auto bar = pixel(640, 7);

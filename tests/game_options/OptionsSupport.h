@@ -115,6 +115,7 @@ protected:
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) game_->step(kFrameMs);
+        picture_.clear();
     }
     void seconds(double s) { frames(static_cast<int>(s * 120 + 0.5)); }
     // One frame with the key just pressed, then one with it released.
@@ -133,12 +134,13 @@ protected:
     }
     void shot(const std::string& name) { game_->savePNG((testing_support::outputDir() / (name + ".png")).string()); }
 
-    // RGBA of a game pixel in the last drawn picture.
+    // RGBA of a game pixel in the last drawn picture (read back once per drawn frame).
     std::array<int, 4> pixel(int x, int y) {
-        const std::vector<uint8_t> px = game_->readPixels();
+        if (picture_.empty()) picture_ = game_->readPixels();
+        if (x < 0 || y < 0 || x >= FlxG::width || y >= FlxG::height) return {-1, -1, -1, -1};
         const size_t i = (size_t(y) * size_t(FlxG::width) + size_t(x)) * 4;
-        if (i + 3 >= px.size()) return {-1, -1, -1, -1};
-        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+        if (i + 3 >= picture_.size()) return {-1, -1, -1, -1};
+        return {picture_[i], picture_[i + 1], picture_[i + 2], picture_[i + 3]};
     }
 
     static std::vector<std::string> rowTexts(const OptionsMenu& m) {
@@ -160,6 +162,7 @@ protected:
     std::shared_ptr<lime::Window> window_;
     std::shared_ptr<Main> main_;
     FlxGame* game_ = nullptr;
+    std::vector<uint8_t> picture_;
     std::vector<std::string> presences;
 };
 
