@@ -197,10 +197,6 @@ void FlxGame::frame(double elapsedMs) {
   }
   if (!state_) return;
 
-  if (FlxG::keys) FlxG::keys->update();
-  if (FlxG::gamepads) FlxG::gamepads->update();
-  if (FlxG::mouse) FlxG::mouse->update();
-
   if (FlxG::fixedTimestep) {
     double stepMs = 1000.0 / FlxG::updateFramerate();
     double maxAcc = std::max(2000.0 / FlxG::drawFramerate() - 1.0, stepMs);
@@ -223,6 +219,12 @@ void FlxGame::updateStep(double seconds) {
   double e = FlxG::elapsed;
   // Input held by an open save dialog last step is given back; the dialog takes it again in its update.
   FlxSaveDialog::releaseInput();
+  // Input advances with each update, not each frame: a press is "just pressed" for exactly one
+  // update, so a frame that catches up with several updates cannot act on one press twice (a
+  // screen opened by a key would otherwise see the same key in its first update).
+  if (FlxG::keys) FlxG::keys->update();
+  if (FlxG::gamepads) FlxG::gamepads->update();
+  if (FlxG::mouse) FlxG::mouse->update();
   FlxG::signals.preUpdate.dispatch();
   if (FlxG::sound) FlxG::sound->update(e);
   FlxG::plugins.update(e);

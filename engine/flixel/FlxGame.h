@@ -3,7 +3,7 @@
 // screens, draws the cameras onto the game picture and that picture onto the window.
 //
 // Frame order: poll window events (the run loop, or step() when there is a window) -> drain
-// eng::MainThreadQueue -> install a requested screen -> input update -> update steps (sound,
+// eng::MainThreadQueue -> install a requested screen -> update steps (each: input, sound,
 // plugins: tweens and timers, screen and sub-screens, cameras) -> draw (cameras, then the game
 // picture with its filters, or the cameras straight onto the window when no intermediate picture
 // is needed) -> swap (the run loop).

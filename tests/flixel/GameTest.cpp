@@ -284,3 +284,70 @@ TEST_F(GameLoop, PointerOverlapTakesCameraZoomAndScrollIntoAccount) {
     EXPECT_EQ(FlxG::pointOverlaps(FlxPoint(c.gx, c.gy), box), c.inside);
   }
 }
+
+// A press is "just pressed" in one update only, even in a frame that catches up with several, and a
+// sub-screen opened by a key over a screen that stops updating does not see that key (the pause menu
+// closing at once on the ENTER that opened it). A screen that keeps updating keeps the input.
+TEST_F(GameLoop, APressIsJustPressedInOneUpdateOfAFrameThatRunsSeveral) {
+  struct Menu : FlxSubState {
+    int closesAsked = 0;
+    void update(double) override {
+      if (FlxG::keys->justPressed(FlxKey::ENTER)) ++closesAsked;
+    }
+  };
+  struct Play : Screen {
+    int presses = 0;
+    std::shared_ptr<Menu> menu;
+    Play() : Screen("play") {}
+    void update(double elapsed) override {
+      Screen::update(elapsed);
+      if (FlxG::keys->justPressed(FlxKey::ENTER)) {
+        ++presses;
+        if (!menu) openSubState(menu = std::make_shared<Menu>());
+      }
+    }
+  };
+  auto play = std::make_shared<Play>();
+  auto game = flixel_test::makeGame([&] { return play; });
+  game->step(kFrame);
+  FlxG::setUpdateFramerate(240);
+  const int before = play->updates;
+  eng::input::injectKey(FlxKey::ENTER, true);
+  game->step(3 * 1000.0 / 240);  // three updates in one frame
+  EXPECT_EQ(play->updates - before, 1) << "the screen stops updating once its sub-screen is open";
+  EXPECT_EQ(play->presses, 1);
+  ASSERT_TRUE(play->menu);
+  EXPECT_EQ(play->menu->closesAsked, 0) << "the sub-screen saw the press that opened it";
+  EXPECT_FALSE(FlxG::keys->pressed(FlxKey::ENTER)) << "opening the sub-screen hands the input over afresh";
+  eng::input::injectKey(FlxKey::ENTER, false);
+  game->step(kFrame);
+  // A frame with no update keeps its events for the next update.
+  FlxG::setUpdateFramerate(30);
+  eng::input::injectKey(FlxKey::ENTER, true);
+  game->step(1);
+  EXPECT_EQ(play->menu->closesAsked, 0);
+  game->step(1000.0 / 30);
+  EXPECT_EQ(play->menu->closesAsked, 1);
+  FlxG::setUpdateFramerate(120);
+  eng::input::injectKey(FlxKey::ENTER, false);
+  game->step(kFrame);
+}
+
+TEST_F(GameLoop, ASubScreenOverAScreenThatKeepsUpdatingKeepsTheInput) {
+  struct Menu : FlxSubState {
+    int presses = 0;
+    void update(double) override { presses += FlxG::keys->justPressed(FlxKey::ENTER); }
+  };
+  auto play = std::make_shared<Screen>("play");
+  play->persistentUpdate = true;
+  auto game = flixel_test::makeGame([&] { return play; });
+  game->step(kFrame);
+  auto menu = std::make_shared<Menu>();
+  eng::input::injectKey(FlxKey::ENTER, true);
+  play->openSubState(menu);
+  game->step(kFrame);
+  EXPECT_EQ(menu->presses, 1);
+  EXPECT_TRUE(FlxG::keys->pressed(FlxKey::ENTER));
+  eng::input::injectKey(FlxKey::ENTER, false);
+  game->step(kFrame);
+}

@@ -1,6 +1,7 @@
 // Title screen, menu backgrounds, main-menu items, story-menu UI and week titles, menu characters.
 #include "ArtJobs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace art {
@@ -126,12 +127,16 @@ void mainMenuItems(const PackPaths& P) {
   for (const char* n : {"story mode", "freeplay", "donate", "options"}) {
     std::string label = n;
     for (auto& ch : label) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    // A long label ("STORY MODE") is set smaller so its largest selected frame, glow included, stays
+    // inside the 640-pixel cell.
+    auto fit = [label](cairo_t* cr) { return std::min(1.0, 610.0 / (textWidth(cr, label, 104, true) + 2 * 11)); };
     a.addSeq(std::string(n) + " basic", 3, 640, 160, nullptr, [=](cairo_t* cr, int i) {
-      text(cr, label, 320, 110 + (i == 1 ? -2 : 0), 96, true, hex(0xF6A03C), kInk, 7);
+      text(cr, label, 320, 110 + (i == 1 ? -2 : 0), 96 * fit(cr), true, hex(0xF6A03C), kInk, 7);
     });
     a.addSeq(std::string(n) + " white", 3, 640, 160, nullptr, [=](cairo_t* cr, int i) {
-      text(cr, label, 320, 110, 100 + i * 2, true, hex(0xFFFFFF), hex(0xF6C93C), 9 + i);
-      text(cr, label, 320, 110, 100 + i * 2, true, hex(0xFFFFFF), kInk, 4);
+      const double size = (100 + i * 2) * fit(cr);
+      text(cr, label, 320, 110, size, true, hex(0xFFFFFF), hex(0xF6C93C), 9 + i);
+      text(cr, label, 320, 110, size, true, hex(0xFFFFFF), kInk, 4);
     });
   }
   a.writeSparrow(P.images(kNoLib, "QZX_main_menu_assets"));
