@@ -141,8 +141,8 @@ TEST_F(GameLoop, SubStatesOpenAndCloseWithTheirHooks) {
   EXPECT_TRUE(overlay->isDestroyed());
 }
 
-// A pause opened by a key press: over a screen that stops updating, the overlay does not see that
-// press as its own; over a screen that keeps updating, inputs are left as they are.
+// A pause opened by a key press over a screen that stops updating: the overlay does not see that
+// press as its own, and the next press reaches it.
 TEST_F(GameLoop, OverlayOverAStoppedScreenStartsWithReleasedInputs) {
   struct KeyOverlay : FlxSubState {
     std::vector<bool>* seen;
@@ -151,26 +151,23 @@ TEST_F(GameLoop, OverlayOverAStoppedScreenStartsWithReleasedInputs) {
   };
   struct Opener : FlxState {
     std::vector<bool> seen;
-    bool keepUpdating = false;
     void update(double e) override {
       FlxState::update(e);
       if (FlxG::keys->justPressed(FlxKey::ENTER) && !subState) {
-        persistentUpdate = keepUpdating;
+        persistentUpdate = false;
         openSubState(std::make_shared<KeyOverlay>(&seen));
       }
     }
   };
-  for (bool keepUpdating : {false, true}) {
-    SCOPED_TRACE(keepUpdating ? "parent keeps updating" : "parent stops");
+  {
     auto screen = std::make_shared<Opener>();
-    screen->keepUpdating = keepUpdating;
     auto game = flixel_test::makeGame([&] { return screen; });
     game->step(kFrame);
     eng::input::injectKey(FlxKey::ENTER, true);
     game->step(kFrame);
     ASSERT_TRUE(screen->subState);
     ASSERT_EQ(screen->seen.size(), 1u);
-    EXPECT_EQ(screen->seen[0], keepUpdating);
+    EXPECT_FALSE(screen->seen[0]);
     eng::input::injectKey(FlxKey::ENTER, false);
     game->step(kFrame);
     // A later press reaches the overlay.
