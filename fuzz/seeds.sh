@@ -28,3 +28,5 @@ for f in "$out"/atlas_sizes/*; do
 done
 # The video reader: the placeholder and the test cards.
 pick game_webm_reader '*.webm' 64k 4
+# The dialogue reader: the school songs' dialogue files.
+pick game_dialogue_lines '*Dialogue.txt' 8k 3

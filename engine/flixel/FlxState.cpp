@@ -35,8 +35,8 @@ void FlxState::resetSubState() {
   subState = requestedSubState_;
   requestedSubState_ = nullptr;
   if (subState) {
-    // A screen that stops updating under its sub-state hands the input over afresh: a key that opened
-    // the sub-state is not also "just pressed" in the sub-state's first update (run in this same one).
+    // Over a screen that stops updating, the overlay starts with released inputs, as after a screen
+    // switch: the press that opened it (ENTER for a pause) is not also its first "just pressed".
     if (!persistentUpdate) {
       if (FlxG::keys) FlxG::keys->reset();
       if (FlxG::gamepads) FlxG::gamepads->reset();

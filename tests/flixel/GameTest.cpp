@@ -141,6 +141,44 @@ TEST_F(GameLoop, SubStatesOpenAndCloseWithTheirHooks) {
   EXPECT_TRUE(overlay->isDestroyed());
 }
 
+// A pause opened by a key press over a screen that stops updating: the overlay does not see that
+// press as its own, and the next press reaches it.
+TEST_F(GameLoop, OverlayOverAStoppedScreenStartsWithReleasedInputs) {
+  struct KeyOverlay : FlxSubState {
+    std::vector<bool>* seen;
+    explicit KeyOverlay(std::vector<bool>* s) : seen(s) {}
+    void update(double) override { seen->push_back(FlxG::keys->justPressed(FlxKey::ENTER)); }
+  };
+  struct Opener : FlxState {
+    std::vector<bool> seen;
+    void update(double e) override {
+      FlxState::update(e);
+      if (FlxG::keys->justPressed(FlxKey::ENTER) && !subState) {
+        persistentUpdate = false;
+        openSubState(std::make_shared<KeyOverlay>(&seen));
+      }
+    }
+  };
+  {
+    auto screen = std::make_shared<Opener>();
+    auto game = flixel_test::makeGame([&] { return screen; });
+    game->step(kFrame);
+    eng::input::injectKey(FlxKey::ENTER, true);
+    game->step(kFrame);
+    ASSERT_TRUE(screen->subState);
+    ASSERT_EQ(screen->seen.size(), 1u);
+    EXPECT_FALSE(screen->seen[0]);
+    eng::input::injectKey(FlxKey::ENTER, false);
+    game->step(kFrame);
+    // A later press reaches the overlay.
+    eng::input::injectKey(FlxKey::ENTER, true);
+    game->step(kFrame);
+    EXPECT_TRUE(screen->seen.back());
+    eng::input::injectKey(FlxKey::ENTER, false);
+    game->step(kFrame);
+  }
+}
+
 TEST_F(GameLoop, FixedAndVariableTimeSteps) {
   auto screen = std::make_shared<Screen>("s");
   auto game = flixel_test::makeGame([&] { return screen; });

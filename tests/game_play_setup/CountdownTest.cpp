@@ -209,4 +209,28 @@ TEST_F(Countdown, PausingStopsTheCountdownTimerAndClosingRunsItAgain) {
     EXPECT_TRUE(ps->startTimer->active);
 }
 
+// The step hook compares the instrumental with the song clock: within 20 ms nothing happens (the
+// vocals keep whatever offset they have); further apart, the clock and the vocals go back onto the
+// instrumental.
+TEST_F(Countdown, TracksMoreThan20msFromTheClockAreResyncedAtTheNextStep) {
+    auto ps = play(play_test::makeChart("Bopeebo", 100));
+    ASSERT_TRUE(ps);
+    for (int i = 0; i < 1000 && Conductor::songPosition < 1000; ++i) frame();
+    ASSERT_TRUE(ps->songStarted);
+    auto music = FlxG::sound->music;
+    ASSERT_TRUE(music && music->playing());
+
+    music->setTime(Conductor::songPosition + 10);
+    ps->vocals->setTime(music->time() + 50);
+    for (int i = 0; i < 30; ++i) frame();  // two steps of 150 ms
+    EXPECT_NEAR(ps->vocals->time() - music->time(), 50, 15);
+    EXPECT_NEAR(music->time() - Conductor::songPosition, 10, 15);
+
+    music->setTime(Conductor::songPosition + 100);
+    for (int i = 0; i < 16; ++i) frame();
+    EXPECT_NEAR(Conductor::songPosition, music->time(), 15);
+    EXPECT_NEAR(ps->vocals->time(), music->time(), 15);
+    EXPECT_TRUE(ps->vocals->playing());
+}
+
 }  // namespace

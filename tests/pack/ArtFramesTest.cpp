@@ -203,3 +203,23 @@ TEST(ArtPictures, IconGridCellsUsedByCharactersAreDrawn) {
 }
 
 }  // namespace
+
+// The lane-named receptor frames (the layout screen's) show the same arrows as the play screen's
+// receptors, which take up from "arrow static instance 4" and right from 3.
+TEST(ArtPictures, LaneNamedReceptorFramesShareThePlayScreensArrows) {
+  for (const char* rel : {"assets/shared/images/NOTE_assets.xml", "assets/images/NOTE_assets.xml"}) {
+    SCOPED_TRACE(rel);
+    std::string image, error;
+    auto frames = readFrames(testing_support::packDir() / rel, &image, &error);
+    ASSERT_TRUE(error.empty()) << error;
+    auto rect = [&](const std::string& name) {
+      for (const Frame& f : frames)
+        if (f.name == name) return std::vector<int>{f.x, f.y, f.w, f.h};
+      ADD_FAILURE() << "no frame " << name;
+      return std::vector<int>{};
+    };
+    const std::pair<const char*, int> lanes[] = {{"arrowLEFT", 1}, {"arrowDOWN", 2}, {"arrowUP", 4}, {"arrowRIGHT", 3}};
+    for (const auto& [lane, instance] : lanes)
+      EXPECT_EQ(rect(frameName(lane, 0)), rect(frameName("arrow static instance " + std::to_string(instance), 0))) << lane;
+  }
+}

@@ -87,14 +87,16 @@ void noteAssets(const PackPaths& P, const std::vector<std::string>& libs, bool p
     }
   }
   const Rgba grey = hex(0x87A3AD);
-  // The receptors take lane 2 (up) from "arrow static instance 4" and lane 3 (right) from 3.
+  // The receptors take lane 2 (up) from "arrow static instance 4" and lane 3 (right) from 3. The
+  // lane-named sequences share those frames: "arrowUP" the frame of instance 4, "arrowRIGHT" of 3
+  // (the swap is its own inverse).
   static const int kStaticDir[4] = {0, 1, 3, 2};
   for (int l = 0; l < 4; ++l) {
     a.addSeq("arrow static instance " + std::to_string(l + 1), 1, S, S, [=](int) { return "static" + std::to_string(l); },
              [=](cairo_t* cr, int) { drawArrow(cr, S / 2.0, S / 2.0, 72, kStaticDir[l], grey, 9); });
     if (!piss) {
       static const char* up[4] = {"arrowLEFT", "arrowDOWN", "arrowUP", "arrowRIGHT"};
-      a.addSeq(up[l], 1, S, S, [=](int) { return "static" + std::to_string(l); },
+      a.addSeq(up[l], 1, S, S, [=](int) { return "static" + std::to_string(kStaticDir[l]); },
                [=](cairo_t* cr, int) { drawArrow(cr, S / 2.0, S / 2.0, 72, l, grey, 9); });
     }
   }
