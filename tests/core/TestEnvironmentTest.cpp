@@ -20,4 +20,5 @@ TEST(TestEnvironment, RunnerSettingsReachEveryTest) {
     EXPECT_EQ(value("SDL_AUDIODRIVER"), "dummy");
     EXPECT_NE(value("LSAN_OPTIONS").find("suppressions="), std::string::npos);
     EXPECT_NE(value("UBSAN_OPTIONS").find("halt_on_error=1"), std::string::npos);
+    EXPECT_NE(value("ASAN_OPTIONS").find("intercept_tls_get_addr=0"), std::string::npos);
 }
