@@ -142,16 +142,9 @@ class OffsetMarker : public play_test::PlayScreenTest {
 protected:
     void SetUp() override {
         PlayScreenTest::SetUp();
-        if (!havePack) return;
-        oldCwd = fs::current_path();
-        root = testing_support::tempDir("offset-marker");
-        fs::remove_all(root);
-        fs::create_directories(root / "assets" / "data");
-        fs::copy(testing_support::packDir() / "assets" / "data" / "bopeebo", root / "assets" / "data" / "bopeebo");
-        fs::current_path(root);
+        if (havePack) workInDataCopy("offset-marker");
     }
     void TearDown() override {
-        if (!oldCwd.empty()) fs::current_path(oldCwd);
         PlayState::songOffset = 0;
         PlayScreenTest::TearDown();
     }
@@ -162,7 +155,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    fs::path oldCwd, root;
 };
 
 TEST_F(OffsetMarker, MissingMarkerIsCreatedWithTheCurrentOffset) {

@@ -23,22 +23,11 @@ double energy(size_t from) {
     return e;
 }
 
-class Countdown : public play_test::PlayScreenTest {
+class Countdown : public play_test::LoopbackPlayTest {
 protected:
     void SetUp() override {
-        closeOutput();
-        ASSERT_TRUE(openOutput(OutputKind::Loopback));
+        LoopbackPlayTest::SetUp();
         setCapture(true);
-        PlayScreenTest::SetUp();
-    }
-    void TearDown() override {
-        PlayScreenTest::TearDown();
-        closeOutput();
-    }
-    // One 10 ms frame with its audio.
-    void frame() {
-        step(1, 10);
-        renderMs(10);
     }
     static int soundsNamed(const std::string& name) {
         int n = 0;

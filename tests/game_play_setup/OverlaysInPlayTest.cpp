@@ -20,27 +20,18 @@
 
 namespace {
 
-using namespace eng::audio;
 
-class OverlaysInPlay : public play_test::PlayScreenTest {
+class OverlaysInPlay : public play_test::LoopbackPlayTest {
 protected:
     void SetUp() override {
-        closeOutput();
-        ASSERT_TRUE(openOutput(OutputKind::Loopback));
-        PlayScreenTest::SetUp();
+        LoopbackPlayTest::SetUp();
         if (!havePack) return;
         VelkEngineData::initSave();  // the settings' defaults, as the title screen writes them
         PlayerSettings::player1->controls->loadKeyBinds();
     }
     void TearDown() override {
         PlayState::storyPlaylist.clear();
-        PlayScreenTest::TearDown();
-        closeOutput();
-    }
-    // One 10 ms frame with its audio, so the music and the clock run together.
-    void frame() {
-        step(1, 10);
-        renderMs(10);
+        LoopbackPlayTest::TearDown();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();

@@ -29,6 +29,7 @@
 #include "game_common/GameTestSupport.h"
 #include "gfx/Window.h"
 #include "support/SteppedGame.h"
+#include "audio/AudioOutput.h"
 
 namespace play_test {
 
@@ -75,6 +76,7 @@ protected:
         PlayStateChangeables::Optimize = false;
     }
     void TearDown() override {
+        if (!oldCwd.empty()) std::filesystem::current_path(oldCwd);
         ps.reset();
         if (game) {
             FlxG::switchState(std::make_shared<FlxState>());
@@ -98,6 +100,18 @@ protected:
 
     void step(int frames = 1, double ms = 1000.0 / 120) {
         for (int i = 0; i < frames; ++i) game->step(ms);
+    }
+
+    // Makes a temporary copy of Bopeebo's data folder the working folder, as the pack is the game's:
+    // the screen reads scripts and writes offset markers there, not in the pack. Undone at TearDown.
+    void workInDataCopy(const std::string& name) {
+        oldCwd = std::filesystem::current_path();
+        root = testing_support::tempDir(name);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "assets" / "data");
+        std::filesystem::copy(testing_support::packDir() / "assets" / "data" / "bopeebo",
+                              root / "assets" / "data" / "bopeebo");
+        std::filesystem::current_path(root);
     }
 
     // Starts a play screen for `chart` and runs the frame that installs it.
@@ -131,9 +145,29 @@ protected:
     }
 
     bool havePack = false;
+    std::filesystem::path oldCwd, root;
     std::shared_ptr<lime::Window> window;
     std::unique_ptr<FlxGame> game;
     std::shared_ptr<PlayState> ps;
+};
+
+// A play screen on the loopback output, stepped 10 ms a frame with its audio rendered, so the
+// music and the song clock run together.
+class LoopbackPlayTest : public PlayScreenTest {
+protected:
+    void SetUp() override {
+        eng::audio::closeOutput();
+        ASSERT_TRUE(eng::audio::openOutput(eng::audio::OutputKind::Loopback));
+        PlayScreenTest::SetUp();
+    }
+    void TearDown() override {
+        PlayScreenTest::TearDown();
+        eng::audio::closeOutput();
+    }
+    void frame() {
+        step(1, 10);
+        eng::audio::renderMs(10);
+    }
 };
 
 }  // namespace play_test

@@ -24,36 +24,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace eng::audio;
 
-class ScriptedSong : public play_test::PlayScreenTest {
+class ScriptedSong : public play_test::LoopbackPlayTest {
 protected:
-    // The screen reads the song's script from the working folder, as the game does from the pack:
-    // work in a temporary copy of Bopeebo's data folder, so scripts and offset markers stay there.
+    // The screen reads the song's script from the working folder, as the game does from the pack.
     void SetUp() override {
-        closeOutput();
-        ASSERT_TRUE(openOutput(OutputKind::Loopback));
-        PlayScreenTest::SetUp();
+        LoopbackPlayTest::SetUp();
         if (!havePack) return;
         VelkEngineData::initSave();  // the settings' defaults, as the title screen writes them
         lime::setMessageBoxHook([this](const std::string& t, const std::string& m, bool) { boxes.push_back(t + ": " + m); });
-        oldCwd = fs::current_path();
-        root = testing_support::tempDir("scripted-song");
-        fs::remove_all(root);
-        fs::create_directories(root / "assets" / "data");
-        fs::copy(testing_support::packDir() / "assets" / "data" / "bopeebo", root / "assets" / "data" / "bopeebo");
-        fs::current_path(root);
+        workInDataCopy("scripted-song");
     }
     void TearDown() override {
         lime::setMessageBoxHook({});
-        if (!oldCwd.empty()) fs::current_path(oldCwd);
-        PlayScreenTest::TearDown();
-        closeOutput();
-    }
-    // One 10 ms frame with its audio, so the music and the clock run together.
-    void frame() {
-        step(1, 10);
-        renderMs(10);
+        LoopbackPlayTest::TearDown();
     }
     // Steps until the song clock reaches `songMs`, giving up a few frames late or when the screen goes.
     void runTo(double songMs) {
@@ -69,7 +53,6 @@ protected:
         return PlayState::luaModchart ? PlayState::luaModchart->getVar(name, "string").asString() : "";
     }
 
-    fs::path oldCwd, root;
     std::vector<std::string> boxes;
 };
 
