@@ -67,9 +67,10 @@ int main() {
             ++frames;
         }
         double cpu = cpuSeconds() - cpu0;
-        std::printf("loopback, %ld frames of 8.33 ms: max |inst - vocals| = %.4f ms; CPU %.3f s for %.0f s of song "
-                    "(%.2f ms per song second, mixing included)\n",
-                    frames, maxDiff, cpu, songSeconds, cpu * 1000 / songSeconds);
+        std::printf(
+            "loopback, %ld frames of 8.33 ms: max |inst - vocals| = %.4f ms; CPU %.3f s for %.0f s of song "
+            "(%.2f ms per song second, mixing included)\n",
+            frames, maxDiff, cpu, songSeconds, cpu * 1000 / songSeconds);
         closeOutput();
     }
 
@@ -106,9 +107,10 @@ int main() {
         for (auto& [x, y] : samples) sx += x, sy += y, sxx += x * x, sxy += x * y;
         double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx), icpt = (sy - slope * sx) / n, maxRes = 0;
         for (auto& [x, y] : samples) maxRes = std::max(maxRes, std::abs(y - (slope * x + icpt)));
-        std::printf("null output, %.1f s real time: max |inst - vocals| = %.3f ms; time vs clock slope %.5f, "
-                    "max residual %.2f ms, max step between frames %.2f ms; CPU %.1f %% of one core\n",
-                    wall, maxDiff, slope, maxRes, maxStep, 100 * cpu / wall);
+        std::printf(
+            "null output, %.1f s real time: max |inst - vocals| = %.3f ms; time vs clock slope %.5f, "
+            "max residual %.2f ms, max step between frames %.2f ms; CPU %.1f %% of one core\n",
+            wall, maxDiff, slope, maxRes, maxStep, 100 * cpu / wall);
         closeOutput();
     }
     return 0;

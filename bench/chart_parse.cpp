@@ -73,13 +73,22 @@ std::string syntheticChart(int notes) {
         eng::List entries;
         for (int i = 0; i < 16 && s * 16 + i < notes; ++i, t += 150)
             entries.push_back(eng::lst({t + 0.25, (s * 16 + i) % 8, i % 4 == 0 ? 300.0 : 0.0}));
-        eng::Value sec = eng::rec({{"sectionNotes", eng::Value::list(std::move(entries))}, {"lengthInSteps", 16},
-                                   {"typeOfSection", 0}, {"mustHitSection", s % 2 == 0}, {"bpm", 100 + s / 64},
-                                   {"changeBPM", s % 64 == 0}, {"altAnim", false}});
+        eng::Value sec = eng::rec({{"sectionNotes", eng::Value::list(std::move(entries))},
+                                   {"lengthInSteps", 16},
+                                   {"typeOfSection", 0},
+                                   {"mustHitSection", s % 2 == 0},
+                                   {"bpm", 100 + s / 64},
+                                   {"changeBPM", s % 64 == 0},
+                                   {"altAnim", false}});
         sections.push_back(sec);
     }
-    eng::Value song = eng::rec({{"song", "Synthetic"}, {"notes", eng::Value::list(std::move(sections))}, {"bpm", 100},
-                                {"needsVoices", true}, {"speed", 2.5}, {"player1", "bf"}, {"player2", "dad"}});
+    eng::Value song = eng::rec({{"song", "Synthetic"},
+                                {"notes", eng::Value::list(std::move(sections))},
+                                {"bpm", 100},
+                                {"needsVoices", true},
+                                {"speed", 2.5},
+                                {"player1", "bf"},
+                                {"player2", "dad"}});
     return eng::toJson(eng::rec({{"song", song}}));
 }
 

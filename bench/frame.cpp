@@ -126,9 +126,10 @@ Figures measure(FlxGame& game, lime::Window& window, int frames, bool direct) {
 
 void report(const char* scene, const Figures& composited, const Figures& direct) {
     for (auto [how, f] : {std::pair{"composited", composited}, std::pair{"direct", direct}})
-        std::printf("frame: %-22s %-10s cpu %.3f ms (median), GL finish %.3f ms, %.1f draw calls, %.1f target "
-                    "switches, %.1f full passes\n",
-                    scene, how, f.cpuMs, f.finishMs, f.drawCalls, f.switches, f.passes);
+        std::printf(
+            "frame: %-22s %-10s cpu %.3f ms (median), GL finish %.3f ms, %.1f draw calls, %.1f target "
+            "switches, %.1f full passes\n",
+            scene, how, f.cpuMs, f.finishMs, f.drawCalls, f.switches, f.passes);
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ eng::Value densestPackChart(std::string* name) {
         if (rate > bestRate) {
             bestRate = rate;
             best = song;
-            *name = folder + "-hard (" + std::to_string(n) + " chart notes, " + std::to_string(rate).substr(0, 4) + "/s)";
+            *name =
+                folder + "-hard (" + std::to_string(n) + " chart notes, " + std::to_string(rate).substr(0, 4) + "/s)";
         }
     }
     return best;
@@ -209,8 +210,9 @@ void fillNotes(PlayState& ps, const eng::Value& song) {
             }
         }
     }
-    std::stable_sort(ps.unspawnNotes.begin(), ps.unspawnNotes.end(),
-                     [](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) { return a->strumTime < b->strumTime; });
+    std::stable_sort(
+        ps.unspawnNotes.begin(), ps.unspawnNotes.end(),
+        [](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) { return a->strumTime < b->strumTime; });
 }
 
 // Whatever the set-up did not build.
@@ -269,12 +271,14 @@ void report(const std::string& name, const Stats& s, long peakKb, long titleKb) 
     double onScreen = 0;
     for (int n : s.onScreen) onScreen += n;
     onScreen /= std::max<size_t>(1, s.onScreen.size());
-    std::printf("%-44s notes on screen %5.0f | update %.3f ms (p90 %.3f) | submission %.3f ms (p90 %.3f) | "
-                "draw with GL calls %.3f ms (p90 %.3f), finish wait %.3f ms | update+submission %.3f ms (p90 %.3f) | allocs/frame: update %.0f without "
-                "a judgement, %.0f with one, draw %.0f | peak %ld MB (title %ld MB, +%ld MB)\n",
-                name.c_str(), onScreen, pct(s.update, 0.5), pct(s.update, 0.9), pct(s.queue, 0.5), pct(s.queue, 0.9),
-                pct(s.draw, 0.5), pct(s.draw, 0.9), pct(s.finish, 0.5), pct(sum, 0.5), pct(sum, 0.9), pct(steadyAlloc, 0.5), pct(hitAlloc, 0.5),
-                pct(drawA, 0.5), peakKb / 1024, titleKb / 1024, (peakKb - titleKb) / 1024);
+    std::printf(
+        "%-44s notes on screen %5.0f | update %.3f ms (p90 %.3f) | submission %.3f ms (p90 %.3f) | "
+        "draw with GL calls %.3f ms (p90 %.3f), finish wait %.3f ms | update+submission %.3f ms (p90 %.3f) | "
+        "allocs/frame: update %.0f without "
+        "a judgement, %.0f with one, draw %.0f | peak %ld MB (title %ld MB, +%ld MB)\n",
+        name.c_str(), onScreen, pct(s.update, 0.5), pct(s.update, 0.9), pct(s.queue, 0.5), pct(s.queue, 0.9),
+        pct(s.draw, 0.5), pct(s.draw, 0.9), pct(s.finish, 0.5), pct(sum, 0.5), pct(sum, 0.9), pct(steadyAlloc, 0.5),
+        pct(hitAlloc, 0.5), pct(drawA, 0.5), peakKb / 1024, titleKb / 1024, (peakKb - titleKb) / 1024);
     std::fflush(stdout);
 }
 
@@ -320,10 +324,22 @@ int main(int argc, char** argv) {
     long au = 0, ad = 0;
     double updMs = 0, drawMs = 0;
     long updAllocs = 0, drawAllocs = 0;
-    FlxG::signals.preUpdate.add([&] { tu = Clock::now(); au = gAllocs.load(); });
-    FlxG::signals.postUpdate.add([&] { updMs += ms(Clock::now() - tu); updAllocs += gAllocs.load() - au; });
-    FlxG::signals.preDraw.add([&] { td = Clock::now(); ad = gAllocs.load(); });
-    FlxG::signals.postDraw.add([&] { drawMs += ms(Clock::now() - td); drawAllocs += gAllocs.load() - ad; });
+    FlxG::signals.preUpdate.add([&] {
+        tu = Clock::now();
+        au = gAllocs.load();
+    });
+    FlxG::signals.postUpdate.add([&] {
+        updMs += ms(Clock::now() - tu);
+        updAllocs += gAllocs.load() - au;
+    });
+    FlxG::signals.preDraw.add([&] {
+        td = Clock::now();
+        ad = gAllocs.load();
+    });
+    FlxG::signals.postDraw.add([&] {
+        drawMs += ms(Clock::now() - td);
+        drawAllocs += gAllocs.load() - ad;
+    });
 
     struct Run {
         std::string name;
@@ -333,7 +349,8 @@ int main(int argc, char** argv) {
     std::string densestName;
     eng::Value densest = densestPackChart(&densestName);
     if (!densest.isNull()) runs.push_back({"pack " + densestName, densest});
-    for (int n : {500, 5000, 50000}) runs.push_back({"synthetic " + std::to_string(n) + " notes", syntheticChart(n, 85)});
+    for (int n : {500, 5000, 50000})
+        runs.push_back({"synthetic " + std::to_string(n) + " notes", syntheticChart(n, 85)});
 
     for (auto& run : runs) {
         resetPeak();

@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
     const double median = times[times.size() / 2];
     std::printf("startup: start to title median %.0f ms (best %.0f, %d runs), peak resident %.0f MB\n", median,
                 times.front(), runs, double(peak) / 1024.0);
-    std::printf("startup: decoding the %zu character PNGs (%.0f MiB of pixels) on one thread: %.0f ms; start to "
-                "title = %.2f x that\n",
-                files, mib, alone, median / alone);
+    std::printf(
+        "startup: decoding the %zu character PNGs (%.0f MiB of pixels) on one thread: %.0f ms; start to "
+        "title = %.2f x that\n",
+        files, mib, alone, median / alone);
     return 0;
 }

@@ -118,7 +118,8 @@ void BM_VideoDecodeOnly720p30(benchmark::State& state) {
     auto demuxer = ext::hx_webm_decoder_create(io->io, false);
     std::vector<ext::Bytes> packets;
     while (ext::hx_webm_decoder_has_more(*demuxer))
-        ext::hx_webm_decoder_step(*demuxer, [&](double, const ext::Bytes& d) { packets.push_back(d); }, nullptr);
+        ext::hx_webm_decoder_step(
+            *demuxer, [&](double, const ext::Bytes& d) { packets.push_back(d); }, nullptr);
     long frames = 0;
     for (auto _ : state) {
         auto decoder = ext::hx_vpx_codec_dec_init();

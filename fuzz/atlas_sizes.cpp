@@ -17,8 +17,17 @@ struct Size {
     int w, h;
 };
 // No picture, degenerate ones, sizes of the pack's atlases, the largest side accepted.
-const Size kSizes[] = {{0, 0},    {0, 512},    {512, 0},     {1, 1},       {2, 2048},   {1024, 1024},
-                       {3326, 3650}, {4034, 4528}, {16384, 1}, {16384, 4096}, {int(eng::kMaxImageSide), 16}};
+const Size kSizes[] = {{0, 0},
+                       {0, 512},
+                       {512, 0},
+                       {1, 1},
+                       {2, 2048},
+                       {1024, 1024},
+                       {3326, 3650},
+                       {4034, 4528},
+                       {16384, 1},
+                       {16384, 4096},
+                       {int(eng::kMaxImageSide), 16}};
 
 bool inside(const FlxFrame& f, const Size& s) {
     if (!(f.frame.width > 0 && f.frame.height > 0)) return false;

@@ -10,16 +10,16 @@
 #include "flixel/FlxSprite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static eng::TraceCapture quiet;
-  quiet.clear();
-  auto value = eng::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!value) return 0;
-  auto sprite = std::make_shared<FlxSprite>();
-  for (const char* name : {"velocity", "acceleration", "drag", "maxVelocity", "scrollFactor", "scale", "offset",
-                           "origin", "x", "alpha", "angularVelocity"}) {
-    eng::setProperty(*sprite, name, *value);
-    (void)eng::getProperty(*sprite, name);
-  }
-  sprite->update(1.0 / 120);
-  return 0;
+    static eng::TraceCapture quiet;
+    quiet.clear();
+    auto value = eng::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!value) return 0;
+    auto sprite = std::make_shared<FlxSprite>();
+    for (const char* name : {"velocity", "acceleration", "drag", "maxVelocity", "scrollFactor", "scale", "offset",
+                             "origin", "x", "alpha", "angularVelocity"}) {
+        eng::setProperty(*sprite, name, *value);
+        (void)eng::getProperty(*sprite, name);
+    }
+    sprite->update(1.0 / 120);
+    return 0;
 }

@@ -46,10 +46,14 @@ void AlphaCharacter::createSymbol(const std::string& letter) {
         double down;
     };
     static const Glyph table[] = {
-        {" ", "space", 0}, {"!", "exclamation point", 0}, {"\"", nullptr, 0}, {"#", nullptr, 0},
-        {"$", nullptr, 0}, {"%", nullptr, 0}, {"&", nullptr, 0}, {"'", "apostraphie", 0},
-        {"(", nullptr, 0}, {")", nullptr, 0}, {"+", nullptr, 0}, {"-", nullptr, 0},
-        {".", "period", 50}, {"?", "question mark", 0}, {"@", nullptr, 0}, {"^", nullptr, 0},
+        {" ", "space", 0},   {"!", "exclamation point", 0},
+        {"\"", nullptr, 0},  {"#", nullptr, 0},
+        {"$", nullptr, 0},   {"%", nullptr, 0},
+        {"&", nullptr, 0},   {"'", "apostraphie", 0},
+        {"(", nullptr, 0},   {")", nullptr, 0},
+        {"+", nullptr, 0},   {"-", nullptr, 0},
+        {".", "period", 50}, {"?", "question mark", 0},
+        {"@", nullptr, 0},   {"^", nullptr, 0},
         {"_", nullptr, 50},
     };
     for (const Glyph& g : table) {
@@ -62,13 +66,12 @@ void AlphaCharacter::createSymbol(const std::string& letter) {
     updateHitbox();
 }
 
-ECLASS_REGISTER(AlphaCharacter,
-    .constructor<double, double>()
-    .field("row", &AlphaCharacter::row)
-    .staticField("alphabet", &AlphaCharacter::alphabet)
-    .staticField("numbers", &AlphaCharacter::numbers)
-    .staticField("symbols", &AlphaCharacter::symbols)
-    .method("createBold", &AlphaCharacter::createBold)
-    .method("createLetter", &AlphaCharacter::createLetter)
-    .method("createNumber", &AlphaCharacter::createNumber)
-    .method("createSymbol", &AlphaCharacter::createSymbol))
+ECLASS_REGISTER(AlphaCharacter, .constructor<double, double>()
+                                    .field("row", &AlphaCharacter::row)
+                                    .staticField("alphabet", &AlphaCharacter::alphabet)
+                                    .staticField("numbers", &AlphaCharacter::numbers)
+                                    .staticField("symbols", &AlphaCharacter::symbols)
+                                    .method("createBold", &AlphaCharacter::createBold)
+                                    .method("createLetter", &AlphaCharacter::createLetter)
+                                    .method("createNumber", &AlphaCharacter::createNumber)
+                                    .method("createSymbol", &AlphaCharacter::createSymbol))

@@ -32,8 +32,10 @@ Alphabet::Alphabet(double x, double y, const std::string& text_, bool bold, bool
     _finalText = text_;
     isBold = bold;
     if (text.empty()) return;
-    if (typed) startTypedText();
-    else addText();
+    if (typed)
+        startTypedText();
+    else
+        addText();
 }
 
 Alphabet::~Alphabet() { stopTyping(); }
@@ -77,8 +79,10 @@ void Alphabet::addText() {
         }
         auto glyph = std::make_shared<AlphaCharacter>(xPos, 0);
         listOAlphabets.push_back(glyph);
-        if (isBold) glyph->createBold(character);
-        else glyph->createLetter(character);
+        if (isBold)
+            glyph->createBold(character);
+        else
+            glyph->createLetter(character);
         add(glyph);
         lastSprite = glyph;
     }
@@ -94,10 +98,13 @@ void Alphabet::startTypedText() {
     // An empty text has nothing to type; an engine timer asked for zero ticks would never end.
     if (splitWords.empty()) return;
     timer_ = std::make_shared<FlxTimer>();
-    timer_->start(0.05, [this](FlxTimer& tmr) {
-        typeStep();
-        tmr.time = FlxG::random ? FlxG::random->real(0.04, 0.09) : 0.05;
-    }, static_cast<int>(splitWords.size()));
+    timer_->start(
+        0.05,
+        [this](FlxTimer& tmr) {
+            typeStep();
+            tmr.time = FlxG::random ? FlxG::random->real(0.04, 0.09) : 0.05;
+        },
+        static_cast<int>(splitWords.size()));
 }
 
 void Alphabet::typeStep() {
@@ -130,9 +137,12 @@ void Alphabet::typeStep() {
         if (isBold) {
             glyph->createBold(character);
         } else {
-            if (isNumber) glyph->createNumber(character);
-            else if (isSymbol) glyph->createSymbol(character);
-            else glyph->createLetter(character);
+            if (isNumber)
+                glyph->createNumber(character);
+            else if (isSymbol)
+                glyph->createSymbol(character);
+            else
+                glyph->createLetter(character);
             glyph->x += 90;
         }
         if (FlxG::random && FlxG::random->real(0, 100) < 40 && FlxG::sound)
@@ -154,33 +164,34 @@ void Alphabet::update(double elapsed) {
 }
 
 ECLASS_REGISTER(Alphabet,
-    .constructor<double, double, std::string, bool, bool, bool>(
-        {eng::Value(0), eng::Value(0), eng::Value(""), false, false, false})
-    .field("delay", &Alphabet::delay)
-    .field("paused", &Alphabet::paused)
-    .field("targetY", &Alphabet::targetY)
-    .field("isMenuItem", &Alphabet::isMenuItem)
-    .field("text", &Alphabet::text)
-    .field("_finalText", &Alphabet::_finalText)
-    .field("_curText", &Alphabet::_curText)
-    .field("widthOfWords", &Alphabet::widthOfWords)
-    .field("yMulti", &Alphabet::yMulti)
-    .field("lastSprite", &Alphabet::lastSprite)
-    .field("xPosResetted", &Alphabet::xPosResetted)
-    .field("lastWasSpace", &Alphabet::lastWasSpace)
-    .propertyFn("listOAlphabets",
-        [](Alphabet& a) {
-            eng::List out;
-            for (const auto& g : a.listOAlphabets) out.push_back(eng::Value(g));
-            return eng::Value::list(std::move(out));
-        },
-        nullptr)
-    .field("splitWords", &Alphabet::splitWords)
-    .field("isBold", &Alphabet::isBold)
-    .field("pastX", &Alphabet::pastX)
-    .field("pastY", &Alphabet::pastY)
-    .field("personTalking", &Alphabet::personTalking)
-    .method("reType", &Alphabet::reType)
-    .method("addText", &Alphabet::addText)
-    .method("doSplitWords", &Alphabet::doSplitWords)
-    .method("startTypedText", &Alphabet::startTypedText))
+                .constructor<double, double, std::string, bool, bool, bool>({eng::Value(0), eng::Value(0),
+                                                                             eng::Value(""), false, false, false})
+                    .field("delay", &Alphabet::delay)
+                    .field("paused", &Alphabet::paused)
+                    .field("targetY", &Alphabet::targetY)
+                    .field("isMenuItem", &Alphabet::isMenuItem)
+                    .field("text", &Alphabet::text)
+                    .field("_finalText", &Alphabet::_finalText)
+                    .field("_curText", &Alphabet::_curText)
+                    .field("widthOfWords", &Alphabet::widthOfWords)
+                    .field("yMulti", &Alphabet::yMulti)
+                    .field("lastSprite", &Alphabet::lastSprite)
+                    .field("xPosResetted", &Alphabet::xPosResetted)
+                    .field("lastWasSpace", &Alphabet::lastWasSpace)
+                    .propertyFn(
+                        "listOAlphabets",
+                        [](Alphabet& a) {
+                            eng::List out;
+                            for (const auto& g : a.listOAlphabets) out.push_back(eng::Value(g));
+                            return eng::Value::list(std::move(out));
+                        },
+                        nullptr)
+                    .field("splitWords", &Alphabet::splitWords)
+                    .field("isBold", &Alphabet::isBold)
+                    .field("pastX", &Alphabet::pastX)
+                    .field("pastY", &Alphabet::pastY)
+                    .field("personTalking", &Alphabet::personTalking)
+                    .method("reType", &Alphabet::reType)
+                    .method("addText", &Alphabet::addText)
+                    .method("doSplitWords", &Alphabet::doSplitWords)
+                    .method("startTypedText", &Alphabet::startTypedText))

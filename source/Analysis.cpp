@@ -3,5 +3,4 @@
 #include "Ana.h"
 #include "core/Reflection.h"
 
-ECLASS_REGISTER(Analysis,
-    .field("anaArray", &Analysis::anaArray))
+ECLASS_REGISTER(Analysis, .field("anaArray", &Analysis::anaArray))

@@ -146,12 +146,13 @@ int ApplicationMain::main() {
 }
 
 ECLASS_REGISTER(ApplicationMain,
-    .noConstructor()
-    .staticMethod("main", [](std::vector<eng::Value>&) { return eng::Value(ApplicationMain::main()); })
-    .staticMethod("create", [](std::vector<eng::Value>& a) {
-        return eng::Value(ApplicationMain::create(a.empty() ? eng::Value() : a[0]));
-    })
-    .staticMethod("start", [](std::vector<eng::Value>&) {
-        ApplicationMain::start(openfl::Lib::stage());
-        return eng::Value();
-    }))
+                .noConstructor()
+                    .staticMethod("main", [](std::vector<eng::Value>&) { return eng::Value(ApplicationMain::main()); })
+                    .staticMethod("create",
+                                  [](std::vector<eng::Value>& a) {
+                                      return eng::Value(ApplicationMain::create(a.empty() ? eng::Value() : a[0]));
+                                  })
+                    .staticMethod("start", [](std::vector<eng::Value>&) {
+                        ApplicationMain::start(openfl::Lib::stage());
+                        return eng::Value();
+                    }))

@@ -9,7 +9,9 @@
 #include "core/Object.h"
 #include "core/Value.h"
 
-namespace openfl { class Stage; }
+namespace openfl {
+class Stage;
+}
 class FlxPreloader;
 
 class ApplicationMain : public eng::Object {

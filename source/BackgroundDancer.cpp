@@ -22,7 +22,7 @@ void BackgroundDancer::dance() {
 }
 
 ECLASS_REGISTER(BackgroundDancer,
-    .field("danceDir", &BackgroundDancer::danceDir)
-    .method("dance", &BackgroundDancer::dance)
-    .constructor<double, double>()
-    .empty([] { return std::make_shared<BackgroundDancer>(BackgroundDancer::EmptyTag{}); }))
+                .field("danceDir", &BackgroundDancer::danceDir)
+                    .method("dance", &BackgroundDancer::dance)
+                    .constructor<double, double>()
+                    .empty([] { return std::make_shared<BackgroundDancer>(BackgroundDancer::EmptyTag{}); }))

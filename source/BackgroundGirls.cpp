@@ -34,8 +34,8 @@ void BackgroundGirls::getScared() {
 }
 
 ECLASS_REGISTER(BackgroundGirls,
-    .field("danceDir", &BackgroundGirls::danceDir)
-    .method("dance", &BackgroundGirls::dance)
-    .method("getScared", &BackgroundGirls::getScared)
-    .constructor<double, double>()
-    .empty([] { return std::make_shared<BackgroundGirls>(BackgroundGirls::EmptyTag{}); }))
+                .field("danceDir", &BackgroundGirls::danceDir)
+                    .method("dance", &BackgroundGirls::dance)
+                    .method("getScared", &BackgroundGirls::getScared)
+                    .constructor<double, double>()
+                    .empty([] { return std::make_shared<BackgroundGirls>(BackgroundGirls::EmptyTag{}); }))

@@ -20,8 +20,7 @@ void Boyfriend::update(double elapsed) {
     Character::update(elapsed);
 }
 
-ECLASS_REGISTER(Boyfriend,
-    .field("stunned", &Boyfriend::stunned)
-    .method("update", &Boyfriend::update)
-    .constructor<double, double, std::string>({eng::Value("bf")})
-    .empty([] { return std::make_shared<Boyfriend>(Character::EmptyTag{}); }))
+ECLASS_REGISTER(Boyfriend, .field("stunned", &Boyfriend::stunned)
+                               .method("update", &Boyfriend::update)
+                               .constructor<double, double, std::string>({eng::Value("bf")})
+                               .empty([] { return std::make_shared<Boyfriend>(Character::EmptyTag{}); }))

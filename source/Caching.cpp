@@ -58,8 +58,7 @@ std::vector<std::string> listEntries(const std::string& folder) {
 }
 
 void pauseBetweenPhases() {
-    if (Caching::phasePause > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(Caching::phasePause));
+    if (Caching::phasePause > 0) std::this_thread::sleep_for(std::chrono::duration<double>(Caching::phasePause));
 }
 
 // Runs produce(0..count-1) on a few threads and consume(i, result) on the calling thread in index
@@ -287,12 +286,14 @@ void Caching::cache() {
         [&](size_t i) {
             std::vector<Track> tracks;
             for (const std::string& id : {Paths::inst(songs[i]), Paths::voices(songs[i])}) {
-                if (!openfl::Assets::exists(id, eng::AssetType::SOUND) && !openfl::Assets::exists(id, eng::AssetType::MUSIC))
+                if (!openfl::Assets::exists(id, eng::AssetType::SOUND) &&
+                    !openfl::Assets::exists(id, eng::AssetType::MUSIC))
                     continue;
                 auto bytes = openfl::Assets::getBytes(id);
                 if (!bytes) continue;
                 std::string error;
-                auto data = eng::audio::SoundData::fromOgg(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), &error);
+                auto data = eng::audio::SoundData::fromOgg(
+                    std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), &error);
                 if (!data) {
                     TRACE("cannot decode " + id + ": " + error);
                     continue;
@@ -320,24 +321,35 @@ void Caching::cache() {
 }
 
 // [SECTION] By-name access
-ECLASS_REGISTER(Caching,
-    .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
-    .propertyFn("toBeDone", [](Caching& c) { return eng::Value(c.toBeDone.load()); },
-        [](Caching& c, const eng::Value& v) { c.toBeDone = int(v.asInt()); })
-    .propertyFn("done", [](Caching& c) { return eng::Value(c.done.load()); },
-        [](Caching& c, const eng::Value& v) { c.done = int(v.asInt()); })
-    .field("curFunny", &Caching::curFunny)
-    .field("loadQzv", &Caching::loadQzv)
-    .field("funnyEmote", &Caching::funnyEmote)
-    .field("text", &Caching::text)
-    .field("velkLogo", &Caching::velkLogo)
-    .field("calledDone", &Caching::calledDone)
-    .method("cache", [](Caching& c, std::vector<eng::Value>&) { c.cache(); return eng::Value(); })
-    .method("getFunnyPondrel", [](Caching&, std::vector<eng::Value>&) {
-        return eng::ConvOf<std::vector<std::vector<std::string>>>::to(Caching::getFunnyPondrel());
-    })
-    .method("create", [](Caching& c, std::vector<eng::Value>&) { c.create(); return eng::Value(); })
-    .method("update", [](Caching& c, std::vector<eng::Value>& a) {
-        c.update(a.empty() ? 0 : a[0].asFloat());
-        return eng::Value();
-    }))
+ECLASS_REGISTER(Caching, .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
+                             .propertyFn(
+                                 "toBeDone", [](Caching& c) { return eng::Value(c.toBeDone.load()); },
+                                 [](Caching& c, const eng::Value& v) { c.toBeDone = int(v.asInt()); })
+                             .propertyFn(
+                                 "done", [](Caching& c) { return eng::Value(c.done.load()); },
+                                 [](Caching& c, const eng::Value& v) { c.done = int(v.asInt()); })
+                             .field("curFunny", &Caching::curFunny)
+                             .field("loadQzv", &Caching::loadQzv)
+                             .field("funnyEmote", &Caching::funnyEmote)
+                             .field("text", &Caching::text)
+                             .field("velkLogo", &Caching::velkLogo)
+                             .field("calledDone", &Caching::calledDone)
+                             .method("cache",
+                                     [](Caching& c, std::vector<eng::Value>&) {
+                                         c.cache();
+                                         return eng::Value();
+                                     })
+                             .method("getFunnyPondrel",
+                                     [](Caching&, std::vector<eng::Value>&) {
+                                         return eng::ConvOf<std::vector<std::vector<std::string>>>::to(
+                                             Caching::getFunnyPondrel());
+                                     })
+                             .method("create",
+                                     [](Caching& c, std::vector<eng::Value>&) {
+                                         c.create();
+                                         return eng::Value();
+                                     })
+                             .method("update", [](Caching& c, std::vector<eng::Value>& a) {
+                                 c.update(a.empty() ? 0 : a[0].asFloat());
+                                 return eng::Value();
+                             }))

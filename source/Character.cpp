@@ -61,7 +61,8 @@ std::vector<int> withFirst(int first, std::vector<int> rest) {
 AnimRow row(const char* name, std::string prefix, bool looped, std::optional<Offset> offset) {
     return AnimRow{name, std::move(prefix), {}, looped, offset};
 }
-AnimRow rowIdx(const char* name, std::string prefix, std::vector<int> indices, bool looped, std::optional<Offset> offset) {
+AnimRow rowIdx(const char* name, std::string prefix, std::vector<int> indices, bool looped,
+               std::optional<Offset> offset) {
     return AnimRow{name, std::move(prefix), std::move(indices), looped, offset};
 }
 
@@ -162,8 +163,8 @@ std::vector<AnimRow> senpaiRows(const std::string& p, const std::string& idle, c
 
 std::vector<AnimRow> quorvexRows(Offset idle, Offset up, Offset down, Offset left, Offset right) {
     return {
-        row("idle", "My mom", false, idle),   row("singUP", "Up", false, up),
-        row("singDOWN", "Down", false, down), row("singLEFT", "Left", false, left),
+        row("idle", "My mom", false, idle),      row("singUP", "Up", false, up),
+        row("singDOWN", "Down", false, down),    row("singLEFT", "Left", false, left),
         row("singRIGHT", "Right", false, right),
     };
 }
@@ -191,9 +192,7 @@ std::vector<AnimRow> picoRows(bool isPlayer) {
 const std::map<std::string, Entry>& table() {
     static const std::map<std::string, Entry> t = [] {
         std::map<std::string, Entry> m;
-        auto flipped = [](const char* first) {
-            return playThen(first, [](Character& c) { c.flipX = true; });
-        };
+        auto flipped = [](const char* first) { return playThen(first, [](Character& c) { c.flipX = true; }); };
         m["bf"] = Entry{[] {
                             bool mic = FlxG::save && FlxG::save->data.get("quorvexmic").asBool();
                             return std::string(mic ? "Quorvex/game/bfPurple" : "characters/BOYFRIEND");
@@ -203,11 +202,15 @@ const std::map<std::string, Entry>& table() {
         m["bf-christmas"] = Entry{key("characters/bfChristmas"), {}, false, fixed(bfRows(10)), flipped("idle")};
         {
             std::vector<AnimRow> px;
-            for (auto [n, p] : std::vector<std::pair<const char*, const char*>>{
-                     {"idle", "BF IDLE"}, {"singUP", "BF UP NOTE"}, {"singLEFT", "BF LEFT NOTE"},
-                     {"singRIGHT", "BF RIGHT NOTE"}, {"singDOWN", "BF DOWN NOTE"}, {"singUPmiss", "BF UP MISS"},
-                     {"singLEFTmiss", "BF LEFT MISS"}, {"singRIGHTmiss", "BF RIGHT MISS"},
-                     {"singDOWNmiss", "BF DOWN MISS"}})
+            for (auto [n, p] : std::vector<std::pair<const char*, const char*>>{{"idle", "BF IDLE"},
+                                                                                {"singUP", "BF UP NOTE"},
+                                                                                {"singLEFT", "BF LEFT NOTE"},
+                                                                                {"singRIGHT", "BF RIGHT NOTE"},
+                                                                                {"singDOWN", "BF DOWN NOTE"},
+                                                                                {"singUPmiss", "BF UP MISS"},
+                                                                                {"singLEFTmiss", "BF LEFT MISS"},
+                                                                                {"singRIGHTmiss", "BF RIGHT MISS"},
+                                                                                {"singDOWNmiss", "BF DOWN MISS"}})
                 px.push_back(row(n, p, false, Offset{0, 0}));
             m["bf-pixel"] = Entry{key("characters/bfPixel"), {}, false, fixed(px), [](Character& c) {
                                       pixelScale(c, 6);
@@ -218,7 +221,9 @@ const std::map<std::string, Entry>& table() {
                                       c.flipX = true;
                                   }};
         }
-        m["bf-pixel-dead"] = Entry{key("characters/bfPixelsDEAD"), {}, false,
+        m["bf-pixel-dead"] = Entry{key("characters/bfPixelsDEAD"),
+                                   {},
+                                   false,
                                    fixed({row("singUP", "BF Dies pixel", false, std::nullopt),
                                           row("firstDeath", "BF Dies pixel", false, Offset{0, 0}),
                                           row("deathLoop", "Retry Loop", true, Offset{-37, 0}),
@@ -239,7 +244,10 @@ const std::map<std::string, Entry>& table() {
                          playThen("idle")};
         m["gf"] = Entry{key("characters/GF_assets"), {}, false, fixed(gfRows()), playThen("danceRight")};
         m["gf-christmas"] = Entry{key("characters/gfChristmas"), {}, false, fixed(gfRows()), playThen("danceRight")};
-        m["gf-car"] = Entry{key("characters/gfCar"), {}, false, fixed(gfThreeRows("GF Dancing Beat Hair blowing CAR", 0)),
+        m["gf-car"] = Entry{key("characters/gfCar"),
+                            {},
+                            false,
+                            fixed(gfThreeRows("GF Dancing Beat Hair blowing CAR", 0)),
                             playThen("danceRight")};
         m["gf-pixel"] = Entry{key("characters/gfPixel"), {}, false, fixed(gfThreeRows("GF IDLE", 2)), [](Character& c) {
                                   c.playAnim("danceRight");
@@ -248,10 +256,13 @@ const std::map<std::string, Entry>& table() {
                               }};
         m["mom"] = Entry{key("characters/Mom_Assets"), {}, false, fixed(momRows()), playThen("idle")};
         m["mom-car"] = Entry{key("characters/momCar"), {}, false, fixed(momRows()), playThen("idle")};
-        m["monster"] = Entry{key("characters/Monster_Assets"), {}, false, fixed(monsterRows({-30, -40})), playThen("idle")};
-        m["monster-christmas"] = Entry{key("characters/monsterChristmas"), {}, false, fixed(monsterRows({-40, -94})),
-                                       playThen("idle")};
-        m["parents-christmas"] = Entry{key("characters/mom_dad_christmas_assets"), {}, false,
+        m["monster"] =
+            Entry{key("characters/Monster_Assets"), {}, false, fixed(monsterRows({-30, -40})), playThen("idle")};
+        m["monster-christmas"] =
+            Entry{key("characters/monsterChristmas"), {}, false, fixed(monsterRows({-40, -94})), playThen("idle")};
+        m["parents-christmas"] = Entry{key("characters/mom_dad_christmas_assets"),
+                                       {},
+                                       false,
                                        fixed({row("idle", "Parent Christmas Idle", false, Offset{0, 0}),
                                               row("singUP", "Parent Up Note Dad", false, Offset{-47, 24}),
                                               row("singDOWN", "Parent Down Note Dad", false, Offset{-31, -29}),
@@ -268,10 +279,13 @@ const std::map<std::string, Entry>& table() {
             pixelScale(c, 6);
             c.antialiasing = false;
         };
-        m["senpai"] = Entry{key("characters/senpai"), {}, false, fixed(senpaiRows("", "Senpai Idle", "SENPAI")), pixelIdle};
-        m["senpai-angry"] = Entry{key("characters/senpai"), {}, false,
-                                  fixed(senpaiRows("Angry Senpai", " Idle", "")), pixelIdle};
-        m["spirit"] = Entry{key("characters/spirit"), {}, true,
+        m["senpai"] =
+            Entry{key("characters/senpai"), {}, false, fixed(senpaiRows("", "Senpai Idle", "SENPAI")), pixelIdle};
+        m["senpai-angry"] =
+            Entry{key("characters/senpai"), {}, false, fixed(senpaiRows("Angry Senpai", " Idle", "")), pixelIdle};
+        m["spirit"] = Entry{key("characters/spirit"),
+                            {},
+                            true,
                             fixed({row("idle", "idle spirit_", false, Offset{-220, -280}),
                                    row("singUP", "up_", false, Offset{-220, -240}),
                                    row("singRIGHT", "right_", false, Offset{-220, -280}),
@@ -292,12 +306,21 @@ const std::map<std::string, Entry>& table() {
             sp[4].frameRate = sp[5].frameRate = 12;
             m["spooky"] = Entry{key("characters/spooky_kids_assets"), {}, false, fixed(sp), playThen("danceRight")};
         }
-        m["quossel"] = Entry{key("characters/quossel"), {}, false,
-                             fixed(quorvexRows({0, 0}, {5, 37}, {14, 0}, {40, 0}, {0, 0})), playThen("idle")};
-        m["quorvex"] = Entry{key("characters/quorvex"), {}, false,
-                             fixed(quorvexRows({0, 85}, {17, 121}, {4, -3}, {6, 77}, {13, 70})), playThen("idle")};
-        m["quorvex2"] = Entry{key("characters/quorvex2"), {}, false,
-                              fixed(quorvexRows({34, 77}, {147, 105}, {4, -4}, {130, 85}, {123, 53})), playThen("idle")};
+        m["quossel"] = Entry{key("characters/quossel"),
+                             {},
+                             false,
+                             fixed(quorvexRows({0, 0}, {5, 37}, {14, 0}, {40, 0}, {0, 0})),
+                             playThen("idle")};
+        m["quorvex"] = Entry{key("characters/quorvex"),
+                             {},
+                             false,
+                             fixed(quorvexRows({0, 85}, {17, 121}, {4, -3}, {6, 77}, {13, 70})),
+                             playThen("idle")};
+        m["quorvex2"] = Entry{key("characters/quorvex2"),
+                              {},
+                              false,
+                              fixed(quorvexRows({34, 77}, {147, 105}, {4, -4}, {130, 85}, {123, 53})),
+                              playThen("idle")};
         return m;
     }();
     return t;
@@ -309,7 +332,8 @@ bool runEntry(Character& c, const std::string& id, bool isPlayer) {
     if (it == table().end()) return false;
     const Entry& e = it->second;
     std::string k = e.atlasKey();
-    std::shared_ptr<FlxAtlasFrames> frames = e.packer ? Paths::getPackerAtlas(k, e.library) : Paths::getSparrowAtlas(k, e.library);
+    std::shared_ptr<FlxAtlasFrames> frames =
+        e.packer ? Paths::getPackerAtlas(k, e.library) : Paths::getSparrowAtlas(k, e.library);
     c.setFrames(frames);
     if (id == "bf") TRACE(std::to_string(frames ? c.numFrames() : 0));
     std::vector<AnimRow> rows = e.rows(isPlayer);
@@ -437,9 +461,7 @@ void Character::update(double elapsed) {
 }
 
 // [SECTION] By-name access
-eng::Value Character::curCharacterValue() const {
-    return curCharacterNull_ ? eng::Value() : eng::Value(curCharacter);
-}
+eng::Value Character::curCharacterValue() const { return curCharacterNull_ ? eng::Value() : eng::Value(curCharacter); }
 
 void Character::setCurCharacterValue(const eng::Value& v) {
     curCharacterNull_ = v.isNull();
@@ -447,17 +469,20 @@ void Character::setCurCharacterValue(const eng::Value& v) {
 }
 
 ECLASS_REGISTER(Character,
-    .propertyFn("animOffsets", [](Character& c) { return c.animOffsets; },
-                [](Character& c, const eng::Value& v) { c.animOffsets = v.isRecord() ? v : eng::Value(); })
-    .field("debugMode", &Character::debugMode)
-    .field("isPlayer", &Character::isPlayer)
-    .propertyFn("curCharacter", [](Character& c) { return c.curCharacterValue(); },
-                [](Character& c, const eng::Value& v) { c.setCurCharacterValue(v); })
-    .field("holdTimer", &Character::holdTimer)
-    .method("update", &Character::update)
-    .field("danced", &Character::danced)
-    .method("dance", &Character::dance)
-    .method("playAnim", &Character::playAnim, {eng::Value(false), eng::Value(false), eng::Value(int64_t(0))})
-    .method("addOffset", &Character::addOffset, {eng::Value(0.0), eng::Value(0.0)})
-    .constructor<double, double, std::string, bool>({eng::Value("bf"), eng::Value(false)})
-    .empty([] { return std::make_shared<Character>(Character::EmptyTag{}); }))
+                .propertyFn(
+                    "animOffsets", [](Character& c) { return c.animOffsets; },
+                    [](Character& c, const eng::Value& v) { c.animOffsets = v.isRecord() ? v : eng::Value(); })
+                    .field("debugMode", &Character::debugMode)
+                    .field("isPlayer", &Character::isPlayer)
+                    .propertyFn(
+                        "curCharacter", [](Character& c) { return c.curCharacterValue(); },
+                        [](Character& c, const eng::Value& v) { c.setCurCharacterValue(v); })
+                    .field("holdTimer", &Character::holdTimer)
+                    .method("update", &Character::update)
+                    .field("danced", &Character::danced)
+                    .method("dance", &Character::dance)
+                    .method("playAnim", &Character::playAnim,
+                            {eng::Value(false), eng::Value(false), eng::Value(int64_t(0))})
+                    .method("addOffset", &Character::addOffset, {eng::Value(0.0), eng::Value(0.0)})
+                    .constructor<double, double, std::string, bool>({eng::Value("bf"), eng::Value(false)})
+                    .empty([] { return std::make_shared<Character>(Character::EmptyTag{}); }))

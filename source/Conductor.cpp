@@ -42,9 +42,12 @@ void Conductor::recalculateTimings() {
     // A real is cut toward zero, a Boolean gives 0 or 1, anything absent or unusable 0.
     eng::Value frames = FlxG::save ? FlxG::save->get("frames") : eng::Value();
     int64_t f = 0;
-    if (frames.isInt()) f = frames.asInt();
-    else if (frames.isFloat()) f = eng::realToInt64Or(frames.asFloat(), 0);
-    else if (frames.isBool()) f = frames.asBool() ? 1 : 0;
+    if (frames.isInt())
+        f = frames.asInt();
+    else if (frames.isFloat())
+        f = eng::realToInt64Or(frames.asFloat(), 0);
+    else if (frames.isBool())
+        f = frames.asBool() ? 1 : 0;
     if (f > 1000000 || f < -1000000) f = 0;
     safeFrames = static_cast<int>(f);
     safeZoneOffset = std::floor(safeFrames / 60.0 * 1000);
@@ -108,23 +111,22 @@ void setMap(const Value& v) {
     Conductor::bpmChangeMap.clear();
     if (const eng::List* l = v.asList())
         for (const Value& e : *l)
-            Conductor::bpmChangeMap.push_back(
-                BpmChange{static_cast<int>(e.get("stepTime").asInt()), e.get("songTime").asFloat(), e.get("bpm").asFloat()});
+            Conductor::bpmChangeMap.push_back(BpmChange{static_cast<int>(e.get("stepTime").asInt()),
+                                                        e.get("songTime").asFloat(), e.get("bpm").asFloat()});
 }
 }  // namespace
 
-ECLASS_REGISTER(Conductor,
-    .noConstructor()
-    .staticField("bpm", &Conductor::bpm)
-    .staticField("crochet", &Conductor::crochet)
-    .staticField("stepCrochet", &Conductor::stepCrochet)
-    .staticField("songPosition", &Conductor::songPosition)
-    .staticField("lastSongPos", &Conductor::lastSongPos)
-    .staticField("offset", &Conductor::offset)
-    .staticField("safeFrames", &Conductor::safeFrames)
-    .staticField("safeZoneOffset", &Conductor::safeZoneOffset)
-    .staticField("timeScale", &Conductor::timeScale)
-    .staticProperty("bpmChangeMap", mapValue, setMap)
-    .staticMethod("changeBPM", &Conductor::changeBPM)
-    .staticMethod("recalculateTimings", &Conductor::recalculateTimings)
-    .staticMethod("mapBPMChanges", &Conductor::mapBPMChanges))
+ECLASS_REGISTER(Conductor, .noConstructor()
+                               .staticField("bpm", &Conductor::bpm)
+                               .staticField("crochet", &Conductor::crochet)
+                               .staticField("stepCrochet", &Conductor::stepCrochet)
+                               .staticField("songPosition", &Conductor::songPosition)
+                               .staticField("lastSongPos", &Conductor::lastSongPos)
+                               .staticField("offset", &Conductor::offset)
+                               .staticField("safeFrames", &Conductor::safeFrames)
+                               .staticField("safeZoneOffset", &Conductor::safeZoneOffset)
+                               .staticField("timeScale", &Conductor::timeScale)
+                               .staticProperty("bpmChangeMap", mapValue, setMap)
+                               .staticMethod("changeBPM", &Conductor::changeBPM)
+                               .staticMethod("recalculateTimings", &Conductor::recalculateTimings)
+                               .staticMethod("mapBPMChanges", &Conductor::mapBPMChanges))

@@ -103,7 +103,9 @@ const std::vector<Row>& rowsFor(Control c) {
     static const std::vector<Row> table[9] = {
         {{&Controls::_up, S::PRESSED}, {&Controls::_upP, S::JUST_PRESSED}, {&Controls::_upR, S::JUST_RELEASED}},
         {{&Controls::_left, S::PRESSED}, {&Controls::_leftP, S::JUST_PRESSED}, {&Controls::_leftR, S::JUST_RELEASED}},
-        {{&Controls::_right, S::PRESSED}, {&Controls::_rightP, S::JUST_PRESSED}, {&Controls::_rightR, S::JUST_RELEASED}},
+        {{&Controls::_right, S::PRESSED},
+         {&Controls::_rightP, S::JUST_PRESSED},
+         {&Controls::_rightR, S::JUST_RELEASED}},
         {{&Controls::_down, S::PRESSED}, {&Controls::_downP, S::JUST_PRESSED}, {&Controls::_downR, S::JUST_RELEASED}},
         {{&Controls::_reset, S::JUST_PRESSED}},
         {{&Controls::_accept, S::JUST_PRESSED}},
@@ -131,7 +133,9 @@ void removeWhere(const Controls::Action& action, Pred pred) {
     }
 }
 
-bool contains(const std::vector<int>& list, int code) { return std::find(list.begin(), list.end(), code) != list.end(); }
+bool contains(const std::vector<int>& list, int code) {
+    return std::find(list.begin(), list.end(), code) != list.end();
+}
 
 FlxSave& saveSlot() {
     if (!FlxG::save) FlxG::save = std::make_shared<FlxSave>();
@@ -341,8 +345,10 @@ void Controls::removeGamepad(int id) {
 }
 
 void Controls::removeDevice(Device device) {
-    if (device.kind == Device::Keys) setKeyboardScheme(KeyboardScheme::none());
-    else removeGamepad(device.id);
+    if (device.kind == Device::Keys)
+        setKeyboardScheme(KeyboardScheme::none());
+    else
+        removeGamepad(device.id);
 }
 
 void Controls::bindKeys(Control control, const std::vector<int>& keys) {
@@ -438,7 +444,9 @@ struct ValueConv<std::optional<int>> {
 };
 template <>
 struct ValueConv<FlxInputState> {
-    static FlxInputState from(const Value& v) { return static_cast<FlxInputState>(std::clamp<int64_t>(v.asInt(0), -1, 2)); }
+    static FlxInputState from(const Value& v) {
+        return static_cast<FlxInputState>(std::clamp<int64_t>(v.asInt(0), -1, 2));
+    }
     static Value to(FlxInputState s) { return Value(int64_t(s)); }
 };
 template <>
@@ -492,82 +500,92 @@ std::shared_ptr<FlxActionInput> inputArg(std::vector<eng::Value>& args, size_t i
 #define CONTROLS_PROPERTY(p) .property(#p, &Controls::get_##p, nullptr)
 #define CONTROLS_GETTER(p) .method("get_" #p, &Controls::get_##p)
 
-ECLASS_REGISTER(Controls,
-    .constructor<std::string, KeyboardScheme>()
-    CONTROLS_ACTION_FIELD(_up) CONTROLS_ACTION_FIELD(_left) CONTROLS_ACTION_FIELD(_right) CONTROLS_ACTION_FIELD(_down)
-    CONTROLS_ACTION_FIELD(_upP) CONTROLS_ACTION_FIELD(_leftP) CONTROLS_ACTION_FIELD(_rightP)
-    CONTROLS_ACTION_FIELD(_downP) CONTROLS_ACTION_FIELD(_upR) CONTROLS_ACTION_FIELD(_leftR)
-    CONTROLS_ACTION_FIELD(_rightR) CONTROLS_ACTION_FIELD(_downR) CONTROLS_ACTION_FIELD(_accept)
-    CONTROLS_ACTION_FIELD(_back) CONTROLS_ACTION_FIELD(_pause) CONTROLS_ACTION_FIELD(_reset)
-    CONTROLS_ACTION_FIELD(_cheat)
-    .propertyFn("byName", byNameRecord, setByName)
-    .field("gamepadsAdded", &Controls::gamepadsAdded)
-    .field("keyboardScheme", &Controls::keyboardScheme)
-    CONTROLS_PROPERTY(UP) CONTROLS_PROPERTY(LEFT) CONTROLS_PROPERTY(RIGHT) CONTROLS_PROPERTY(DOWN)
-    CONTROLS_PROPERTY(UP_P) CONTROLS_PROPERTY(LEFT_P) CONTROLS_PROPERTY(RIGHT_P) CONTROLS_PROPERTY(DOWN_P)
-    CONTROLS_PROPERTY(UP_R) CONTROLS_PROPERTY(LEFT_R) CONTROLS_PROPERTY(RIGHT_R) CONTROLS_PROPERTY(DOWN_R)
-    CONTROLS_PROPERTY(ACCEPT) CONTROLS_PROPERTY(BACK) CONTROLS_PROPERTY(PAUSE) CONTROLS_PROPERTY(RESET)
-    CONTROLS_PROPERTY(CHEAT)
-    CONTROLS_GETTER(UP) CONTROLS_GETTER(LEFT) CONTROLS_GETTER(RIGHT) CONTROLS_GETTER(DOWN)
-    CONTROLS_GETTER(UP_P) CONTROLS_GETTER(LEFT_P) CONTROLS_GETTER(RIGHT_P) CONTROLS_GETTER(DOWN_P)
-    CONTROLS_GETTER(UP_R) CONTROLS_GETTER(LEFT_R) CONTROLS_GETTER(RIGHT_R) CONTROLS_GETTER(DOWN_R)
-    CONTROLS_GETTER(ACCEPT) CONTROLS_GETTER(BACK) CONTROLS_GETTER(PAUSE) CONTROLS_GETTER(RESET)
-    CONTROLS_GETTER(CHEAT)
-    .method("checkByName", &Controls::checkByName)
-    .method("getActionFromControl", &Controls::getActionFromControl)
-    .method("forEachBound", [](Controls& c, std::vector<eng::Value>& args) -> eng::Value {
-        const Control control = eng::ValueConv<Control>::from(args.size() > 0 ? args[0] : eng::Value());
-        const eng::Function* fn = args.size() > 1 ? args[1].asFunction() : nullptr;
-        if (!fn) return eng::Value();
-        const eng::Function f = *fn;
-        c.forEachBound(control, [&](const Controls::Action& a, FlxInputState s) {
-            std::vector<eng::Value> callArgs = {a ? eng::Value(std::static_pointer_cast<eng::Object>(a)) : eng::Value(),
+ECLASS_REGISTER(
+    Controls,
+    .constructor<std::string, KeyboardScheme>() CONTROLS_ACTION_FIELD(_up) CONTROLS_ACTION_FIELD(_left)
+        CONTROLS_ACTION_FIELD(_right) CONTROLS_ACTION_FIELD(_down) CONTROLS_ACTION_FIELD(_upP)
+            CONTROLS_ACTION_FIELD(_leftP) CONTROLS_ACTION_FIELD(_rightP) CONTROLS_ACTION_FIELD(_downP)
+                CONTROLS_ACTION_FIELD(_upR) CONTROLS_ACTION_FIELD(_leftR) CONTROLS_ACTION_FIELD(_rightR)
+                    CONTROLS_ACTION_FIELD(_downR) CONTROLS_ACTION_FIELD(_accept) CONTROLS_ACTION_FIELD(_back)
+                        CONTROLS_ACTION_FIELD(_pause) CONTROLS_ACTION_FIELD(_reset) CONTROLS_ACTION_FIELD(_cheat)
+                            .propertyFn("byName", byNameRecord, setByName)
+                            .field("gamepadsAdded", &Controls::gamepadsAdded)
+                            .field("keyboardScheme", &Controls::keyboardScheme) CONTROLS_PROPERTY(UP) CONTROLS_PROPERTY(
+                                LEFT) CONTROLS_PROPERTY(RIGHT) CONTROLS_PROPERTY(DOWN) CONTROLS_PROPERTY(UP_P)
+                                CONTROLS_PROPERTY(LEFT_P) CONTROLS_PROPERTY(RIGHT_P) CONTROLS_PROPERTY(DOWN_P)
+                                    CONTROLS_PROPERTY(UP_R) CONTROLS_PROPERTY(LEFT_R) CONTROLS_PROPERTY(RIGHT_R)
+                                        CONTROLS_PROPERTY(DOWN_R) CONTROLS_PROPERTY(ACCEPT) CONTROLS_PROPERTY(BACK)
+                                            CONTROLS_PROPERTY(PAUSE) CONTROLS_PROPERTY(RESET) CONTROLS_PROPERTY(CHEAT)
+                                                CONTROLS_GETTER(UP) CONTROLS_GETTER(LEFT) CONTROLS_GETTER(RIGHT)
+                                                    CONTROLS_GETTER(DOWN) CONTROLS_GETTER(UP_P) CONTROLS_GETTER(LEFT_P)
+                                                        CONTROLS_GETTER(RIGHT_P) CONTROLS_GETTER(DOWN_P)
+                                                            CONTROLS_GETTER(UP_R) CONTROLS_GETTER(LEFT_R)
+                                                                CONTROLS_GETTER(RIGHT_R) CONTROLS_GETTER(DOWN_R)
+                                                                    CONTROLS_GETTER(ACCEPT) CONTROLS_GETTER(BACK)
+                                                                        CONTROLS_GETTER(PAUSE) CONTROLS_GETTER(RESET)
+                                                                            CONTROLS_GETTER(CHEAT)
+                            .method("checkByName", &Controls::checkByName)
+                            .method("getActionFromControl", &Controls::getActionFromControl)
+                            .method("forEachBound",
+                                    [](Controls& c, std::vector<eng::Value>& args) -> eng::Value {
+                                        const Control control =
+                                            eng::ValueConv<Control>::from(args.size() > 0 ? args[0] : eng::Value());
+                                        const eng::Function* fn = args.size() > 1 ? args[1].asFunction() : nullptr;
+                                        if (!fn) return eng::Value();
+                                        const eng::Function f = *fn;
+                                        c.forEachBound(control, [&](const Controls::Action& a, FlxInputState s) {
+                                            std::vector<eng::Value> callArgs = {
+                                                a ? eng::Value(std::static_pointer_cast<eng::Object>(a)) : eng::Value(),
                                                 eng::Value(int64_t(s))};
-            f(callArgs);
-        });
-        return eng::Value();
-    })
-    .method("getDialogueName", &Controls::getDialogueName)
-    .method("getDialogueNameFromToken", &Controls::getDialogueNameFromToken)
-    .method("getInputsFor", &Controls::getInputsFor)
-    .method("update", &Controls::update)
-    .method("loadKeyBinds", &Controls::loadKeyBinds)
-    .method("setKeyboardScheme", &Controls::setKeyboardScheme, {eng::Value(true)})
-    .method("addDefaultGamepad", &Controls::addDefaultGamepad)
-    .method("addGamepad", &Controls::addGamepad)
-    .method("addGamepadLiteral", &Controls::addGamepadLiteral)
-    .method("removeKeyboard", &Controls::removeKeyboard)
-    .method("removeGamepad", &Controls::removeGamepad, {eng::Value(-1)})
-    .method("removeDevice", &Controls::removeDevice)
-    .method("bindKeys", &Controls::bindKeys)
-    .method("unbindKeys", &Controls::unbindKeys)
-    .method("bindButtons", &Controls::bindButtons)
-    .method("unbindButtons", &Controls::unbindButtons)
-    .method("replaceBinding", &Controls::replaceBinding)
-    .method("copyFrom", [](Controls& c, std::vector<eng::Value>& args) -> eng::Value {
-        auto other = args.size() > 0 ? args[0].asObjectOf<Controls>() : nullptr;
-        if (!other) return eng::Value();
-        c.copyFrom(*other, args.size() > 1 ? deviceFromValue(args[1]) : std::nullopt);
-        return eng::Value();
-    })
-    .method("copyTo", [](Controls& c, std::vector<eng::Value>& args) -> eng::Value {
-        auto other = args.size() > 0 ? args[0].asObjectOf<Controls>() : nullptr;
-        if (!other) return eng::Value();
-        c.copyTo(*other, args.size() > 1 ? deviceFromValue(args[1]) : std::nullopt);
-        return eng::Value();
-    })
-    .method("mergeKeyboardScheme", &Controls::mergeKeyboardScheme)
-    .staticMethod("init", &Controls::init)
-    .staticMethod("addKeys", &Controls::addKeys)
-    .staticMethod("addButtons", &Controls::addButtons)
-    .staticMethod("removeKeys", &Controls::removeKeys)
-    .staticMethod("removeButtons", &Controls::removeButtons)
-    .staticMethod("isDevice", [](std::vector<eng::Value>& args) -> eng::Value {
-        auto in = inputArg(args, 0);
-        auto d = args.size() > 1 ? deviceFromValue(args[1]) : std::nullopt;
-        return eng::Value(in && d && Controls::isDevice(*in, *d));
-    })
-    .staticMethod("isGamepad", [](std::vector<eng::Value>& args) -> eng::Value {
-        auto in = inputArg(args, 0);
-        return eng::Value(in && Controls::isGamepad(*in, args.size() > 1 ? int(args[1].asInt(0)) : 0));
-    }))
+                                            f(callArgs);
+                                        });
+                                        return eng::Value();
+                                    })
+                            .method("getDialogueName", &Controls::getDialogueName)
+                            .method("getDialogueNameFromToken", &Controls::getDialogueNameFromToken)
+                            .method("getInputsFor", &Controls::getInputsFor)
+                            .method("update", &Controls::update)
+                            .method("loadKeyBinds", &Controls::loadKeyBinds)
+                            .method("setKeyboardScheme", &Controls::setKeyboardScheme, {eng::Value(true)})
+                            .method("addDefaultGamepad", &Controls::addDefaultGamepad)
+                            .method("addGamepad", &Controls::addGamepad)
+                            .method("addGamepadLiteral", &Controls::addGamepadLiteral)
+                            .method("removeKeyboard", &Controls::removeKeyboard)
+                            .method("removeGamepad", &Controls::removeGamepad, {eng::Value(-1)})
+                            .method("removeDevice", &Controls::removeDevice)
+                            .method("bindKeys", &Controls::bindKeys)
+                            .method("unbindKeys", &Controls::unbindKeys)
+                            .method("bindButtons", &Controls::bindButtons)
+                            .method("unbindButtons", &Controls::unbindButtons)
+                            .method("replaceBinding", &Controls::replaceBinding)
+                            .method("copyFrom",
+                                    [](Controls& c, std::vector<eng::Value>& args) -> eng::Value {
+                                        auto other = args.size() > 0 ? args[0].asObjectOf<Controls>() : nullptr;
+                                        if (!other) return eng::Value();
+                                        c.copyFrom(*other, args.size() > 1 ? deviceFromValue(args[1]) : std::nullopt);
+                                        return eng::Value();
+                                    })
+                            .method("copyTo",
+                                    [](Controls& c, std::vector<eng::Value>& args) -> eng::Value {
+                                        auto other = args.size() > 0 ? args[0].asObjectOf<Controls>() : nullptr;
+                                        if (!other) return eng::Value();
+                                        c.copyTo(*other, args.size() > 1 ? deviceFromValue(args[1]) : std::nullopt);
+                                        return eng::Value();
+                                    })
+                            .method("mergeKeyboardScheme", &Controls::mergeKeyboardScheme)
+                            .staticMethod("init", &Controls::init)
+                            .staticMethod("addKeys", &Controls::addKeys)
+                            .staticMethod("addButtons", &Controls::addButtons)
+                            .staticMethod("removeKeys", &Controls::removeKeys)
+                            .staticMethod("removeButtons", &Controls::removeButtons)
+                            .staticMethod("isDevice",
+                                          [](std::vector<eng::Value>& args) -> eng::Value {
+                                              auto in = inputArg(args, 0);
+                                              auto d = args.size() > 1 ? deviceFromValue(args[1]) : std::nullopt;
+                                              return eng::Value(in && d && Controls::isDevice(*in, *d));
+                                          })
+                            .staticMethod("isGamepad", [](std::vector<eng::Value>& args) -> eng::Value {
+                                auto in = inputArg(args, 0);
+                                return eng::Value(
+                                    in && Controls::isGamepad(*in, args.size() > 1 ? int(args[1].asInt(0)) : 0));
+                            }))

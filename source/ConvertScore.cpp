@@ -12,6 +12,4 @@ int ConvertScore::convertScore(double noteDiff) {
     return 0;
 }
 
-ECLASS_REGISTER(ConvertScore,
-    .noConstructor()
-    .staticMethod("convertScore", &ConvertScore::convertScore))
+ECLASS_REGISTER(ConvertScore, .noConstructor().staticMethod("convertScore", &ConvertScore::convertScore))

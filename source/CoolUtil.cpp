@@ -29,13 +29,14 @@ std::vector<int> CoolUtil::numberArray(int max, int min) {
     return out;
 }
 
-ECLASS_REGISTER(CoolUtil,
-    .noConstructor()
-    .staticField("difficultyArray", &CoolUtil::difficultyArray)
-    .staticMethod("difficultyFromInt", [](std::vector<eng::Value>& a) {
-        auto d = CoolUtil::difficultyFromInt(a.empty() ? 0 : static_cast<int>(a[0].asInt()));
-        return d ? eng::Value(*d) : eng::Value();
-    })
-    .staticMethod("coolTextFile", &CoolUtil::coolTextFile)
-    .staticMethod("coolStringFile", &CoolUtil::coolStringFile)
-    .staticMethod("numberArray", &CoolUtil::numberArray, {eng::Value(0)}))
+ECLASS_REGISTER(CoolUtil, .noConstructor()
+                              .staticField("difficultyArray", &CoolUtil::difficultyArray)
+                              .staticMethod("difficultyFromInt",
+                                            [](std::vector<eng::Value>& a) {
+                                                auto d = CoolUtil::difficultyFromInt(
+                                                    a.empty() ? 0 : static_cast<int>(a[0].asInt()));
+                                                return d ? eng::Value(*d) : eng::Value();
+                                            })
+                              .staticMethod("coolTextFile", &CoolUtil::coolTextFile)
+                              .staticMethod("coolStringFile", &CoolUtil::coolStringFile)
+                              .staticMethod("numberArray", &CoolUtil::numberArray, {eng::Value(0)}))

@@ -61,9 +61,12 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> list) : FlxSpriteGroup()
     // The backdrop fades in from construction on, in five steps.
     std::weak_ptr<FlxSprite> fade = bgFade;
     auto fadeIn = std::make_shared<FlxTimer>();
-    fadeIn->start(0.83, [fade](FlxTimer&) {
-        if (auto f = fade.lock()) f->alpha = std::min(0.7, f->alpha + 1.0 / 5 * 0.7);
-    }, 5);
+    fadeIn->start(
+        0.83,
+        [fade](FlxTimer&) {
+            if (auto f = fade.lock()) f->alpha = std::min(0.7, f->alpha + 1.0 / 5 * 0.7);
+        },
+        5);
 
     box = std::make_shared<FlxSprite>(-20, 45);
     std::string atlas, prefix;
@@ -149,21 +152,23 @@ void DialogueBox::update(double elapsed) {
         if (dialogueList.size() < 2 && !dialogueList.empty()) {
             if (!isEnding) {
                 isEnding = true;
-                if ((song_ == "senpai" || song_ == "thorns") && FlxG::sound->music)
-                    FlxG::sound->music->fadeOut(2.2, 0);
+                if ((song_ == "senpai" || song_ == "thorns") && FlxG::sound->music) FlxG::sound->music->fadeOut(2.2, 0);
 
                 std::weak_ptr<DialogueBox> self = std::static_pointer_cast<DialogueBox>(shared_from_this());
                 auto fadeOut = std::make_shared<FlxTimer>();
-                fadeOut->start(0.2, [self](FlxTimer&) {
-                    auto b = self.lock();
-                    if (!b) return;
-                    b->box->alpha -= 1.0 / 5;
-                    b->bgFade->alpha -= 1.0 / 5 * 0.7;
-                    b->portraitLeft->visible = false;
-                    b->portraitRight->visible = false;
-                    b->swagDialogue->alpha -= 1.0 / 5;
-                    b->dropText->alpha = b->swagDialogue->alpha;
-                }, 5);
+                fadeOut->start(
+                    0.2,
+                    [self](FlxTimer&) {
+                        auto b = self.lock();
+                        if (!b) return;
+                        b->box->alpha -= 1.0 / 5;
+                        b->bgFade->alpha -= 1.0 / 5 * 0.7;
+                        b->portraitLeft->visible = false;
+                        b->portraitRight->visible = false;
+                        b->swagDialogue->alpha -= 1.0 / 5;
+                        b->dropText->alpha = b->swagDialogue->alpha;
+                    },
+                    5);
                 auto finish = std::make_shared<FlxTimer>();
                 finish->start(1.2, [self](FlxTimer&) {
                     auto b = self.lock();
@@ -213,18 +218,17 @@ void DialogueBox::startDialogue() {
     }
 }
 
-ECLASS_REGISTER(DialogueBox,
-    .field("box", &DialogueBox::box)
-    .field("curCharacter", &DialogueBox::curCharacter)
-    .field("dialogueList", &DialogueBox::dialogueList)
-    .field("swagDialogue", &DialogueBox::swagDialogue)
-    .field("dropText", &DialogueBox::dropText)
-    .field("portraitLeft", &DialogueBox::portraitLeft)
-    .field("portraitRight", &DialogueBox::portraitRight)
-    .field("handSelect", &DialogueBox::handSelect)
-    .field("bgFade", &DialogueBox::bgFade)
-    .field("dialogueOpened", &DialogueBox::dialogueOpened)
-    .field("dialogueStarted", &DialogueBox::dialogueStarted)
-    .field("isEnding", &DialogueBox::isEnding)
-    .method("startDialogue", &DialogueBox::startDialogue)
-    .method("cleanDialog", &DialogueBox::cleanDialog))
+ECLASS_REGISTER(DialogueBox, .field("box", &DialogueBox::box)
+                                 .field("curCharacter", &DialogueBox::curCharacter)
+                                 .field("dialogueList", &DialogueBox::dialogueList)
+                                 .field("swagDialogue", &DialogueBox::swagDialogue)
+                                 .field("dropText", &DialogueBox::dropText)
+                                 .field("portraitLeft", &DialogueBox::portraitLeft)
+                                 .field("portraitRight", &DialogueBox::portraitRight)
+                                 .field("handSelect", &DialogueBox::handSelect)
+                                 .field("bgFade", &DialogueBox::bgFade)
+                                 .field("dialogueOpened", &DialogueBox::dialogueOpened)
+                                 .field("dialogueStarted", &DialogueBox::dialogueStarted)
+                                 .field("isEnding", &DialogueBox::isEnding)
+                                 .method("startDialogue", &DialogueBox::startDialogue)
+                                 .method("cleanDialog", &DialogueBox::cleanDialog))

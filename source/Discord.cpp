@@ -101,7 +101,8 @@ public:
             int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             if (fd < 0) return false;
             int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-            if (rc != 0 && errno == EINPROGRESS && waitFor(fd, POLLOUT, Clock::now() + kConnectTimeout) == IoResult::Ok) {
+            if (rc != 0 && errno == EINPROGRESS &&
+                waitFor(fd, POLLOUT, Clock::now() + kConnectTimeout) == IoResult::Ok) {
                 int err = 0;
                 socklen_t len = sizeof(err);
                 getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
@@ -203,7 +204,6 @@ private:
     }
 };
 
-
 std::string activityJson(const DiscordPresence& p, int nonce) {
     Value activity = Value::record();
     if (p.details) activity.set("details", *p.details);
@@ -264,7 +264,8 @@ DiscordClient::DiscordClient() {
         Frame f;
         IoResult r = conn.read(f, true);
         if (r == IoResult::TooLarge) return drop(2, "frame too large");
-        if (r != IoResult::Ok) return drop(1, r == IoResult::Timeout ? "no answer to the handshake" : "connection closed");
+        if (r != IoResult::Ok)
+            return drop(1, r == IoResult::Timeout ? "no answer to the handshake" : "connection closed");
         auto v = eng::parseJson(f.payload);
         if (f.op == FRAME && v && v->get("evt").asString() == "READY") {
             ready = true;
@@ -409,8 +410,7 @@ void DiscordClient::setPresenceListener(std::function<void(const DiscordPresence
 
 bool DiscordClient::running() { return gWorker.joinable() && !gWorker.finished(); }
 
-ECLASS_REGISTER(DiscordClient,
-    .staticMethod("initialize", &DiscordClient::initialize)
-    .staticMethod("shutdown", &DiscordClient::shutdown)
-    .staticMethod("onReady", &DiscordClient::onReady)
-    .staticField("applicationId", &DiscordClient::applicationId))
+ECLASS_REGISTER(DiscordClient, .staticMethod("initialize", &DiscordClient::initialize)
+                                   .staticMethod("shutdown", &DiscordClient::shutdown)
+                                   .staticMethod("onReady", &DiscordClient::onReady)
+                                   .staticField("applicationId", &DiscordClient::applicationId))

@@ -10,8 +10,8 @@ std::shared_ptr<DocumentClass> DocumentClass::make(const std::shared_ptr<openfl:
     return doc;
 }
 
-ECLASS_REGISTER(DocumentClass,
-    .construct([](std::vector<eng::Value>& a) {
-        auto container = a.empty() ? nullptr : a[0].asObjectOf<openfl::DisplayObjectContainer>();
-        return DocumentClass::make(container);
-    }))
+ECLASS_REGISTER(DocumentClass, .construct([](std::vector<eng::Value>& a) {
+                                   auto container =
+                                       a.empty() ? nullptr : a[0].asObjectOf<openfl::DisplayObjectContainer>();
+                                   return DocumentClass::make(container);
+                               }))

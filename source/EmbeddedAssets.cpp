@@ -14,16 +14,16 @@ namespace {
 // IBM 3270, pixel by the pixel face DotGothic16, Petitinho by Comic Neue.
 constexpr std::string_view kPetitinhoNote =
     "Petitinho (stand-in face) - credit note\r\n"
-    "The Petitinho name in this build is carried by Comic Neue Regular, from Craig Rozynski's collection of free fonts.\r\n"
-    "Comic Neue was shared at first as a remake of a well-known face; it now lives at comicneue.com under the SIL OFL.\r\n"
+    "The Petitinho name in this build is carried by Comic Neue Regular, from Craig Rozynski's collection of free "
+    "fonts.\r\n"
+    "Comic Neue was shared at first as a remake of a well-known face; it now lives at comicneue.com under the SIL "
+    "OFL.\r\n"
     "Craig Rozynski has made it as a free family of six faces, from Light to Bold, each with its own italic.\r\n"
     "Thanks to him for a friendly, playful face that suits this game's own loading screen.\r\n"
     "\r\n"
     "About the designer: https://comicneue.com/about";
 
-std::span<const uint8_t> bytesOf(std::string_view s) {
-    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+std::span<const uint8_t> bytesOf(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 }  // namespace
 
@@ -73,23 +73,22 @@ EmbeddedBytes::EmbeddedBytes(const std::string& resourceName) {
 std::string AssetTextPetitinho::resourceName = "__ASSET__:file___ASSET__assets_fonts_petitinho_txt";
 std::string AssetTextFontsGoHere::resourceName = "__ASSET__:file___ASSET__assets_fonts_fonts_go_here_txt";
 
-ECLASS_REGISTER_AS(EmbeddedLimeFont, "lime.text.Font",
-    .field("name", &EmbeddedLimeFont::name))
+ECLASS_REGISTER_AS(EmbeddedLimeFont, "lime.text.Font", .field("name", &EmbeddedLimeFont::name))
 ECLASS_REGISTER_AS(AssetFontVcr, "__ASSET__assets_fonts_vcr_ttf",
-    .staticField("resourceName", &AssetFontVcr::resourceName))
+                   .staticField("resourceName", &AssetFontVcr::resourceName))
 ECLASS_REGISTER_AS(AssetFontPixel, "__ASSET__assets_fonts_pixel_otf",
-    .staticField("resourceName", &AssetFontPixel::resourceName))
+                   .staticField("resourceName", &AssetFontPixel::resourceName))
 ECLASS_REGISTER_AS(AssetFontPetitinho, "__ASSET__assets_fonts_petitinho_ttf",
-    .staticField("resourceName", &AssetFontPetitinho::resourceName))
+                   .staticField("resourceName", &AssetFontPetitinho::resourceName))
 ECLASS_REGISTER_AS(OpenFLFontVcr, "__ASSET__OPENFL__assets_fonts_vcr_ttf",
-    .propertyFn("fontName", [](OpenFLFontVcr& f) { return eng::Value(f.fontName()); }))
+                   .propertyFn("fontName", [](OpenFLFontVcr& f) { return eng::Value(f.fontName()); }))
 ECLASS_REGISTER_AS(OpenFLFontPixel, "__ASSET__OPENFL__assets_fonts_pixel_otf",
-    .propertyFn("fontName", [](OpenFLFontPixel& f) { return eng::Value(f.fontName()); }))
+                   .propertyFn("fontName", [](OpenFLFontPixel& f) { return eng::Value(f.fontName()); }))
 ECLASS_REGISTER_AS(OpenFLFontPetitinho, "__ASSET__OPENFL__assets_fonts_petitinho_ttf",
-    .propertyFn("fontName", [](OpenFLFontPetitinho& f) { return eng::Value(f.fontName()); }))
+                   .propertyFn("fontName", [](OpenFLFontPetitinho& f) { return eng::Value(f.fontName()); }))
 ECLASS_REGISTER_AS(EmbeddedBytes, "haxe.io.Bytes",
-    .propertyFn("length", [](EmbeddedBytes& b) { return eng::Value(b.length()); }))
+                   .propertyFn("length", [](EmbeddedBytes& b) { return eng::Value(b.length()); }))
 ECLASS_REGISTER_AS(AssetTextPetitinho, "__ASSET__assets_fonts_petitinho_txt",
-    .staticField("resourceName", &AssetTextPetitinho::resourceName))
+                   .staticField("resourceName", &AssetTextPetitinho::resourceName))
 ECLASS_REGISTER_AS(AssetTextFontsGoHere, "__ASSET__assets_fonts_fonts_go_here_txt",
-    .staticField("resourceName", &AssetTextFontsGoHere::resourceName))
+                   .staticField("resourceName", &AssetTextFontsGoHere::resourceName))

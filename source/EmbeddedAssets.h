@@ -29,13 +29,13 @@ public:
     std::span<const uint8_t> data;
 };
 
-#define EMBEDDED_LIME_FONT(Cls)                                          \
-    class Cls : public EmbeddedLimeFont {                                \
-        ECLASS(Cls, EmbeddedLimeFont)                                    \
-    public:                                                              \
-        static std::string resourceName;                                 \
-        static const char* const familyName;                             \
-        Cls() : EmbeddedLimeFont(resourceName, familyName) {}            \
+#define EMBEDDED_LIME_FONT(Cls)                               \
+    class Cls : public EmbeddedLimeFont {                     \
+        ECLASS(Cls, EmbeddedLimeFont)                         \
+    public:                                                   \
+        static std::string resourceName;                      \
+        static const char* const familyName;                  \
+        Cls() : EmbeddedLimeFont(resourceName, familyName) {} \
     };
 EMBEDDED_LIME_FONT(AssetFontVcr)
 EMBEDDED_LIME_FONT(AssetFontPixel)
@@ -47,6 +47,7 @@ template <class LimeFont>
 class EmbeddedOpenFLFont : public eng::Object, public openfl::Font {
 public:
     EmbeddedOpenFLFont() : EmbeddedOpenFLFont(LimeFont()) {}
+
 private:
     explicit EmbeddedOpenFLFont(const LimeFont& f) : openfl::Font(f.data, f.name) {}
 };

@@ -68,16 +68,15 @@ int64_t EtternaFunctions::getHolds() {
 // Counts are 64-bit: no chart held in memory can make the product overflow.
 int64_t EtternaFunctions::getMapMaxScore() { return getNotes() * 350; }
 
-ECLASS_REGISTER(EtternaFunctions,
-    .noConstructor()
-    .staticField("a1", &EtternaFunctions::a1)
-    .staticField("a2", &EtternaFunctions::a2)
-    .staticField("a3", &EtternaFunctions::a3)
-    .staticField("a4", &EtternaFunctions::a4)
-    .staticField("a5", &EtternaFunctions::a5)
-    .staticField("p", &EtternaFunctions::p)
-    .staticMethod("wife3", &EtternaFunctions::wife3)
-    .staticMethod("erf", &EtternaFunctions::erf)
-    .staticMethod("getNotes", &EtternaFunctions::getNotes)
-    .staticMethod("getHolds", &EtternaFunctions::getHolds)
-    .staticMethod("getMapMaxScore", &EtternaFunctions::getMapMaxScore))
+ECLASS_REGISTER(EtternaFunctions, .noConstructor()
+                                      .staticField("a1", &EtternaFunctions::a1)
+                                      .staticField("a2", &EtternaFunctions::a2)
+                                      .staticField("a3", &EtternaFunctions::a3)
+                                      .staticField("a4", &EtternaFunctions::a4)
+                                      .staticField("a5", &EtternaFunctions::a5)
+                                      .staticField("p", &EtternaFunctions::p)
+                                      .staticMethod("wife3", &EtternaFunctions::wife3)
+                                      .staticMethod("erf", &EtternaFunctions::erf)
+                                      .staticMethod("getNotes", &EtternaFunctions::getNotes)
+                                      .staticMethod("getHolds", &EtternaFunctions::getHolds)
+                                      .staticMethod("getMapMaxScore", &EtternaFunctions::getMapMaxScore))

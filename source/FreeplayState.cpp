@@ -110,7 +110,8 @@ void FreeplayState::create() {
     grpSongs = std::make_shared<FlxTypedGroup<Alphabet>>();
     add(grpSongs);
     for (size_t i = 0; i < songs.size(); ++i) {
-        auto songText = std::make_shared<Alphabet>(0, 30 + 70.0 * static_cast<double>(i), songs[i].songName, true, false);
+        auto songText =
+            std::make_shared<Alphabet>(0, 30 + 70.0 * static_cast<double>(i), songs[i].songName, true, false);
         songText->isMenuItem = true;
         songText->targetY = static_cast<double>(i);
         grpSongs->add(songText);
@@ -253,18 +254,17 @@ void FreeplayState::changeDiff(int change) {
 }
 
 // [SECTION] By-name access
-ECLASS_REGISTER(FreeplayState,
-    .field("curSelected", &FreeplayState::curSelected)
-    .field("curDifficulty", &FreeplayState::curDifficulty)
-    .field("scoreText", &FreeplayState::scoreText)
-    .field("diffText", &FreeplayState::diffText)
-    .field("comboText", &FreeplayState::comboText)
-    .field("infoText", &FreeplayState::infoText)
-    .field("lerpScore", &FreeplayState::lerpScore)
-    .field("intendedScore", &FreeplayState::intendedScore)
-    .field("combo", &FreeplayState::combo)
-    .field("grpSongs", &FreeplayState::grpSongs)
-    .field("iconArray", &FreeplayState::iconArray)
-    .staticField("isChallenge", &FreeplayState::isChallenge)
-    .method("changeSelection", &FreeplayState::changeSelection, {eng::Value(0)})
-    .method("changeDiff", &FreeplayState::changeDiff, {eng::Value(0)}))
+ECLASS_REGISTER(FreeplayState, .field("curSelected", &FreeplayState::curSelected)
+                                   .field("curDifficulty", &FreeplayState::curDifficulty)
+                                   .field("scoreText", &FreeplayState::scoreText)
+                                   .field("diffText", &FreeplayState::diffText)
+                                   .field("comboText", &FreeplayState::comboText)
+                                   .field("infoText", &FreeplayState::infoText)
+                                   .field("lerpScore", &FreeplayState::lerpScore)
+                                   .field("intendedScore", &FreeplayState::intendedScore)
+                                   .field("combo", &FreeplayState::combo)
+                                   .field("grpSongs", &FreeplayState::grpSongs)
+                                   .field("iconArray", &FreeplayState::iconArray)
+                                   .staticField("isChallenge", &FreeplayState::isChallenge)
+                                   .method("changeSelection", &FreeplayState::changeSelection, {eng::Value(0)})
+                                   .method("changeDiff", &FreeplayState::changeDiff, {eng::Value(0)}))

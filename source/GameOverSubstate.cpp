@@ -76,8 +76,7 @@ void GameOverSubstate::update(double elapsed) {
     if (firstDeath && bf->animation.curAnim()->curFrame() == 12 && FlxG::camera)
         FlxG::camera->follow(camFollow, FlxCameraFollowStyle::LOCKON, 0.01);
 
-    if (firstDeath && bf->animation.finished())
-        FlxG::sound->playMusic(Paths::music("gameOver" + stageSuffix));
+    if (firstDeath && bf->animation.finished()) FlxG::sound->playMusic(Paths::music("gameOver" + stageSuffix));
 
     if (FlxG::sound->music && FlxG::sound->music->playing()) Conductor::songPosition = FlxG::sound->music->time();
 }
@@ -93,16 +92,14 @@ void GameOverSubstate::endBullshit() {
     auto timer = std::make_shared<FlxTimer>();
     timer->start(0.7, [](FlxTimer&) {
         if (!FlxG::camera) return;
-        FlxG::camera->fade(FlxColor::BLACK, 2, false, [] {
-            FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>()));
-        });
+        FlxG::camera->fade(FlxColor::BLACK, 2, false,
+                           [] { FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>())); });
     });
 }
 
-ECLASS_REGISTER(GameOverSubstate,
-    .constructor<double, double>()
-    .field("bf", &GameOverSubstate::bf)
-    .field("camFollow", &GameOverSubstate::camFollow)
-    .field("stageSuffix", &GameOverSubstate::stageSuffix)
-    .field("isEnding", &GameOverSubstate::isEnding)
-    .method("endBullshit", &GameOverSubstate::endBullshit))
+ECLASS_REGISTER(GameOverSubstate, .constructor<double, double>()
+                                      .field("bf", &GameOverSubstate::bf)
+                                      .field("camFollow", &GameOverSubstate::camFollow)
+                                      .field("stageSuffix", &GameOverSubstate::stageSuffix)
+                                      .field("isEnding", &GameOverSubstate::isEnding)
+                                      .method("endBullshit", &GameOverSubstate::endBullshit))

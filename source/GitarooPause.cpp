@@ -70,8 +70,7 @@ void GitarooPause::changeThing() {
     show(cancelButton, replaySelect ? 0 : 1);
 }
 
-ECLASS_REGISTER(GitarooPause,
-    .field("replayButton", &GitarooPause::replayButton)
-    .field("cancelButton", &GitarooPause::cancelButton)
-    .field("replaySelect", &GitarooPause::replaySelect)
-    .method("changeThing", &GitarooPause::changeThing))
+ECLASS_REGISTER(GitarooPause, .field("replayButton", &GitarooPause::replayButton)
+                                  .field("cancelButton", &GitarooPause::cancelButton)
+                                  .field("replaySelect", &GitarooPause::replaySelect)
+                                  .method("changeThing", &GitarooPause::changeThing))

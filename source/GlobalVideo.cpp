@@ -55,14 +55,13 @@ eng::Value GlobalVideo::calc(int index, double stageWidth, double stageHeight) {
     }
 }
 
-ECLASS_REGISTER(GlobalVideo,
-    .noConstructor()
-    .staticField("webm", &GlobalVideo::webm)
-    .staticField("isWebm", &GlobalVideo::isWebm)
-    .staticField("isAndroid", &GlobalVideo::isAndroid)
-    .staticField("daAlpha1", &GlobalVideo::daAlpha1)
-    .staticField("daAlpha2", &GlobalVideo::daAlpha2)
-    .staticMethod("get", &GlobalVideo::get)
-    .staticMethod("getWebm", &GlobalVideo::getWebm)
-    .staticMethod("setWebm", &GlobalVideo::setWebm)
-    .staticMethod("calc", static_cast<eng::Value (*)(int)>(&GlobalVideo::calc)))
+ECLASS_REGISTER(GlobalVideo, .noConstructor()
+                                 .staticField("webm", &GlobalVideo::webm)
+                                 .staticField("isWebm", &GlobalVideo::isWebm)
+                                 .staticField("isAndroid", &GlobalVideo::isAndroid)
+                                 .staticField("daAlpha1", &GlobalVideo::daAlpha1)
+                                 .staticField("daAlpha2", &GlobalVideo::daAlpha2)
+                                 .staticMethod("get", &GlobalVideo::get)
+                                 .staticMethod("getWebm", &GlobalVideo::getWebm)
+                                 .staticMethod("setWebm", &GlobalVideo::setWebm)
+                                 .staticMethod("calc", static_cast<eng::Value (*)(int)>(&GlobalVideo::calc)))

@@ -60,12 +60,12 @@ void HealthIcon::setCurFrame(int frame) {
     if (FlxAnimation* a = animation.curAnim()) a->setCurFrame(frame);
 }
 
-ECLASS_REGISTER(HealthIcon,
-    .field("sprTracker", &HealthIcon::sprTracker)
-    .method("update", &HealthIcon::update)
-    .construct([](std::vector<eng::Value>& a) {
-        std::string id = a.size() > 0 && !a[0].isNull() ? a[0].asString() : std::string("bf");
-        bool player = a.size() > 1 && !a[1].isNull() && a[1].asInt(0) != 0;
-        return std::make_shared<HealthIcon>(id, player);
-    })
-    .empty([] { return std::make_shared<HealthIcon>(HealthIcon::EmptyTag{}); }))
+ECLASS_REGISTER(HealthIcon, .field("sprTracker", &HealthIcon::sprTracker)
+                                .method("update", &HealthIcon::update)
+                                .construct([](std::vector<eng::Value>& a) {
+                                    std::string id =
+                                        a.size() > 0 && !a[0].isNull() ? a[0].asString() : std::string("bf");
+                                    bool player = a.size() > 1 && !a[1].isNull() && a[1].asInt(0) != 0;
+                                    return std::make_shared<HealthIcon>(id, player);
+                                })
+                                .empty([] { return std::make_shared<HealthIcon>(HealthIcon::EmptyTag{}); }))

@@ -24,7 +24,6 @@ int64_t HelperFunctions::GCD(int64_t a, int64_t b) {
     return static_cast<int64_t>(ua);
 }
 
-ECLASS_REGISTER(HelperFunctions,
-    .noConstructor()
-    .staticMethod("truncateFloat", &HelperFunctions::truncateFloat)
-    .staticMethod("GCD", &HelperFunctions::GCD))
+ECLASS_REGISTER(HelperFunctions, .noConstructor()
+                                     .staticMethod("truncateFloat", &HelperFunctions::truncateFloat)
+                                     .staticMethod("GCD", &HelperFunctions::GCD))

@@ -58,8 +58,10 @@ std::string Highscore::formatSong(const std::string& song, int diff) {
     std::string daSong = song;
     if (daSong == "Dad-Battle") daSong = "Dadbattle";
     if (daSong == "Philly-Nice") daSong = "Philly";
-    if (diff == 0) daSong += "-easy";
-    else if (diff == 2) daSong += "-hard";
+    if (diff == 0)
+        daSong += "-easy";
+    else if (diff == 2)
+        daSong += "-hard";
     return daSong;
 }
 
@@ -143,18 +145,18 @@ void Highscore::load() {
     if (!combos.isNull()) takeStoredMap(songCombos, combos, "songCombos", false);
 }
 
-ECLASS_REGISTER(Highscore,
-    .noConstructor()
-    .staticField("songScores", &Highscore::songScores)
-    .staticField("songCombos", &Highscore::songCombos)
-    .staticMethod("formatSong", &Highscore::formatSong)
-    .staticMethod("saveScore", &Highscore::saveScore, {eng::Value(0), eng::Value(0)})
-    .staticMethod("saveCombo", &Highscore::saveCombo, {eng::Value(0)})
-    .staticMethod("saveWeekScore", &Highscore::saveWeekScore, {eng::Value(1), eng::Value(0), eng::Value(0)})
-    .staticMethod("getScore", &Highscore::getScore)
-    .staticMethod("getCombo", &Highscore::getCombo)
-    .staticMethod("getComboInt", &Highscore::getComboInt)
-    .staticMethod("getWeekScore", &Highscore::getWeekScore)
-    .staticMethod("setScore", &Highscore::setScore)
-    .staticMethod("setCombo", &Highscore::setCombo)
-    .staticMethod("load", &Highscore::load))
+ECLASS_REGISTER(Highscore, .noConstructor()
+                               .staticField("songScores", &Highscore::songScores)
+                               .staticField("songCombos", &Highscore::songCombos)
+                               .staticMethod("formatSong", &Highscore::formatSong)
+                               .staticMethod("saveScore", &Highscore::saveScore, {eng::Value(0), eng::Value(0)})
+                               .staticMethod("saveCombo", &Highscore::saveCombo, {eng::Value(0)})
+                               .staticMethod("saveWeekScore", &Highscore::saveWeekScore,
+                                             {eng::Value(1), eng::Value(0), eng::Value(0)})
+                               .staticMethod("getScore", &Highscore::getScore)
+                               .staticMethod("getCombo", &Highscore::getCombo)
+                               .staticMethod("getComboInt", &Highscore::getComboInt)
+                               .staticMethod("getWeekScore", &Highscore::getWeekScore)
+                               .staticMethod("setScore", &Highscore::setScore)
+                               .staticMethod("setCombo", &Highscore::setCombo)
+                               .staticMethod("load", &Highscore::load))

@@ -123,8 +123,8 @@ void HitGraph::update() {
     fitWidth_ = width();
     graphics.lineStyle(1, graphColor, 1);
 
-    static const std::pair<double, uint32_t> lines[] = {{45, 0x00FF00}, {90, 0xFF0000}, {135, 0x8B0000},
-                                                        {166, 0x580000}};
+    static const std::pair<double, uint32_t> lines[] = {
+        {45, 0x00FF00}, {90, 0xFF0000}, {135, 0x8B0000}, {166, 0x580000}};
     for (double sign : {1.0, -1.0})
         for (const auto& [ms, color] : lines) {
             graphics.beginFill(color);
@@ -167,12 +167,11 @@ void HitGraph::destroy() {
     history.clear();
 }
 
-ECLASS_REGISTER(HitGraph,
-    .constructor<int, int, int, int>()
-    .field("minValue", &HitGraph::minValue)
-    .field("maxValue", &HitGraph::maxValue)
-    .field("showInput", &HitGraph::showInput)
-    .field("history", &HitGraph::history)
-    .field("songLength", &HitGraph::songLength)
-    .method("update", &HitGraph::update)
-    .method("drawGraph", &HitGraph::drawGraph))
+ECLASS_REGISTER(HitGraph, .constructor<int, int, int, int>()
+                              .field("minValue", &HitGraph::minValue)
+                              .field("maxValue", &HitGraph::maxValue)
+                              .field("showInput", &HitGraph::showInput)
+                              .field("history", &HitGraph::history)
+                              .field("songLength", &HitGraph::songLength)
+                              .method("update", &HitGraph::update)
+                              .method("drawGraph", &HitGraph::drawGraph))

@@ -11,7 +11,9 @@
 #include "gfx/DisplayObject.h"
 #include "gfx/TextField.h"
 
-namespace openfl { class BitmapData; }
+namespace openfl {
+class BitmapData;
+}
 
 class HitGraph : public openfl::Sprite {
     ECLASS(HitGraph, openfl::Sprite)
@@ -49,8 +51,8 @@ public:
     double average() const;
     void destroy();
 
-    static std::shared_ptr<openfl::TextField> createTextField(double x = 0, double y = 0,
-                                                              uint32_t color = 0xFFFFFFFF, int size = 12);
+    static std::shared_ptr<openfl::TextField> createTextField(double x = 0, double y = 0, uint32_t color = 0xFFFFFFFF,
+                                                              int size = 12);
     static void initTextField(openfl::TextField& tf, double x, double y, uint32_t color, int size);
 
     // Vertical position of an offset in ms.

@@ -113,7 +113,7 @@ int sendCb(void* ctx, const unsigned char* buf, size_t len) {
     ssize_t n = ::send(fd, buf, len, MSG_NOSIGNAL);
     if (n >= 0) return static_cast<int>(n);
     return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? MBEDTLS_ERR_SSL_WANT_WRITE
-                                                                        : MBEDTLS_ERR_NET_SEND_FAILED;
+                                                                       : MBEDTLS_ERR_NET_SEND_FAILED;
 }
 
 int recvCb(void* ctx, unsigned char* buf, size_t len) {
@@ -121,7 +121,7 @@ int recvCb(void* ctx, unsigned char* buf, size_t len) {
     ssize_t n = ::recv(fd, buf, len, 0);
     if (n >= 0) return static_cast<int>(n);
     return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? MBEDTLS_ERR_SSL_WANT_READ
-                                                                        : MBEDTLS_ERR_NET_RECV_FAILED;
+                                                                       : MBEDTLS_ERR_NET_RECV_FAILED;
 }
 
 std::string tlsError(const char* what, int rc) {
@@ -186,7 +186,8 @@ bool dechunk(const std::string& in, std::string& out) {
         std::string sizeText = in.substr(pos, eol - pos);
         size_t semi = sizeText.find(';');
         if (semi != std::string::npos) sizeText.resize(semi);
-        if (sizeText.empty() || sizeText.size() > 8 || sizeText.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        if (sizeText.empty() || sizeText.size() > 8 ||
+            sizeText.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             return false;
         size_t n = std::stoul(sizeText, nullptr, 16);
         pos = eol + 2;
@@ -212,7 +213,8 @@ HttpsGet::Result HttpsGet::get(const std::string& url, const Options& options) {
     const std::string caFile = options.caFile.empty() ? SYSTEM_CA_FILE : options.caFile;
     int rc = mbedtls_x509_crt_parse_file(&t.ca, caFile.c_str());
     if (rc < 0 || t.ca.version == 0) {
-        r.error = rc < 0 ? tlsError(("cannot read certificates " + caFile).c_str(), rc) : "no certificates in " + caFile;
+        r.error =
+            rc < 0 ? tlsError(("cannot read certificates " + caFile).c_str(), rc) : "no certificates in " + caFile;
         return r;
     }
     const char* pers = "vsquorvex-https";
@@ -229,7 +231,8 @@ HttpsGet::Result HttpsGet::get(const std::string& url, const Options& options) {
     mbedtls_ssl_conf_authmode(&t.conf, MBEDTLS_SSL_VERIFY_REQUIRED);
     mbedtls_ssl_conf_ca_chain(&t.conf, &t.ca, nullptr);
     mbedtls_ssl_conf_rng(&t.conf, mbedtls_ctr_drbg_random, &t.drbg);
-    if ((rc = mbedtls_ssl_setup(&t.ssl, &t.conf)) != 0 || (rc = mbedtls_ssl_set_hostname(&t.ssl, u.host.c_str())) != 0) {
+    if ((rc = mbedtls_ssl_setup(&t.ssl, &t.conf)) != 0 ||
+        (rc = mbedtls_ssl_set_hostname(&t.ssl, u.host.c_str())) != 0) {
         r.error = tlsError("tls set-up", rc);
         return r;
     }
@@ -247,7 +250,8 @@ HttpsGet::Result HttpsGet::get(const std::string& url, const Options& options) {
             r.error = std::string("certificate not trusted: ") + buf;
             while (!r.error.empty() && r.error.back() == '\n') r.error.pop_back();
         } else {
-            r.error = rc == MBEDTLS_ERR_SSL_TIMEOUT ? "timed out during the tls handshake" : tlsError("tls handshake", rc);
+            r.error =
+                rc == MBEDTLS_ERR_SSL_TIMEOUT ? "timed out during the tls handshake" : tlsError("tls handshake", rc);
         }
         return r;
     }
@@ -302,7 +306,8 @@ HttpsGet::Result HttpsGet::get(const std::string& url, const Options& options) {
                 }
             }
         }
-        if (raw.size() > limit || (headerEnd != std::string::npos && raw.size() - headerEnd - 4 > options.maxBody + 64)) {
+        if (raw.size() > limit ||
+            (headerEnd != std::string::npos && raw.size() - headerEnd - 4 > options.maxBody + 64)) {
             r.error = "answer too large";
             return r;
         }

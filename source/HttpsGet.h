@@ -8,15 +8,15 @@
 class HttpsGet {
 public:
     struct Options {
-        double timeoutSeconds = 5.0;         // connect + handshake + response together
-        size_t maxBody = 64 * 1024;          // a longer body is an error
-        std::string caFile;                  // PEM bundle; empty: the system store
+        double timeoutSeconds = 5.0;  // connect + handshake + response together
+        size_t maxBody = 64 * 1024;   // a longer body is an error
+        std::string caFile;           // PEM bundle; empty: the system store
     };
     struct Result {
-        bool ok = false;        // a 2xx answer with a body within the limit
-        int status = 0;         // HTTP status, 0 when none arrived
+        bool ok = false;  // a 2xx answer with a body within the limit
+        int status = 0;   // HTTP status, 0 when none arrived
         std::string body;
-        std::string error;      // why it failed (empty on success)
+        std::string error;  // why it failed (empty on success)
     };
 
     // The system's trust anchors (Debian's ca-certificates bundle).

@@ -173,8 +173,10 @@ void KeyBindMenu::textUpdate() {
 
 void KeyBindMenu::changeItem(int amount) {
     curSelected += amount;
-    if (curSelected > 3) curSelected = 0;
-    else if (curSelected < 0) curSelected = 3;
+    if (curSelected > 3)
+        curSelected = 0;
+    else if (curSelected < 0)
+        curSelected = 3;
 }
 
 // [SECTION] The state machine
@@ -361,10 +363,10 @@ void KeyBindMenu::quit() {
     setOptionsInput(true);
     FlxTween::tween(keyTextDisplay, {{"alpha", 0.0}}, 1, {.ease = FlxEase::expoInOut});
     std::weak_ptr<eng::Object> self = weak_from_this();
-    FlxTween::tween(blackBox, {{"alpha", 0.0}}, 1.1, {.ease = FlxEase::expoInOut, .onComplete = [self](FlxTween&) {
-                                                          if (auto me = std::dynamic_pointer_cast<KeyBindMenu>(self.lock()))
-                                                              me->close();
-                                                      }});
+    FlxTween::tween(blackBox, {{"alpha", 0.0}}, 1.1,
+                    {.ease = FlxEase::expoInOut, .onComplete = [self](FlxTween&) {
+                         if (auto me = std::dynamic_pointer_cast<KeyBindMenu>(self.lock())) me->close();
+                     }});
     FlxTween::tween(infoText, {{"alpha", 0.0}}, 1, {.ease = FlxEase::expoInOut});
 }
 
@@ -382,43 +384,49 @@ std::vector<KeyBindMenu::Slot> slotsFrom(const eng::Value& v) {
     std::vector<KeyBindMenu::Slot> out;
     if (const eng::List* l = v.asList())
         for (const eng::Value& e : *l)
-            out.push_back(e.isNull() ? KeyBindMenu::Slot() : KeyBindMenu::Slot(e.isString() ? e.asString() : e.toString()));
+            out.push_back(e.isNull() ? KeyBindMenu::Slot()
+                                     : KeyBindMenu::Slot(e.isString() ? e.asString() : e.toString()));
     return out;
 }
 
 }  // namespace
 
 ECLASS_REGISTER(KeyBindMenu,
-    .construct([](std::vector<eng::Value>& a) {
-        const bool given = !a.empty() && !a[0].isNull();
-        return std::make_shared<KeyBindMenu>(given ? FlxColor(static_cast<uint32_t>(a[0].asInt(0))) : FlxColor(FlxColor::TRANSPARENT));
-    })
-    .field("keyTextDisplay", &KeyBindMenu::keyTextDisplay)
-    .field("keyWarning", &KeyBindMenu::keyWarning)
-    .field("warningTween", &KeyBindMenu::warningTween)
-    .field("keyText", &KeyBindMenu::keyText)
-    .field("defaultKeys", &KeyBindMenu::defaultKeys)
-    .field("defaultGpKeys", &KeyBindMenu::defaultGpKeys)
-    .field("curSelected", &KeyBindMenu::curSelected)
-    .propertyFn("keys", [](KeyBindMenu& m) { return slotsValue(m.keys); },
-                [](KeyBindMenu& m, const eng::Value& v) { m.keys = slotsFrom(v); })
-    .propertyFn("gpKeys", [](KeyBindMenu& m) { return slotsValue(m.gpKeys); },
-                [](KeyBindMenu& m, const eng::Value& v) { m.gpKeys = slotsFrom(v); })
-    .propertyFn("tempKey", [](KeyBindMenu& m) { return m.tempKey ? eng::Value(*m.tempKey) : eng::Value(); },
-                [](KeyBindMenu& m, const eng::Value& v) {
-                    m.tempKey = v.isNull() ? KeyBindMenu::Slot() : KeyBindMenu::Slot(v.isString() ? v.asString() : v.toString());
+                .construct([](std::vector<eng::Value>& a) {
+                    const bool given = !a.empty() && !a[0].isNull();
+                    return std::make_shared<KeyBindMenu>(given ? FlxColor(static_cast<uint32_t>(a[0].asInt(0)))
+                                                               : FlxColor(FlxColor::TRANSPARENT));
                 })
-    .field("blacklist", &KeyBindMenu::blacklist)
-    .field("blackBox", &KeyBindMenu::blackBox)
-    .field("infoText", &KeyBindMenu::infoText)
-    .field("state", &KeyBindMenu::state)
-    .field("frames", &KeyBindMenu::frames)
-    .method("create", &KeyBindMenu::create)
-    .method("update", &KeyBindMenu::update)
-    .method("changeItem", &KeyBindMenu::changeItem, {eng::Value(0)})
-    .method("textUpdate", &KeyBindMenu::textUpdate)
-    .method("addKey", &KeyBindMenu::addKey)
-    .method("addKeyGamepad", &KeyBindMenu::addKeyGamepad)
-    .method("save", &KeyBindMenu::save)
-    .method("reset", &KeyBindMenu::reset)
-    .method("quit", &KeyBindMenu::quit))
+                    .field("keyTextDisplay", &KeyBindMenu::keyTextDisplay)
+                    .field("keyWarning", &KeyBindMenu::keyWarning)
+                    .field("warningTween", &KeyBindMenu::warningTween)
+                    .field("keyText", &KeyBindMenu::keyText)
+                    .field("defaultKeys", &KeyBindMenu::defaultKeys)
+                    .field("defaultGpKeys", &KeyBindMenu::defaultGpKeys)
+                    .field("curSelected", &KeyBindMenu::curSelected)
+                    .propertyFn(
+                        "keys", [](KeyBindMenu& m) { return slotsValue(m.keys); },
+                        [](KeyBindMenu& m, const eng::Value& v) { m.keys = slotsFrom(v); })
+                    .propertyFn(
+                        "gpKeys", [](KeyBindMenu& m) { return slotsValue(m.gpKeys); },
+                        [](KeyBindMenu& m, const eng::Value& v) { m.gpKeys = slotsFrom(v); })
+                    .propertyFn(
+                        "tempKey", [](KeyBindMenu& m) { return m.tempKey ? eng::Value(*m.tempKey) : eng::Value(); },
+                        [](KeyBindMenu& m, const eng::Value& v) {
+                            m.tempKey = v.isNull() ? KeyBindMenu::Slot()
+                                                   : KeyBindMenu::Slot(v.isString() ? v.asString() : v.toString());
+                        })
+                    .field("blacklist", &KeyBindMenu::blacklist)
+                    .field("blackBox", &KeyBindMenu::blackBox)
+                    .field("infoText", &KeyBindMenu::infoText)
+                    .field("state", &KeyBindMenu::state)
+                    .field("frames", &KeyBindMenu::frames)
+                    .method("create", &KeyBindMenu::create)
+                    .method("update", &KeyBindMenu::update)
+                    .method("changeItem", &KeyBindMenu::changeItem, {eng::Value(0)})
+                    .method("textUpdate", &KeyBindMenu::textUpdate)
+                    .method("addKey", &KeyBindMenu::addKey)
+                    .method("addKeyGamepad", &KeyBindMenu::addKeyGamepad)
+                    .method("save", &KeyBindMenu::save)
+                    .method("reset", &KeyBindMenu::reset)
+                    .method("quit", &KeyBindMenu::quit))

@@ -27,7 +27,7 @@ public:
 
     // Fields, in declared order. Slots are in the order left, down, up, right.
     std::shared_ptr<FlxText> keyTextDisplay;
-    std::shared_ptr<FlxText> keyWarning;   // never created
+    std::shared_ptr<FlxText> keyWarning;     // never created
     std::shared_ptr<FlxTween> warningTween;  // never created
     std::vector<std::string> keyText;
     std::vector<std::string> defaultKeys;

@@ -55,7 +55,7 @@ void KeyBinds::keyCheck() {
 void KeyBinds::resetBinds() {
     FlxSave& s = slot();
     // Written in the order up, down, left, right, kill, then the gamepad names.
-    const char* order[] = {"upBind", "downBind", "leftBind", "rightBind", "killBind",
+    const char* order[] = {"upBind",   "downBind",   "leftBind",   "rightBind",  "killBind",
                            "gpupBind", "gpdownBind", "gpleftBind", "gprightBind"};
     for (const char* key : order)
         for (const Entry& e : entries())
@@ -63,8 +63,7 @@ void KeyBinds::resetBinds() {
     if (PlayerSettings::player1 && PlayerSettings::player1->controls) PlayerSettings::player1->controls->loadKeyBinds();
 }
 
-ECLASS_REGISTER(KeyBinds,
-    .noConstructor()
-    .staticField("gamepad", &KeyBinds::gamepad)
-    .staticMethod("keyCheck", &KeyBinds::keyCheck)
-    .staticMethod("resetBinds", &KeyBinds::resetBinds))
+ECLASS_REGISTER(KeyBinds, .noConstructor()
+                              .staticField("gamepad", &KeyBinds::gamepad)
+                              .staticMethod("keyCheck", &KeyBinds::keyCheck)
+                              .staticMethod("resetBinds", &KeyBinds::resetBinds))

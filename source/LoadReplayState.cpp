@@ -148,8 +148,8 @@ void LoadReplayState::changeSelection(int change) {
         poggerDetails->setText("Replay Details - \nUnreadable replay file (not useable!)\n");
     } else {
         poggerDetails->setText("Replay Details - \nDate Created: " + r.timestamp + "\nSong: " + r.songName +
-                           "\nReplay Version: " + r.replayGameVer + " (" +
-                           (r.replayGameVer == Replay::version ? "Latest" : "OUTDATED not useable!") + ")\n");
+                               "\nReplay Version: " + r.replayGameVer + " (" +
+                               (r.replayGameVer == Replay::version ? "Latest" : "OUTDATED not useable!") + ")\n");
     }
 
     int k = 0;
@@ -203,9 +203,8 @@ void LoadReplayState::update(double elapsed) {
     }
 }
 
-ECLASS_REGISTER(LoadReplayState,
-    .constructor<>()
-    .field("curSelected", &LoadReplayState::curSelected)
-    .field("controlsStrings", &LoadReplayState::controlsStrings)
-    .field("actualNames", &LoadReplayState::actualNames)
-    .method("changeSelection", &LoadReplayState::changeSelection))
+ECLASS_REGISTER(LoadReplayState, .constructor<>()
+                                     .field("curSelected", &LoadReplayState::curSelected)
+                                     .field("controlsStrings", &LoadReplayState::controlsStrings)
+                                     .field("actualNames", &LoadReplayState::actualNames)
+                                     .method("changeSelection", &LoadReplayState::changeSelection))

@@ -1,6 +1,5 @@
 #include "LoadingState.h"
 
-
 #include "MultiCallback.h"
 #include "Paths.h"
 #include "PlayState.h"
@@ -93,8 +92,10 @@ void LoadingState::onSongsReady() {
     checkLoadSong(getSongPath());
     if (PlayState::SONG.get("needsVoices").asBool()) checkLoadSong(getVocalPath());
     checkLibrary("shared");
-    if (PlayState::storyWeek > 0) checkLibrary("week" + std::to_string(PlayState::storyWeek));
-    else checkLibrary("tutorial");
+    if (PlayState::storyWeek > 0)
+        checkLibrary("week" + std::to_string(PlayState::storyWeek));
+    else
+        checkLibrary("tutorial");
     FlxG::cameras.fade(FlxG::camera ? FlxG::camera->bgColor : FlxColor(FlxColor::BLACK), 0.5, true);
     auto timer = std::make_shared<FlxTimer>();
     timer->start(0.5 + MIN_TIME, [introComplete](FlxTimer&) { introComplete(); });
@@ -109,7 +110,8 @@ void LoadingState::checkLoadSong(const std::string& path) {
         std::shared_ptr<eng::audio::SoundData> data;
         if (auto bytes = openfl::Assets::getBytes(path)) {
             std::string error;
-            data = eng::audio::SoundData::fromOgg(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), &error);
+            data =
+                eng::audio::SoundData::fromOgg(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)), &error);
             if (!data) TRACE("cannot decode " + path + ": " + error);
         }
         if (eng::Worker::stopRequestedHere()) return;
@@ -167,26 +169,28 @@ void LoadingState::destroy() {
     callbacks = nullptr;
 }
 
-ECLASS_REGISTER(LoadingState,
-    .constructor<std::shared_ptr<FlxState>, bool>({Value(false)})
-    .field("target", &LoadingState::target)
-    .field("stopMusic", &LoadingState::stopMusic)
-    .field("callbacks", &LoadingState::callbacks)
-    .field("logo", &LoadingState::logo)
-    .field("gfDance", &LoadingState::gfDance)
-    .field("danceLeft", &LoadingState::danceLeft)
-    .method("checkLibrary", &LoadingState::checkLibrary)
-    .method("checkLoadSong", &LoadingState::checkLoadSong)
-    .method("onLoad", &LoadingState::onLoad)
-    .staticReadOnly("MIN_TIME", &LoadingState::MIN_TIME)
-    .staticMethod("getNextState", [](std::vector<Value>& a) {
-        auto t = a.empty() ? nullptr : a[0].asObjectOf<FlxState>();
-        return eng::ConvOf<std::shared_ptr<FlxState>>::to(LoadingState::getNextState(t, a.size() > 1 && a[1].asBool()));
-    })
-    .staticMethod("loadAndSwitchState", [](std::vector<Value>& a) {
-        auto t = a.empty() ? nullptr : a[0].asObjectOf<FlxState>();
-        LoadingState::loadAndSwitchState(t, a.size() > 1 && a[1].asBool());
-        return Value();
-    })
-    .staticMethod("getSongPath", &LoadingState::getSongPath)
-    .staticMethod("getVocalPath", &LoadingState::getVocalPath))
+ECLASS_REGISTER(LoadingState, .constructor<std::shared_ptr<FlxState>, bool>({Value(false)})
+                                  .field("target", &LoadingState::target)
+                                  .field("stopMusic", &LoadingState::stopMusic)
+                                  .field("callbacks", &LoadingState::callbacks)
+                                  .field("logo", &LoadingState::logo)
+                                  .field("gfDance", &LoadingState::gfDance)
+                                  .field("danceLeft", &LoadingState::danceLeft)
+                                  .method("checkLibrary", &LoadingState::checkLibrary)
+                                  .method("checkLoadSong", &LoadingState::checkLoadSong)
+                                  .method("onLoad", &LoadingState::onLoad)
+                                  .staticReadOnly("MIN_TIME", &LoadingState::MIN_TIME)
+                                  .staticMethod("getNextState",
+                                                [](std::vector<Value>& a) {
+                                                    auto t = a.empty() ? nullptr : a[0].asObjectOf<FlxState>();
+                                                    return eng::ConvOf<std::shared_ptr<FlxState>>::to(
+                                                        LoadingState::getNextState(t, a.size() > 1 && a[1].asBool()));
+                                                })
+                                  .staticMethod("loadAndSwitchState",
+                                                [](std::vector<Value>& a) {
+                                                    auto t = a.empty() ? nullptr : a[0].asObjectOf<FlxState>();
+                                                    LoadingState::loadAndSwitchState(t, a.size() > 1 && a[1].asBool());
+                                                    return Value();
+                                                })
+                                  .staticMethod("getSongPath", &LoadingState::getSongPath)
+                                  .staticMethod("getVocalPath", &LoadingState::getVocalPath))

@@ -44,8 +44,10 @@ eng::Value convertTable(lua_State* L, int idx, InState& st) {
             list = false;
         } else {
             double k = lua_tonumber(L, -1);
-            if (!(k >= 1) || k != double(static_cast<long long>(k))) list = false;
-            else if (k > maxKey) maxKey = k;
+            if (!(k >= 1) || k != double(static_cast<long long>(k)))
+                list = false;
+            else if (k > maxKey)
+                maxKey = k;
         }
         if (count > size_t(kMaxEntries)) {
             lua_pop(L, 1);  // the key lua_next left
@@ -81,9 +83,12 @@ eng::Value convertTable(lua_State* L, int idx, InState& st) {
             size_t len = 0;
             const char* k = lua_tolstring(L, -1, &len);
             std::string key;
-            if (k) key.assign(k, len);
-            else if (lua_type(L, -1) == LUA_TBOOLEAN) key = lua_toboolean(L, -1) ? "true" : "false";
-            else key = luaL_typename(L, -1);
+            if (k)
+                key.assign(k, len);
+            else if (lua_type(L, -1) == LUA_TBOOLEAN)
+                key = lua_toboolean(L, -1) ? "true" : "false";
+            else
+                key = luaL_typename(L, -1);
             lua_pop(L, 1);
             out.set(key, convertIn(L, lua_gettop(L), st));
             lua_pop(L, 1);
@@ -96,22 +101,16 @@ eng::Value convertTable(lua_State* L, int idx, InState& st) {
 eng::Value convertIn(lua_State* L, int idx, InState& st) {
     switch (lua_type(L, idx)) {
         case LUA_TNIL:
-        case LUA_TNONE:
-            return eng::Value();
-        case LUA_TBOOLEAN:
-            return eng::Value(lua_toboolean(L, idx) != 0);
-        case LUA_TNUMBER:
-            return eng::Value(double(lua_tonumber(L, idx)));
+        case LUA_TNONE: return eng::Value();
+        case LUA_TBOOLEAN: return eng::Value(lua_toboolean(L, idx) != 0);
+        case LUA_TNUMBER: return eng::Value(double(lua_tonumber(L, idx)));
         case LUA_TSTRING: {
             size_t len = 0;
             const char* s = lua_tolstring(L, idx, &len);
             return eng::Value(std::string(s, len));
         }
-        case LUA_TTABLE:
-            return convertTable(L, idx, st);
-        default:
-            eng::trace("return value not supported\n");
-            return eng::Value();
+        case LUA_TTABLE: return convertTable(L, idx, st);
+        default: eng::trace("return value not supported\n"); return eng::Value();
     }
 }
 
@@ -121,18 +120,10 @@ void pushOut(lua_State* L, const eng::Value& v, int depth) {
         return;
     }
     switch (v.type()) {
-        case eng::Value::Type::Bool:
-            lua_pushboolean(L, v.asBool() ? 1 : 0);
-            break;
-        case eng::Value::Type::Int:
-            lua_pushinteger(L, lua_Integer(v.asInt()));
-            break;
-        case eng::Value::Type::Float:
-            lua_pushnumber(L, v.asFloat());
-            break;
-        case eng::Value::Type::String:
-            lua_pushlstring(L, v.str().data(), v.str().size());
-            break;
+        case eng::Value::Type::Bool: lua_pushboolean(L, v.asBool() ? 1 : 0); break;
+        case eng::Value::Type::Int: lua_pushinteger(L, lua_Integer(v.asInt())); break;
+        case eng::Value::Type::Float: lua_pushnumber(L, v.asFloat()); break;
+        case eng::Value::Type::String: lua_pushlstring(L, v.str().data(), v.str().size()); break;
         case eng::Value::Type::List: {
             const eng::List& items = *v.asList();
             lua_createtable(L, int(items.size()), 0);
@@ -152,9 +143,7 @@ void pushOut(lua_State* L, const eng::Value& v, int depth) {
             }
             break;
         }
-        default:
-            lua_pushnil(L);
-            break;
+        default: lua_pushnil(L); break;
     }
 }
 

@@ -125,39 +125,62 @@ eng::Value classValue(const eng::ClassInfo* c) { return c ? eng::Value(c->name()
 
 }  // namespace
 
-ECLASS_REGISTER(Main,
-    .field("gameWidth", &Main::gameWidth)
-    .field("gameHeight", &Main::gameHeight)
-    .propertyFn("initialState", [](Main& m) { return classValue(m.initialState); },
-        [](Main& m, const eng::Value& v) {
-            if (v.isNull()) { m.initialState = nullptr; return; }
-            const eng::ClassInfo* c = eng::findClass(v.asString());
-            if (c) m.initialState = c;
-            else TRACE("no screen class " + v.asString());
-        })
-    .field("zoom", &Main::zoom)
-    .field("framerate", &Main::framerate)
-    .field("skipSplash", &Main::skipSplash)
-    .field("startFullscreen", &Main::startFullscreen)
-    .propertyFn("game", [](Main& m) { return m.game ? eng::Value(std::static_pointer_cast<eng::Object>(m.game)) : eng::Value(); },
-        [](Main& m, const eng::Value& v) { m.game = v.asObjectOf<FlxGame>(); })
-    .propertyFn("fpsCounter", [](Main& m) { return m.fpsCounter ? eng::Value(std::static_pointer_cast<eng::Object>(m.fpsCounter)) : eng::Value(); },
-        [](Main& m, const eng::Value& v) { m.fpsCounter = v.asObjectOf<openfl::FPS>(); })
-    .method("init", [](Main& m, std::vector<eng::Value>&) { m.init(); return eng::Value(); })
-    .method("setupGame", &Main::setupGame)
-    .method("toggleFPS", &Main::toggleFPS)
-    .method("changeFPSColor", [](Main& m, std::vector<eng::Value>& a) {
-        m.changeFPSColor(uint32_t(a.empty() ? 0 : a[0].asInt()));
-        return eng::Value();
-    })
-    .method("setFPSCap", &Main::setFPSCap)
-    .method("getFPSCap", &Main::getFPSCap)
-    .method("getFPS", &Main::getFPS)
-    .staticMethod("main", [](std::vector<eng::Value>&) { Main::main(); return eng::Value(); })
-    .staticField("watermarks", &Main::watermarks)
-    .staticField("webmHandler", &Main::webmHandler))
+ECLASS_REGISTER(Main, .field("gameWidth", &Main::gameWidth)
+                          .field("gameHeight", &Main::gameHeight)
+                          .propertyFn(
+                              "initialState", [](Main& m) { return classValue(m.initialState); },
+                              [](Main& m, const eng::Value& v) {
+                                  if (v.isNull()) {
+                                      m.initialState = nullptr;
+                                      return;
+                                  }
+                                  const eng::ClassInfo* c = eng::findClass(v.asString());
+                                  if (c)
+                                      m.initialState = c;
+                                  else
+                                      TRACE("no screen class " + v.asString());
+                              })
+                          .field("zoom", &Main::zoom)
+                          .field("framerate", &Main::framerate)
+                          .field("skipSplash", &Main::skipSplash)
+                          .field("startFullscreen", &Main::startFullscreen)
+                          .propertyFn(
+                              "game",
+                              [](Main& m) {
+                                  return m.game ? eng::Value(std::static_pointer_cast<eng::Object>(m.game))
+                                                : eng::Value();
+                              },
+                              [](Main& m, const eng::Value& v) { m.game = v.asObjectOf<FlxGame>(); })
+                          .propertyFn(
+                              "fpsCounter",
+                              [](Main& m) {
+                                  return m.fpsCounter ? eng::Value(std::static_pointer_cast<eng::Object>(m.fpsCounter))
+                                                      : eng::Value();
+                              },
+                              [](Main& m, const eng::Value& v) { m.fpsCounter = v.asObjectOf<openfl::FPS>(); })
+                          .method("init",
+                                  [](Main& m, std::vector<eng::Value>&) {
+                                      m.init();
+                                      return eng::Value();
+                                  })
+                          .method("setupGame", &Main::setupGame)
+                          .method("toggleFPS", &Main::toggleFPS)
+                          .method("changeFPSColor",
+                                  [](Main& m, std::vector<eng::Value>& a) {
+                                      m.changeFPSColor(uint32_t(a.empty() ? 0 : a[0].asInt()));
+                                      return eng::Value();
+                                  })
+                          .method("setFPSCap", &Main::setFPSCap)
+                          .method("getFPSCap", &Main::getFPSCap)
+                          .method("getFPS", &Main::getFPS)
+                          .staticMethod("main",
+                                        [](std::vector<eng::Value>&) {
+                                            Main::main();
+                                            return eng::Value();
+                                        })
+                          .staticField("watermarks", &Main::watermarks)
+                          .staticField("webmHandler", &Main::webmHandler))
 
-ECLASS_REGISTER(GameDimensions,
-    .noConstructor()
-    .staticField("width", &GameDimensions::width)
-    .staticField("height", &GameDimensions::height))
+ECLASS_REGISTER(
+    GameDimensions,
+    .noConstructor().staticField("width", &GameDimensions::width).staticField("height", &GameDimensions::height))

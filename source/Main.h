@@ -10,8 +10,12 @@
 #include "flixel/FlxGame.h"
 #include "gfx/DisplayObject.h"
 
-namespace eng { class ClassInfo; }
-namespace openfl { class FPS; }
+namespace eng {
+class ClassInfo;
+}
+namespace openfl {
+class FPS;
+}
 
 class Main : public openfl::Sprite {
     ECLASS(Main, openfl::Sprite)

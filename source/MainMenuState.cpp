@@ -109,8 +109,8 @@ void MainMenuState::create() {
     const double cap = FlxG::save->get("fpsCap").asFloat(120);
     FlxG::camera->follow(camFollow, FlxCameraFollowStyle::LOCKON, 0.6 * 60 / (cap > 0 ? cap : 120));
 
-    auto versionShit = std::make_shared<FlxText>(5, FlxG::height - 18, 0,
-                                                 gameVer + " - Programming by Tobrin - Art by Druvel - Music by Halvik", 12);
+    auto versionShit = std::make_shared<FlxText>(
+        5, FlxG::height - 18, 0, gameVer + " - Programming by Tobrin - Art by Druvel - Music by Halvik", 12);
     versionShit->scrollFactor = {0, 0};
     versionShit->setFormat("VCR OSD Mono", 16, FlxColor::WHITE, FlxTextAlign::LEFT, FlxTextBorderStyle::OUTLINE,
                            FlxColor::BLACK);
@@ -223,20 +223,19 @@ void MainMenuState::goToState() {
     }
 }
 
-ECLASS_REGISTER(MainMenuState,
-    .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
-    .field("curSelected", &MainMenuState::curSelected)
-    .field("uiCamera", &MainMenuState::uiCamera)
-    .field("menuItems", &MainMenuState::menuItems)
-    .field("optionShit", &MainMenuState::optionShit)
-    .field("magenta", &MainMenuState::magenta)
-    .field("camFollow", &MainMenuState::camFollow)
-    .field("selectedSomethin", &MainMenuState::selectedSomethin)
-    .staticField("nightly", &MainMenuState::nightly)
-    .staticField("velkEngineVer", &MainMenuState::velkEngineVer)
-    .staticField("gameVer", &MainMenuState::gameVer)
-    .staticField("firstStart", &MainMenuState::firstStart)
-    .staticField("finishedFunnyMove", &MainMenuState::finishedFunnyMove)
-    .staticField("storeURL", &MainMenuState::storeURL)
-    .method("changeItem", &MainMenuState::changeItem, {eng::Value(0)})
-    .method("goToState", &MainMenuState::goToState))
+ECLASS_REGISTER(MainMenuState, .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
+                                   .field("curSelected", &MainMenuState::curSelected)
+                                   .field("uiCamera", &MainMenuState::uiCamera)
+                                   .field("menuItems", &MainMenuState::menuItems)
+                                   .field("optionShit", &MainMenuState::optionShit)
+                                   .field("magenta", &MainMenuState::magenta)
+                                   .field("camFollow", &MainMenuState::camFollow)
+                                   .field("selectedSomethin", &MainMenuState::selectedSomethin)
+                                   .staticField("nightly", &MainMenuState::nightly)
+                                   .staticField("velkEngineVer", &MainMenuState::velkEngineVer)
+                                   .staticField("gameVer", &MainMenuState::gameVer)
+                                   .staticField("firstStart", &MainMenuState::firstStart)
+                                   .staticField("finishedFunnyMove", &MainMenuState::finishedFunnyMove)
+                                   .staticField("storeURL", &MainMenuState::storeURL)
+                                   .method("changeItem", &MainMenuState::changeItem, {eng::Value(0)})
+                                   .method("goToState", &MainMenuState::goToState))

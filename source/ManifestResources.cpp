@@ -34,37 +34,51 @@ void ManifestResources::init(const eng::Value& config) {
 
     for (const LibraryEntry& lib : libraries()) lime::Assets::setLibraryPath(lib.name, *rootPath + lib.manifest);
     for (const LibraryEntry& lib : libraries()) {
-        if (auto registered = lime::Assets::getLibrary(lib.name)) preloadLibraries.push_back(registered);
-        else preloadLibraryNames.push_back(lib.name);
+        if (auto registered = lime::Assets::getLibrary(lib.name))
+            preloadLibraries.push_back(registered);
+        else
+            preloadLibraryNames.push_back(lib.name);
     }
 }
 
-ECLASS_REGISTER(ManifestResources,
-    .noConstructor()
-    .staticMethod("init", [](std::vector<eng::Value>& a) {
-        ManifestResources::init(a.empty() ? eng::Value() : a[0]);
-        return eng::Value();
-    })
-    .staticProperty("rootPath",
-        [] { return ManifestResources::rootPath ? eng::Value(*ManifestResources::rootPath) : eng::Value(); },
-        [](const eng::Value& v) {
-            if (v.isNull()) ManifestResources::rootPath.reset();
-            else ManifestResources::rootPath = v.toString();
-        })
-    // The asset libraries are not script objects: by name they read and write as the names under
-    // which the registry holds them.
-    .staticProperty("preloadLibraries",
-        [] {
-            eng::List out;
-            for (auto& lib : ManifestResources::preloadLibraries)
-                for (auto& name : lime::Assets::libraryNames())
-                    if (lime::Assets::getLibrary(name) == lib) { out.push_back(eng::Value(name)); break; }
-            return eng::Value::list(std::move(out));
-        },
-        [](const eng::Value& v) {
-            ManifestResources::preloadLibraries.clear();
-            if (const eng::List* l = v.asList())
-                for (const eng::Value& e : *l)
-                    if (auto lib = lime::Assets::getLibrary(e.toString())) ManifestResources::preloadLibraries.push_back(lib);
-        })
-    .staticField("preloadLibraryNames", &ManifestResources::preloadLibraryNames))
+ECLASS_REGISTER(ManifestResources, .noConstructor()
+                                       .staticMethod("init",
+                                                     [](std::vector<eng::Value>& a) {
+                                                         ManifestResources::init(a.empty() ? eng::Value() : a[0]);
+                                                         return eng::Value();
+                                                     })
+                                       .staticProperty(
+                                           "rootPath",
+                                           [] {
+                                               return ManifestResources::rootPath
+                                                          ? eng::Value(*ManifestResources::rootPath)
+                                                          : eng::Value();
+                                           },
+                                           [](const eng::Value& v) {
+                                               if (v.isNull())
+                                                   ManifestResources::rootPath.reset();
+                                               else
+                                                   ManifestResources::rootPath = v.toString();
+                                           })
+                                       // The asset libraries are not script objects: by name they read and write as the
+                                       // names under which the registry holds them.
+                                       .staticProperty(
+                                           "preloadLibraries",
+                                           [] {
+                                               eng::List out;
+                                               for (auto& lib : ManifestResources::preloadLibraries)
+                                                   for (auto& name : lime::Assets::libraryNames())
+                                                       if (lime::Assets::getLibrary(name) == lib) {
+                                                           out.push_back(eng::Value(name));
+                                                           break;
+                                                       }
+                                               return eng::Value::list(std::move(out));
+                                           },
+                                           [](const eng::Value& v) {
+                                               ManifestResources::preloadLibraries.clear();
+                                               if (const eng::List* l = v.asList())
+                                                   for (const eng::Value& e : *l)
+                                                       if (auto lib = lime::Assets::getLibrary(e.toString()))
+                                                           ManifestResources::preloadLibraries.push_back(lib);
+                                           })
+                                       .staticField("preloadLibraryNames", &ManifestResources::preloadLibraryNames))

@@ -9,7 +9,9 @@
 #include "core/Object.h"
 #include "core/Value.h"
 
-namespace lime { class AssetLibrary; }
+namespace lime {
+class AssetLibrary;
+}
 
 class ManifestResources : public eng::Object {
     ECLASS(ManifestResources, eng::Object)

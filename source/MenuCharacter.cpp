@@ -58,5 +58,4 @@ void MenuCharacter::setCharacter(const std::string& character) {
 }
 
 ECLASS_REGISTER(MenuCharacter,
-    .field("flipped", &MenuCharacter::flipped)
-    .method("setCharacter", &MenuCharacter::setCharacter))
+                .field("flipped", &MenuCharacter::flipped).method("setCharacter", &MenuCharacter::setCharacter))

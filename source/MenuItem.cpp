@@ -40,10 +40,9 @@ void MenuItem::update(double elapsed) {
         week->color = FlxColor::WHITE;
 }
 
-ECLASS_REGISTER(MenuItem,
-    .field("targetY", &MenuItem::targetY)
-    .field("week", &MenuItem::week)
-    .field("flashingInt", &MenuItem::flashingInt)
-    .field("isFlashing", &MenuItem::isFlashing)
-    .field("fakeFramerate", &MenuItem::fakeFramerate)
-    .method("startFlashing", &MenuItem::startFlashing))
+ECLASS_REGISTER(MenuItem, .field("targetY", &MenuItem::targetY)
+                              .field("week", &MenuItem::week)
+                              .field("flashingInt", &MenuItem::flashingInt)
+                              .field("isFlashing", &MenuItem::isFlashing)
+                              .field("fakeFramerate", &MenuItem::fakeFramerate)
+                              .method("startFlashing", &MenuItem::startFlashing))

@@ -196,9 +196,7 @@ FlxCamera* game() { return FlxG::camera.get(); }
 
 lime::Window* window() { return lime::Application::current().window(); }
 
-void switchToMenu() {
-    FlxG::switchState(LoadingState::getNextState(std::make_shared<MainMenuState>(), false));
-}
+void switchToMenu() { FlxG::switchState(LoadingState::getNextState(std::make_shared<MainMenuState>(), false)); }
 
 // [SECTION] Game functions
 
@@ -299,7 +297,8 @@ void registerTweens() {
 
 void replaceCharacter(bool player, const std::string& id) {
     PlayState* ps = play();
-    std::shared_ptr<Character> old = player ? std::static_pointer_cast<Character>(PlayState::boyfriend) : PlayState::dad;
+    std::shared_ptr<Character> old =
+        player ? std::static_pointer_cast<Character>(PlayState::boyfriend) : PlayState::dad;
     if (!ps || !old) return;
     double x = old->x, y = old->y;
     ps->removeObject(old);
@@ -318,8 +317,14 @@ void registerAll() {
     gCallbacks.clear();
     gOrder.clear();
     reg("makeSprite", "ttf", [](Args& a) { return makeLuaSprite(text(a[0]), text(a[1]), flag(a[2])); });
-    reg("changeDadCharacter", "t", [](Args& a) { replaceCharacter(false, text(a[0])); return Value(); });
-    reg("changeBoyfriendCharacter", "t", [](Args& a) { replaceCharacter(true, text(a[0])); return Value(); });
+    reg("changeDadCharacter", "t", [](Args& a) {
+        replaceCharacter(false, text(a[0]));
+        return Value();
+    });
+    reg("changeBoyfriendCharacter", "t", [](Args& a) {
+        replaceCharacter(true, text(a[0]));
+        return Value();
+    });
     reg("getProperty", "t", [](Args& a) {
         if (!play()) return Value();
         return eng::getProperty(*play(), text(a[0]));
@@ -343,7 +348,9 @@ void registerAll() {
         if (play()) play()->backgroundVideo(path);
         return Value();
     });
-    auto handler = []() -> std::shared_ptr<eng::Object> { return std::static_pointer_cast<eng::Object>(GlobalVideo::get()); };
+    auto handler = []() -> std::shared_ptr<eng::Object> {
+        return std::static_pointer_cast<eng::Object>(GlobalVideo::get());
+    };
     reg("pauseVideo", "", [handler](Args&) {
         if (auto h = handler(); h && !eng::getProperty(*h, "paused").asBool()) eng::callMethod(*h, "pause");
         return Value();
@@ -368,28 +375,47 @@ void registerAll() {
         return Value();
     });
     // HUD, camera, strum line.
-    reg("setHudAngle", "n", [](Args& a) { if (hud()) hud()->angle = num(a[0]); return Value(); });
-    reg("setHealth", "n", [](Args& a) { if (play()) play()->health = num(a[0]); return Value(); });
+    reg("setHudAngle", "n", [](Args& a) {
+        if (hud()) hud()->angle = num(a[0]);
+        return Value();
+    });
+    reg("setHealth", "n", [](Args& a) {
+        if (play()) play()->health = num(a[0]);
+        return Value();
+    });
     reg("setHudPosition", "ii", [](Args& a) {
-        if (hud()) { hud()->x = double(whole(a[0])); hud()->y = double(whole(a[1])); }
+        if (hud()) {
+            hud()->x = double(whole(a[0]));
+            hud()->y = double(whole(a[1]));
+        }
         return Value();
     });
     reg("getHudX", "", [](Args&) { return hud() ? Value(hud()->x) : Value(); });
     reg("getHudY", "", [](Args&) { return hud() ? Value(hud()->y) : Value(); });
     reg("setCamPosition", "ii", [](Args& a) {
-        if (game()) { game()->x = double(whole(a[0])); game()->y = double(whole(a[1])); }
+        if (game()) {
+            game()->x = double(whole(a[0]));
+            game()->y = double(whole(a[1]));
+        }
         return Value();
     });
     reg("getCameraX", "", [](Args&) { return game() ? Value(game()->x) : Value(); });
     reg("getCameraY", "", [](Args&) { return game() ? Value(game()->y) : Value(); });
-    reg("setCamZoom", "n", [](Args& a) { if (game()) game()->setZoom(num(a[0])); return Value(); });
-    reg("setHudZoom", "n", [](Args& a) { if (hud()) hud()->setZoom(num(a[0])); return Value(); });
+    reg("setCamZoom", "n", [](Args& a) {
+        if (game()) game()->setZoom(num(a[0]));
+        return Value();
+    });
+    reg("setHudZoom", "n", [](Args& a) {
+        if (hud()) hud()->setZoom(num(a[0]));
+        return Value();
+    });
     reg("setStrumlineY", "n", [](Args& a) {
         if (play() && play()->strumLine) play()->strumLine->y = num(a[0]);
         return Value();
     });
     // Rendered notes.
-    reg("getRenderedNotes", "", [](Args&) { return play() && play()->notes ? Value(play()->notes->length()) : Value(0); });
+    reg("getRenderedNotes", "",
+        [](Args&) { return play() && play()->notes ? Value(play()->notes->length()) : Value(0); });
     auto noteGet = [](const char* name, std::function<Value(Note&)> get) {
         reg(name, "i", [get](Args& a) {
             auto n = renderedNote(a[0]);
@@ -400,7 +426,8 @@ void registerAll() {
     noteGet("getRenderedNoteY", [](Note& n) { return Value(n.y); });
     noteGet("getRenderedNoteType", [](Note& n) { return Value(n.noteData); });
     noteGet("isSustain", [](Note& n) { return Value(n.isSustainNote); });
-    noteGet("isParentSustain", [](Note& n) { return n.getPrevNote() ? Value(n.getPrevNote()->isSustainNote) : Value(); });
+    noteGet("isParentSustain",
+            [](Note& n) { return n.getPrevNote() ? Value(n.getPrevNote()->isSustainNote) : Value(); });
     noteGet("getRenderedNoteParentX", [](Note& n) { return n.getPrevNote() ? Value(n.getPrevNote()->x) : Value(); });
     noteGet("getRenderedNoteParentY", [](Note& n) { return n.getPrevNote() ? Value(n.getPrevNote()->y) : Value(); });
     noteGet("getRenderedNoteHit", [](Note& n) { return Value(n.mustPress); });
@@ -410,9 +437,7 @@ void registerAll() {
         if (!group || lane >= int(group->members.size()) || !group->members[size_t(lane)]) return Value();
         return Value(group->members[size_t(lane)]->x);
     });
-    reg("anyNotes", "", [](Args&) {
-        return Value(play() && play()->notes && !play()->notes->members.empty());
-    });
+    reg("anyNotes", "", [](Args&) { return Value(play() && play()->notes && !play()->notes->members.empty()); });
     noteGet("getRenderedNoteStrumtime", [](Note& n) { return Value(n.strumTime); });
     noteGet("getRenderedNoteScaleX", [](Note& n) { return Value(n.scale.x); });
     reg("setRenderedNotePos", "nni", [](Args& a) {
@@ -426,12 +451,18 @@ void registerAll() {
         return Value();
     });
     reg("setRenderedNoteAlpha", "ni", [](Args& a) {
-        if (auto n = renderedNote(a[1])) { n->modifiedByLua = true; n->alpha = num(a[0]); }
+        if (auto n = renderedNote(a[1])) {
+            n->modifiedByLua = true;
+            n->alpha = num(a[0]);
+        }
         return Value();
     });
     // Registered twice: the first form (a scale and an index) is replaced at once by the second.
     reg("setRenderedNoteScale", "ni", [](Args& a) {
-        if (auto n = renderedNote(a[1])) { n->modifiedByLua = true; n->setGraphicSize(std::trunc(n->width * num(a[0]))); }
+        if (auto n = renderedNote(a[1])) {
+            n->modifiedByLua = true;
+            n->setGraphicSize(std::trunc(n->width * num(a[0])));
+        }
         return Value();
     });
     reg("setRenderedNoteScale", "iii", [](Args& a) {
@@ -443,7 +474,10 @@ void registerAll() {
     });
     noteGet("getRenderedNoteWidth", [](Note& n) { return Value(n.width); });
     reg("setRenderedNoteAngle", "ni", [](Args& a) {
-        if (auto n = renderedNote(a[1])) { n->modifiedByLua = true; n->angle = num(a[0]); }
+        if (auto n = renderedNote(a[1])) {
+            n->modifiedByLua = true;
+            n->angle = num(a[0]);
+        }
         return Value();
     });
     // Actors.
@@ -503,7 +537,10 @@ void registerAll() {
     getter("getActorY", "y");
     // Window.
     reg("setWindowPos", "ii", [](Args& a) {
-        if (auto* w = window()) { w->setX(int(whole(a[0]))); w->setY(int(whole(a[1]))); }
+        if (auto* w = window()) {
+            w->setX(int(whole(a[0])));
+            w->setY(int(whole(a[1])));
+        }
         return Value();
     });
     reg("getWindowX", "", [](Args&) { return window() ? Value(window()->x()) : Value(); });
@@ -535,7 +572,8 @@ Value makeLuaSprite(const std::string& spritePath, const std::string& id, bool d
     if (!cwd.empty() && cwd.back() != '/' && cwd.back() != '\\') cwd += "/";
     std::string path = cwd + "assets/data/" + songFolder() + "/" + spritePath + ".png";
     auto picture = openfl::BitmapData::fromFile(path);
-    if (!picture || picture->width() <= 0 || picture->height() <= 0) throw ScriptError{"cannot load sprite picture: " + path};
+    if (!picture || picture->width() <= 0 || picture->height() <= 0)
+        throw ScriptError{"cannot load sprite picture: " + path};
     double scale = std::min(double(FlxG::width) / picture->width(), double(FlxG::height) / picture->height());
     if (scale > 1) scale = 1;
     int w = std::max(1, int(std::trunc(picture->width() * scale)));
@@ -606,9 +644,12 @@ int dispatcher(lua_State* L) {
 // [SECTION] Sandbox
 
 void openSandbox(lua_State* L) {
-    const std::pair<const char*, lua_CFunction> libs[] = {
-        {"", luaopen_base}, {LUA_TABLIBNAME, luaopen_table}, {LUA_STRLIBNAME, luaopen_string},
-        {LUA_MATHLIBNAME, luaopen_math}, {LUA_BITLIBNAME, luaopen_bit}, {LUA_OSLIBNAME, luaopen_os}};
+    const std::pair<const char*, lua_CFunction> libs[] = {{"", luaopen_base},
+                                                          {LUA_TABLIBNAME, luaopen_table},
+                                                          {LUA_STRLIBNAME, luaopen_string},
+                                                          {LUA_MATHLIBNAME, luaopen_math},
+                                                          {LUA_BITLIBNAME, luaopen_bit},
+                                                          {LUA_OSLIBNAME, luaopen_os}};
     for (const auto& [name, open] : libs) {
         lua_pushcfunction(L, open);
         lua_pushstring(L, name);
@@ -621,7 +662,8 @@ void openSandbox(lua_State* L) {
         lua_setfield(L, -2, k);
     }
     lua_pop(L, 1);
-    for (const char* g : {"dofile", "loadfile", "load", "loadstring", "require", "module", "newproxy", "collectgarbage", "gcinfo"}) {
+    for (const char* g :
+         {"dofile", "loadfile", "load", "loadstring", "require", "module", "newproxy", "collectgarbage", "gcinfo"}) {
         lua_pushnil(L);
         lua_setglobal(L, g);
     }
@@ -795,7 +837,8 @@ void ModchartState::callLua(const std::string& name, const std::vector<eng::Valu
         }
         if (stopped || (second && lua_tostring(L, -1))) {
             if (stopped)
-                message = gLimits.budgetTripped ? "script stopped: instruction budget exhausted" : "script stopped: out of memory";
+                message = gLimits.budgetTripped ? "script stopped: instruction budget exhausted"
+                                                : "script stopped: out of memory";
             showAlert("LUA ERROR:\n" + (second ? *second : name) + "\ncalled from the game\n" + message);
             lua_settop(L, base);
             closeState(lua);
@@ -867,9 +910,8 @@ std::shared_ptr<eng::Object> ModchartState::getActorByName(const std::string& id
     return eng::getProperty(*PlayState::instance, id).asObject();
 }
 
-ECLASS_REGISTER(ModchartState,
-    .method("executeState", &ModchartState::executeState)
-    .method("setVar", &ModchartState::setVar)
-    .method("getVar", &ModchartState::getVar)
-    .method("die", &ModchartState::die)
-    .staticMethod("getActorByName", &ModchartState::getActorByName))
+ECLASS_REGISTER(ModchartState, .method("executeState", &ModchartState::executeState)
+                                   .method("setVar", &ModchartState::setVar)
+                                   .method("getVar", &ModchartState::getVar)
+                                   .method("die", &ModchartState::die)
+                                   .staticMethod("getActorByName", &ModchartState::getActorByName))

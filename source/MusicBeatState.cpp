@@ -108,8 +108,8 @@ std::string MusicBeatState::fancyURL(const std::string& schmancy) {
     bool hasScheme = false;
     if (scheme) {
         pcre2_match_data* md = pcre2_match_data_create_from_pattern(scheme, nullptr);
-        hasScheme = pcre2_match(scheme, reinterpret_cast<PCRE2_SPTR>(schmancy.data()), schmancy.size(), 0, 0, md,
-                                nullptr) >= 0;
+        hasScheme =
+            pcre2_match(scheme, reinterpret_cast<PCRE2_SPTR>(schmancy.data()), schmancy.size(), 0, 0, md, nullptr) >= 0;
         pcre2_match_data_free(md);
     }
     return hasScheme ? schmancy : "http://" + schmancy;
@@ -117,21 +117,22 @@ std::string MusicBeatState::fancyURL(const std::string& schmancy) {
 
 void MusicBeatState::fancyOpenURL(const std::string& schmancy) { openfl::navigateToURL(fancyURL(schmancy), "_blank"); }
 
-ECLASS_REGISTER(MusicBeatState,
-    .construct([](std::vector<eng::Value>& a) {
-        auto trans = [&](size_t i) { return i < a.size() ? a[i].asObjectOf<TransitionData>() : nullptr; };
-        return std::make_shared<MusicBeatState>(trans(0), trans(1));
-    })
-    .field("lastBeat", &MusicBeatState::lastBeat)
-    .field("lastStep", &MusicBeatState::lastStep)
-    .field("curStep", &MusicBeatState::curStep)
-    .field("curBeat", &MusicBeatState::curBeat)
-    .property("controls", &MusicBeatState::controls, nullptr)
-    .field("array", &MusicBeatState::array)
-    .field("skippedFrames", &MusicBeatState::skippedFrames)
-    .staticField("currentColor", &MusicBeatState::currentColor)
-    .method("stepHit", &MusicBeatState::stepHit)
-    .method("beatHit", &MusicBeatState::beatHit)
-    .method("updateBeat", &MusicBeatState::updateBeat)
-    .method("updateCurStep", &MusicBeatState::updateCurStep)
-    .method("fancyOpenURL", &MusicBeatState::fancyOpenURL))
+ECLASS_REGISTER(MusicBeatState, .construct([](std::vector<eng::Value>& a) {
+                                    auto trans = [&](size_t i) {
+                                        return i < a.size() ? a[i].asObjectOf<TransitionData>() : nullptr;
+                                    };
+                                    return std::make_shared<MusicBeatState>(trans(0), trans(1));
+                                })
+                                    .field("lastBeat", &MusicBeatState::lastBeat)
+                                    .field("lastStep", &MusicBeatState::lastStep)
+                                    .field("curStep", &MusicBeatState::curStep)
+                                    .field("curBeat", &MusicBeatState::curBeat)
+                                    .property("controls", &MusicBeatState::controls, nullptr)
+                                    .field("array", &MusicBeatState::array)
+                                    .field("skippedFrames", &MusicBeatState::skippedFrames)
+                                    .staticField("currentColor", &MusicBeatState::currentColor)
+                                    .method("stepHit", &MusicBeatState::stepHit)
+                                    .method("beatHit", &MusicBeatState::beatHit)
+                                    .method("updateBeat", &MusicBeatState::updateBeat)
+                                    .method("updateCurStep", &MusicBeatState::updateCurStep)
+                                    .method("fancyOpenURL", &MusicBeatState::fancyOpenURL))

@@ -35,12 +35,11 @@ void MusicBeatSubstate::stepHit() {
 
 void MusicBeatSubstate::beatHit() {}
 
-ECLASS_REGISTER(MusicBeatSubstate,
-    .field("lastBeat", &MusicBeatSubstate::lastBeat)
-    .field("lastStep", &MusicBeatSubstate::lastStep)
-    .field("curStep", &MusicBeatSubstate::curStep)
-    .field("curBeat", &MusicBeatSubstate::curBeat)
-    .property("controls", &MusicBeatSubstate::controls, nullptr)
-    .method("beatHit", &MusicBeatSubstate::beatHit)
-    .method("stepHit", &MusicBeatSubstate::stepHit)
-    .method("updateCurStep", &MusicBeatSubstate::updateCurStep))
+ECLASS_REGISTER(MusicBeatSubstate, .field("lastBeat", &MusicBeatSubstate::lastBeat)
+                                       .field("lastStep", &MusicBeatSubstate::lastStep)
+                                       .field("curStep", &MusicBeatSubstate::curStep)
+                                       .field("curBeat", &MusicBeatSubstate::curBeat)
+                                       .property("controls", &MusicBeatSubstate::controls, nullptr)
+                                       .method("beatHit", &MusicBeatSubstate::beatHit)
+                                       .method("stepHit", &MusicBeatSubstate::stepHit)
+                                       .method("updateCurStep", &MusicBeatSubstate::updateCurStep))

@@ -5,7 +5,6 @@
 
 #include "flixel/FlxSubState.h"
 
-
 class Controls;
 class MusicBeatSubstate : public FlxSubState {
     ECLASS(MusicBeatSubstate, FlxSubState)

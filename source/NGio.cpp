@@ -95,28 +95,29 @@ void NGio::unlockMedal(int id) {
     if (it != ng::NG::core->medals.end() && !it->second.unlocked) it->second.sendUnlock();
 }
 
-ECLASS_REGISTER(NGio,
-    .construct([](std::vector<eng::Value>& a) {
-        auto arg = [&](size_t i) { return i < a.size() ? a[i] : eng::Value(); };
-        std::optional<std::string> session;
-        if (!arg(2).isNull()) session = arg(2).asString();
-        return std::make_shared<NGio>(arg(0).asString(), arg(1).asString(), session);
-    })
-    .method("onNGLogin", &NGio::onNGLogin)
-    .method("onNGMedalFetch", &NGio::onNGMedalFetch)
-    .method("onNGBoardsFetch", &NGio::onNGBoardsFetch)
-    .method("onNGScoresFetch", &NGio::onNGScoresFetch)
-    .staticField("isLoggedIn", &NGio::isLoggedIn)
-    .staticField("scoreboardsLoaded", &NGio::scoreboardsLoaded)
-    .staticField("scoreboardArray", &NGio::scoreboardArray)
-    .staticProperty("ngDataLoaded", [] { return FlxSignalHandle::value(NGio::ngDataLoaded); },
-                    [](const eng::Value& v) { NGio::ngDataLoaded = FlxSignalHandle::signalFrom<>(v); })
-    .staticProperty("ngScoresLoaded", [] { return FlxSignalHandle::value(NGio::ngScoresLoaded); },
-                    [](const eng::Value& v) { NGio::ngScoresLoaded = FlxSignalHandle::signalFrom<>(v); })
-    .staticField("GAME_VER", &NGio::GAME_VER)
-    .staticField("GAME_VER_NUMS", &NGio::GAME_VER_NUMS)
-    .staticField("gotOnlineVer", &NGio::gotOnlineVer)
-    .staticMethod("noLogin", &NGio::noLogin)
-    .staticMethod("postScore", &NGio::postScore, {eng::Value(0), eng::Value("")})
-    .staticMethod("logEvent", &NGio::logEvent)
-    .staticMethod("unlockMedal", &NGio::unlockMedal))
+ECLASS_REGISTER(NGio, .construct([](std::vector<eng::Value>& a) {
+                          auto arg = [&](size_t i) { return i < a.size() ? a[i] : eng::Value(); };
+                          std::optional<std::string> session;
+                          if (!arg(2).isNull()) session = arg(2).asString();
+                          return std::make_shared<NGio>(arg(0).asString(), arg(1).asString(), session);
+                      })
+                          .method("onNGLogin", &NGio::onNGLogin)
+                          .method("onNGMedalFetch", &NGio::onNGMedalFetch)
+                          .method("onNGBoardsFetch", &NGio::onNGBoardsFetch)
+                          .method("onNGScoresFetch", &NGio::onNGScoresFetch)
+                          .staticField("isLoggedIn", &NGio::isLoggedIn)
+                          .staticField("scoreboardsLoaded", &NGio::scoreboardsLoaded)
+                          .staticField("scoreboardArray", &NGio::scoreboardArray)
+                          .staticProperty(
+                              "ngDataLoaded", [] { return FlxSignalHandle::value(NGio::ngDataLoaded); },
+                              [](const eng::Value& v) { NGio::ngDataLoaded = FlxSignalHandle::signalFrom<>(v); })
+                          .staticProperty(
+                              "ngScoresLoaded", [] { return FlxSignalHandle::value(NGio::ngScoresLoaded); },
+                              [](const eng::Value& v) { NGio::ngScoresLoaded = FlxSignalHandle::signalFrom<>(v); })
+                          .staticField("GAME_VER", &NGio::GAME_VER)
+                          .staticField("GAME_VER_NUMS", &NGio::GAME_VER_NUMS)
+                          .staticField("gotOnlineVer", &NGio::gotOnlineVer)
+                          .staticMethod("noLogin", &NGio::noLogin)
+                          .staticMethod("postScore", &NGio::postScore, {eng::Value(0), eng::Value("")})
+                          .staticMethod("logEvent", &NGio::logEvent)
+                          .staticMethod("unlockMedal", &NGio::unlockMedal))

@@ -49,8 +49,10 @@ std::string Note::holdAnim(int lane) { return laneName(lane, "hold"); }
 
 Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool sustainNote, bool inCharter)
     : FlxSprite(0, 0) {
-    if (prev) setPrevNote(prev);
-    else selfPrev_ = true;
+    if (prev)
+        setPrevNote(prev);
+    else
+        selfPrev_ = true;
     isSustainNote = sustainNote;
 
     x += 50;
@@ -151,24 +153,23 @@ void Note::update(double elapsed) {
     if (tooLate && alpha > 0.3) alpha = 0.3;
 }
 
-ECLASS_REGISTER(Note,
-    .constructor<double, int, std::shared_ptr<Note>, bool, bool>({eng::Value(), false, false})
-    .field("strumTime", &Note::strumTime)
-    .field("mustPress", &Note::mustPress)
-    .field("noteData", &Note::noteData)
-    .field("canBeHit", &Note::canBeHit)
-    .field("piss", &Note::piss)
-    .field("selected", &Note::selected)
-    .field("tooLate", &Note::tooLate)
-    .field("wasGoodHit", &Note::wasGoodHit)
-    .property("prevNote", &Note::getPrevNote, &Note::setPrevNote)
-    .field("modifiedByLua", &Note::modifiedByLua)
-    .field("sustainLength", &Note::sustainLength)
-    .field("isSustainNote", &Note::isSustainNote)
-    .field("noteScore", &Note::noteScore)
-    .field("rating", &Note::rating)
-    .staticField("swagWidth", &Note::swagWidth)
-    .staticField("PURP_NOTE", &Note::PURP_NOTE)
-    .staticField("BLUE_NOTE", &Note::BLUE_NOTE)
-    .staticField("GREEN_NOTE", &Note::GREEN_NOTE)
-    .staticField("RED_NOTE", &Note::RED_NOTE))
+ECLASS_REGISTER(Note, .constructor<double, int, std::shared_ptr<Note>, bool, bool>({eng::Value(), false, false})
+                          .field("strumTime", &Note::strumTime)
+                          .field("mustPress", &Note::mustPress)
+                          .field("noteData", &Note::noteData)
+                          .field("canBeHit", &Note::canBeHit)
+                          .field("piss", &Note::piss)
+                          .field("selected", &Note::selected)
+                          .field("tooLate", &Note::tooLate)
+                          .field("wasGoodHit", &Note::wasGoodHit)
+                          .property("prevNote", &Note::getPrevNote, &Note::setPrevNote)
+                          .field("modifiedByLua", &Note::modifiedByLua)
+                          .field("sustainLength", &Note::sustainLength)
+                          .field("isSustainNote", &Note::isSustainNote)
+                          .field("noteScore", &Note::noteScore)
+                          .field("rating", &Note::rating)
+                          .staticField("swagWidth", &Note::swagWidth)
+                          .staticField("PURP_NOTE", &Note::PURP_NOTE)
+                          .staticField("BLUE_NOTE", &Note::BLUE_NOTE)
+                          .staticField("GREEN_NOTE", &Note::GREEN_NOTE)
+                          .staticField("RED_NOTE", &Note::RED_NOTE))

@@ -25,8 +25,7 @@ void OFLSprite::updateDisplay() {
     bitmap->draw(*flSprite);
 }
 
-ECLASS_REGISTER(OFLSprite,
-    .constructor<double, double, int, int, std::shared_ptr<openfl::Sprite>>()
-    .field("flSprite", &OFLSprite::flSprite)
-    .field("_frameCount", &OFLSprite::_frameCount)
-    .method("updateDisplay", &OFLSprite::updateDisplay))
+ECLASS_REGISTER(OFLSprite, .constructor<double, double, int, int, std::shared_ptr<openfl::Sprite>>()
+                               .field("flSprite", &OFLSprite::flSprite)
+                               .field("_frameCount", &OFLSprite::_frameCount)
+                               .method("updateDisplay", &OFLSprite::updateDisplay))

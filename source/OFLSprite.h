@@ -5,7 +5,9 @@
 
 #include "flixel/FlxSprite.h"
 
-namespace openfl { class Sprite; }
+namespace openfl {
+class Sprite;
+}
 
 class OFLSprite : public FlxSprite {
     ECLASS(OFLSprite, FlxSprite)

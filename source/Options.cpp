@@ -50,11 +50,11 @@ void openKeyBindings() {
 }  // namespace
 
 // The flip of a toggle entry: negate the setting, refresh the row, ask the menu to retype it.
-#define VQ_FLIP(expr) \
-    do {              \
-        expr;         \
+#define VQ_FLIP(expr)              \
+    do {                           \
+        expr;                      \
         display = updateDisplay(); \
-        return true;  \
+        return true;               \
     } while (0)
 
 // [SECTION] Base and categories
@@ -222,10 +222,14 @@ std::string Deuteranopia::updateDisplay() {
 }
 
 bool Protanopia::press() { VQ_FLIP(flipKey("filter2")); }
-std::string Protanopia::updateDisplay() { return keyOn("filter2") ? "Protanopia support ON" : "Protanopia support OFF"; }
+std::string Protanopia::updateDisplay() {
+    return keyOn("filter2") ? "Protanopia support ON" : "Protanopia support OFF";
+}
 
 bool Tritanopia::press() { VQ_FLIP(flipKey("filter3")); }
-std::string Tritanopia::updateDisplay() { return keyOn("filter3") ? "Tritanopia support ON" : "Tritanopia support OFF"; }
+std::string Tritanopia::updateDisplay() {
+    return keyOn("filter3") ? "Tritanopia support ON" : "Tritanopia support OFF";
+}
 
 bool Inverted::press() { VQ_FLIP(flipKey("filter4")); }
 std::string Inverted::updateDisplay() {
@@ -312,8 +316,8 @@ std::string BotPlay::updateDisplay() { return "BotPlay " + onOff(keyOn("botplay"
 
 // [SECTION] Challenges
 
-#define VQ_CHALLENGE(Name, flag, onText, offText)                                        \
-    bool Name::press() { VQ_FLIP(PlayState::flag = !PlayState::flag); }                 \
+#define VQ_CHALLENGE(Name, flag, onText, offText)                       \
+    bool Name::press() { VQ_FLIP(PlayState::flag = !PlayState::flag); } \
     std::string Name::updateDisplay() { return PlayState::flag ? onText : offText; }
 
 VQ_CHALLENGE(ContShake, contShake, "World will shake crazily", "World will be static")

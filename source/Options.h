@@ -180,12 +180,12 @@ public:
     std::string updateDisplay() override;
 };
 
-#define VQ_DESCRIBED_OPTION(Name)                                                \
-    class Name : public Option {                                              \
-    public:                                                                   \
-        explicit Name(std::string desc) { description = std::move(desc); }    \
-        bool press() override;                                                \
-        std::string updateDisplay() override;                                 \
+#define VQ_DESCRIBED_OPTION(Name)                                          \
+    class Name : public Option {                                           \
+    public:                                                                \
+        explicit Name(std::string desc) { description = std::move(desc); } \
+        bool press() override;                                             \
+        std::string updateDisplay() override;                              \
     };
 
 VQ_DESCRIBED_OPTION(PissArrow)

@@ -49,8 +49,7 @@ OptionsMenu::OptionsMenu(std::shared_ptr<TransitionData> transIn, std::shared_pt
     options = {
         std::make_shared<OptionCategory>(
             "Gameplay",
-            list({O::make<DFJKOption>(controls),
-                  O::make<DownscrollOption>("Change the layout of the strumline."),
+            list({O::make<DFJKOption>(controls), O::make<DownscrollOption>("Change the layout of the strumline."),
                   O::make<GhostTapOption>("Ghost Tapping is when you tap a direction and it doesn't give you a miss."),
                   O::make<Judgement>("Customize your Hit Timings (LEFT or RIGHT)"),
                   O::make<FPSCapOption>("Cap your FPS"),
@@ -84,12 +83,11 @@ OptionsMenu::OptionsMenu(std::shared_ptr<TransitionData> transIn, std::shared_pt
                   O::make<BotPlay>("Showcase your charts and mods with autoplay.")})),
     };
     challenges = {
-        std::make_shared<OptionCategory>(
-            "Challenges",
-            list({O::make<ContShake>("World will shake violently"),
-                  O::make<HellPer>("You don't sick a note? You fucking die."),
-                  O::make<Degen>("Your health will slowly degenerate over time."),
-                  O::make<Sorry>("We'll add more soon!")})),
+        std::make_shared<OptionCategory>("Challenges",
+                                         list({O::make<ContShake>("World will shake violently"),
+                                               O::make<HellPer>("You don't sick a note? You fucking die."),
+                                               O::make<Degen>("Your health will slowly degenerate over time."),
+                                               O::make<Sorry>("We'll add more soon!")})),
     };
     chalMode = FreeplayState::isChallenge;
 }
@@ -124,11 +122,11 @@ void OptionsMenu::create() {
 
     currentDescription = "none";
 
-    versionShit = std::make_shared<FlxText>(
-        5, FlxG::height + 40, 0,
-        kOffsetPrefix + eng::formatReal(HelperFunctions::truncateFloat(savedOffset(), 2)) + kDescriptionSep +
-            currentDescription,
-        12);
+    versionShit =
+        std::make_shared<FlxText>(5, FlxG::height + 40, 0,
+                                  kOffsetPrefix + eng::formatReal(HelperFunctions::truncateFloat(savedOffset(), 2)) +
+                                      kDescriptionSep + currentDescription,
+                                  12);
     versionShit->scrollFactor = {0, 0};
     versionShit->setFormat("VCR OSD Mono", 16, FlxColor::WHITE, FlxTextAlign::LEFT, FlxTextBorderStyle::OUTLINE,
                            FlxColor::BLACK);
@@ -304,20 +302,20 @@ void OptionsMenu::update(double elapsed) {
     if (FlxG::save) FlxG::save->flushIfChanged();
 }
 
-ECLASS_REGISTER(OptionsMenu,
-    .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
-    .field("isCat", &OptionsMenu::isCat)
-    .field("currentDescription", &OptionsMenu::currentDescription)
-    .field("acceptInput", &OptionsMenu::acceptInput)
-    .field("chalMode", &OptionsMenu::chalMode)
-    .field("curSelected", &OptionsMenu::curSelected)
-    .field("grpControls", &OptionsMenu::grpControls)
-    .field("blackBorder", &OptionsMenu::blackBorder)
-    .staticProperty("instance",
-                    [] {
-                        auto m = OptionsMenu::instance.lock();
-                        return m ? eng::Value(std::static_pointer_cast<eng::Object>(m)) : eng::Value();
-                    },
-                    [](const eng::Value& v) { OptionsMenu::instance = v.asObjectOf<OptionsMenu>(); })
-    .staticField("versionShit", &OptionsMenu::versionShit)
-    .method("changeSelection", &OptionsMenu::changeSelection, {eng::Value(0)}))
+ECLASS_REGISTER(OptionsMenu, .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
+                                 .field("isCat", &OptionsMenu::isCat)
+                                 .field("currentDescription", &OptionsMenu::currentDescription)
+                                 .field("acceptInput", &OptionsMenu::acceptInput)
+                                 .field("chalMode", &OptionsMenu::chalMode)
+                                 .field("curSelected", &OptionsMenu::curSelected)
+                                 .field("grpControls", &OptionsMenu::grpControls)
+                                 .field("blackBorder", &OptionsMenu::blackBorder)
+                                 .staticProperty(
+                                     "instance",
+                                     [] {
+                                         auto m = OptionsMenu::instance.lock();
+                                         return m ? eng::Value(std::static_pointer_cast<eng::Object>(m)) : eng::Value();
+                                     },
+                                     [](const eng::Value& v) { OptionsMenu::instance = v.asObjectOf<OptionsMenu>(); })
+                                 .staticField("versionShit", &OptionsMenu::versionShit)
+                                 .method("changeSelection", &OptionsMenu::changeSelection, {eng::Value(0)}))

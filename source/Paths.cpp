@@ -138,37 +138,61 @@ eng::Function keyLib() {
 
 // SOUND_EXT is not reachable by name; currentLevel is the one writable static.
 ECLASS_REGISTER(Paths,
-    .noConstructor()
-    .staticProperty("currentLevel",
-        [] { return Paths::currentLevel ? Value(*Paths::currentLevel) : Value(); },
-        [](const Value& v) {
-            if (v.isNull()) Paths::currentLevel.reset();
-            else Paths::currentLevel = v.asString();
-        })
-    .staticMethod("setCurrentLevel", [](std::vector<Value>& a) { Paths::setCurrentLevel(textArg(a, 0)); return Value(); })
-    .staticMethod("getPath", [](std::vector<Value>& a) { return Value(Paths::getPath(textArg(a, 0), textArg(a, 1), libArg(a, 2))); })
-    .staticMethod("getLibraryPath", [](std::vector<Value>& a) { return Value(Paths::getLibraryPath(textArg(a, 0), textArg(a, 1, "preload"))); })
-    .staticMethod("getLibraryPathForce", [](std::vector<Value>& a) { return Value(Paths::getLibraryPathForce(textArg(a, 0), textArg(a, 1))); })
-    .staticMethod("getPreloadPath", [](std::vector<Value>& a) { return Value(Paths::getPreloadPath(textArg(a, 0))); })
-    .staticMethod("file", [](std::vector<Value>& a) { return Value(Paths::file(textArg(a, 0), textArg(a, 1, "TEXT"), libArg(a, 2))); })
-    .staticMethod("lua", keyLib<&Paths::lua>())
-    .staticMethod("luaImage", keyLib<&Paths::luaImage>())
-    .staticMethod("txt", keyLib<&Paths::txt>())
-    .staticMethod("xml", keyLib<&Paths::xml>())
-    .staticMethod("json", keyLib<&Paths::json>())
-    .staticMethod("sound", keyLib<&Paths::sound>())
-    .staticMethod("soundRandom", [](std::vector<Value>& a) {
-        return Value(Paths::soundRandom(textArg(a, 0), a.size() > 1 ? int(a[1].asInt()) : 0,
-                                        a.size() > 2 ? int(a[2].asInt()) : 0, libArg(a, 3)));
-    })
-    .staticMethod("music", keyLib<&Paths::music>())
-    .staticMethod("voices", [](std::vector<Value>& a) { return Value(Paths::voices(textArg(a, 0))); })
-    .staticMethod("inst", [](std::vector<Value>& a) { return Value(Paths::inst(textArg(a, 0))); })
-    .staticMethod("image", keyLib<&Paths::image>())
-    .staticMethod("font", [](std::vector<Value>& a) { return Value(Paths::font(textArg(a, 0))); })
-    .staticMethod("getSparrowAtlas", [](std::vector<Value>& a) {
-        return eng::ConvOf<std::shared_ptr<FlxAtlasFrames>>::to(Paths::getSparrowAtlas(textArg(a, 0), libArg(a, 1)));
-    })
-    .staticMethod("getPackerAtlas", [](std::vector<Value>& a) {
-        return eng::ConvOf<std::shared_ptr<FlxAtlasFrames>>::to(Paths::getPackerAtlas(textArg(a, 0), libArg(a, 1)));
-    }))
+                .noConstructor()
+                    .staticProperty(
+                        "currentLevel", [] { return Paths::currentLevel ? Value(*Paths::currentLevel) : Value(); },
+                        [](const Value& v) {
+                            if (v.isNull())
+                                Paths::currentLevel.reset();
+                            else
+                                Paths::currentLevel = v.asString();
+                        })
+                    .staticMethod("setCurrentLevel",
+                                  [](std::vector<Value>& a) {
+                                      Paths::setCurrentLevel(textArg(a, 0));
+                                      return Value();
+                                  })
+                    .staticMethod("getPath",
+                                  [](std::vector<Value>& a) {
+                                      return Value(Paths::getPath(textArg(a, 0), textArg(a, 1), libArg(a, 2)));
+                                  })
+                    .staticMethod("getLibraryPath",
+                                  [](std::vector<Value>& a) {
+                                      return Value(Paths::getLibraryPath(textArg(a, 0), textArg(a, 1, "preload")));
+                                  })
+                    .staticMethod("getLibraryPathForce",
+                                  [](std::vector<Value>& a) {
+                                      return Value(Paths::getLibraryPathForce(textArg(a, 0), textArg(a, 1)));
+                                  })
+                    .staticMethod("getPreloadPath",
+                                  [](std::vector<Value>& a) { return Value(Paths::getPreloadPath(textArg(a, 0))); })
+                    .staticMethod("file",
+                                  [](std::vector<Value>& a) {
+                                      return Value(Paths::file(textArg(a, 0), textArg(a, 1, "TEXT"), libArg(a, 2)));
+                                  })
+                    .staticMethod("lua", keyLib<&Paths::lua>())
+                    .staticMethod("luaImage", keyLib<&Paths::luaImage>())
+                    .staticMethod("txt", keyLib<&Paths::txt>())
+                    .staticMethod("xml", keyLib<&Paths::xml>())
+                    .staticMethod("json", keyLib<&Paths::json>())
+                    .staticMethod("sound", keyLib<&Paths::sound>())
+                    .staticMethod("soundRandom",
+                                  [](std::vector<Value>& a) {
+                                      return Value(
+                                          Paths::soundRandom(textArg(a, 0), a.size() > 1 ? int(a[1].asInt()) : 0,
+                                                             a.size() > 2 ? int(a[2].asInt()) : 0, libArg(a, 3)));
+                                  })
+                    .staticMethod("music", keyLib<&Paths::music>())
+                    .staticMethod("voices", [](std::vector<Value>& a) { return Value(Paths::voices(textArg(a, 0))); })
+                    .staticMethod("inst", [](std::vector<Value>& a) { return Value(Paths::inst(textArg(a, 0))); })
+                    .staticMethod("image", keyLib<&Paths::image>())
+                    .staticMethod("font", [](std::vector<Value>& a) { return Value(Paths::font(textArg(a, 0))); })
+                    .staticMethod("getSparrowAtlas",
+                                  [](std::vector<Value>& a) {
+                                      return eng::ConvOf<std::shared_ptr<FlxAtlasFrames>>::to(
+                                          Paths::getSparrowAtlas(textArg(a, 0), libArg(a, 1)));
+                                  })
+                    .staticMethod("getPackerAtlas", [](std::vector<Value>& a) {
+                        return eng::ConvOf<std::shared_ptr<FlxAtlasFrames>>::to(
+                            Paths::getPackerAtlas(textArg(a, 0), libArg(a, 1)));
+                    }))

@@ -281,12 +281,11 @@ void PauseSubState::destroy() {
     MusicBeatSubstate::destroy();
 }
 
-ECLASS_REGISTER(PauseSubState,
-    .constructor<double, double>()
-    .field("grpMenuShit", &PauseSubState::grpMenuShit)
-    .field("menuItems", &PauseSubState::menuItems)
-    .field("curSelected", &PauseSubState::curSelected)
-    .field("pauseMusic", &PauseSubState::pauseMusic)
-    .field("perSongOffset", &PauseSubState::perSongOffset)
-    .field("offsetChanged", &PauseSubState::offsetChanged)
-    .method("changeSelection", &PauseSubState::changeSelection, {eng::Value(0)}))
+ECLASS_REGISTER(PauseSubState, .constructor<double, double>()
+                                   .field("grpMenuShit", &PauseSubState::grpMenuShit)
+                                   .field("menuItems", &PauseSubState::menuItems)
+                                   .field("curSelected", &PauseSubState::curSelected)
+                                   .field("pauseMusic", &PauseSubState::pauseMusic)
+                                   .field("perSongOffset", &PauseSubState::perSongOffset)
+                                   .field("offsetChanged", &PauseSubState::offsetChanged)
+                                   .method("changeSelection", &PauseSubState::changeSelection, {eng::Value(0)}))

@@ -284,19 +284,25 @@ void PlayState::create() {
 
     storyDifficultyText = CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
     iconRPC = chartText("player2");
-    if (iconRPC == "mom-car") iconRPC = "mom";
-    else if (iconRPC == "monster-christmas") iconRPC = "monster";
-    else if (iconRPC == "senpai-angry") iconRPC = "senpai";
-    if (!isStoryMode) detailsText = "Freeplay";
-    else if (storyWeek < 7) detailsText = "Story Mode: Week " + std::to_string(storyWeek);
-    else detailsText = "Story Mode: Vs Quorvex - Pellodine";
+    if (iconRPC == "mom-car")
+        iconRPC = "mom";
+    else if (iconRPC == "monster-christmas")
+        iconRPC = "monster";
+    else if (iconRPC == "senpai-angry")
+        iconRPC = "senpai";
+    if (!isStoryMode)
+        detailsText = "Freeplay";
+    else if (storyWeek < 7)
+        detailsText = "Story Mode: Week " + std::to_string(storyWeek);
+    else
+        detailsText = "Story Mode: Vs Quorvex - Pellodine";
     detailsPausedText = "Paused - " + detailsText;
 
-    DiscordClient::changePresence(detailsText + " " + title + " (" + storyDifficultyText + ") " +
-                                      Ratings::GenerateLetterRank(accuracy),
-                                  "\nAcc: " + percentText(accuracy) + "% | Score: " + std::to_string(songScore) +
-                                      " | Misses: " + std::to_string(misses),
-                                  iconRPC);
+    DiscordClient::changePresence(
+        detailsText + " " + title + " (" + storyDifficultyText + ") " + Ratings::GenerateLetterRank(accuracy),
+        "\nAcc: " + percentText(accuracy) + "% | Score: " + std::to_string(songScore) +
+            " | Misses: " + std::to_string(misses),
+        iconRPC);
 
     camGame = std::make_shared<FlxCamera>();
     camHUD = std::make_shared<FlxCamera>();
@@ -423,8 +429,7 @@ void PlayState::create() {
         boyfriend->x += 320;
         dad->y -= 80;
     } else if (curStage == "school" || curStage == "schoolEvil") {
-        if (curStage == "schoolEvil" && distractions)
-            add(std::make_shared<FlxTrail>(dad, "", 4, 24, 0.3, 0.069));
+        if (curStage == "schoolEvil" && distractions) add(std::make_shared<FlxTrail>(dad, "", 4, 24, 0.3, 0.069));
         boyfriend->x += 200;
         boyfriend->y += 220;
         gf->x += 180;
@@ -571,8 +576,8 @@ void PlayState::buildHud() {
         add(songPosBG);
 
         songPosBar = std::make_shared<FlxBar>(songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-                                              int(songPosBG->width - 8), int(songPosBG->height - 8),
-                                              shared_from_this(), "songPositionBar", 0, 90000);
+                                              int(songPosBG->width - 8), int(songPosBG->height - 8), shared_from_this(),
+                                              "songPositionBar", 0, 90000);
         songPosBar->scrollFactor.set(0, 0);
         songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
         add(songPosBar);
@@ -596,8 +601,10 @@ void PlayState::buildHud() {
                                          int(healthBarBG->width - 8), int(healthBarBG->height - 8), shared_from_this(),
                                          "health", 0, 2);
     healthBar->scrollFactor.set(0, 0);
-    if (storyWeek == 7) healthBar->createFilledBar(0xFF9867C5, 0xFF0082B3);
-    else healthBar->createFilledBar(0xFFFF0000, 0xFF66FF33);
+    if (storyWeek == 7)
+        healthBar->createFilledBar(0xFF9867C5, 0xFF0082B3);
+    else
+        healthBar->createFilledBar(0xFFFF0000, 0xFF66FF33);
     add(healthBar);
 
     std::string mark = title + " - " + CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
@@ -970,8 +977,8 @@ void PlayState::generateSong(const std::string&) {
             }
             const int count = pieces > 0 ? int(pieces) : 0;
             for (int k = 0; k < count; ++k) {
-                auto piece = std::make_shared<Note>(time + Conductor::stepCrochet * (k + 1), lane, unspawnNotes.back(),
-                                                    true);
+                auto piece =
+                    std::make_shared<Note>(time + Conductor::stepCrochet * (k + 1), lane, unspawnNotes.back(), true);
                 piece->scrollFactor.set(0, 0);
                 unspawnNotes.push_back(piece);
                 piece->mustPress = gottaHitNote;
@@ -983,10 +990,9 @@ void PlayState::generateSong(const std::string&) {
     }
     if (skipped > 10) TRACE(std::to_string(skipped) + " chart entries skipped in all");
 
-    std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
-                     [this](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) {
-                         return sortByShit(a, b) < 0;
-                     });
+    std::stable_sort(
+        unspawnNotes.begin(), unspawnNotes.end(),
+        [this](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) { return sortByShit(a, b) < 0; });
     generatedMusic = true;
 }
 
@@ -1045,8 +1051,10 @@ void PlayState::generateStaticArrows(int player) {
         if (PlayStateChangeables::Optimize && player == 0) continue;
 
         std::string style;
-        if (auto s = chartTextOrNull("noteStyle")) style = *s;
-        else style = storyWeek == 6 ? "pixel" : "normal";
+        if (auto s = chartTextOrNull("noteStyle"))
+            style = *s;
+        else
+            style = storyWeek == 6 ? "pixel" : "normal";
 
         const double laneWidth = Note::swagWidth;
         if (style == "pixel") {
@@ -1090,8 +1098,10 @@ void PlayState::generateStaticArrows(int player) {
         }
 
         babyArrow->ID = i;
-        if (player == 0) cpuStrums->add(babyArrow);
-        else if (player == 1) playerStrums->add(babyArrow);
+        if (player == 0)
+            cpuStrums->add(babyArrow);
+        else if (player == 1)
+            playerStrums->add(babyArrow);
 
         babyArrow->animation.play("static");
         babyArrow->x += 50;
@@ -1122,9 +1132,12 @@ void PlayState::startCountdown() {
     auto tick = std::make_shared<int>(0);
     std::weak_ptr<PlayState> weak = std::static_pointer_cast<PlayState>(shared_from_this());
     startTimer = std::make_shared<FlxTimer>();
-    startTimer->start(Conductor::crochet / 1000, [weak, tick](FlxTimer&) {
-        if (auto s = weak.lock()) s->countdownTick((*tick)++);
-    }, 5);
+    startTimer->start(
+        Conductor::crochet / 1000,
+        [weak, tick](FlxTimer&) {
+            if (auto s = weak.lock()) s->countdownTick((*tick)++);
+        },
+        5);
 }
 
 void PlayState::countdownTick(int n) {
@@ -1133,10 +1146,10 @@ void PlayState::countdownTick(int n) {
     if (boyfriend) boyfriend->playAnim("idle");
 
     const bool pixel = curStage == "school" || curStage == "schoolEvil";
-    const std::vector<std::string> images = pixel ? std::vector<std::string>{"weeb/pixelUI/ready-pixel",
-                                                                              "weeb/pixelUI/set-pixel",
-                                                                              "weeb/pixelUI/date-pixel"}
-                                                  : std::vector<std::string>{"ready", "set", "go"};
+    const std::vector<std::string> images =
+        pixel
+            ? std::vector<std::string>{"weeb/pixelUI/ready-pixel", "weeb/pixelUI/set-pixel", "weeb/pixelUI/date-pixel"}
+            : std::vector<std::string>{"ready", "set", "go"};
     const std::string suffix = pixel ? "-pixel" : "";
     static const char* const sounds[4] = {"intro3", "intro2", "intro1", "introGo"};
     if (n < 0 || n > 3) return;
@@ -1195,8 +1208,8 @@ void PlayState::startSong() {
         double top = songLength - 1000;
         if (!(top > 0)) top = songLength > 0 ? songLength : 1;
         songPosBar = std::make_shared<FlxBar>(songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-                                              int(songPosBG->width - 8), int(songPosBG->height - 8),
-                                              shared_from_this(), "songPositionBar", 0, top);
+                                              int(songPosBG->width - 8), int(songPosBG->height - 8), shared_from_this(),
+                                              "songPositionBar", 0, top);
         songPosBar->setNumDivisions(1000);
         songPosBar->scrollFactor.set(0, 0);
         songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
@@ -1205,8 +1218,8 @@ void PlayState::startSong() {
         auto text = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - title.size() * 5, songPosBG->y, 0,
                                               title, 16);
         if (PlayStateChangeables::useDownscroll) text->y -= 3;
-        text->setFormat(Paths::font("vcr.ttf"), 16, FlxColor::WHITE, FlxTextAlign::RIGHT,
-                        FlxTextBorderStyle::OUTLINE, FlxColor::BLACK);
+        text->setFormat(Paths::font("vcr.ttf"), 16, FlxColor::WHITE, FlxTextAlign::RIGHT, FlxTextBorderStyle::OUTLINE,
+                        FlxColor::BLACK);
         text->scrollFactor.set(0, 0);
         add(text);
 
@@ -1266,11 +1279,11 @@ void PlayState::closeSubState() {
         paused = false;
         const std::string rank = Ratings::GenerateLetterRank(accuracy);
         if (!startTimer || startTimer->finished) {
-            DiscordClient::changePresence(detailsText + " " + chartText("song") + " (" + storyDifficultyText + ") " +
-                                              rank,
-                                          "\nAcc: " + percentText(accuracy) + "% | Score: " +
-                                              std::to_string(songScore) + " | Misses: " + std::to_string(misses),
-                                          iconRPC, true, songLength - Conductor::songPosition);
+            DiscordClient::changePresence(
+                detailsText + " " + chartText("song") + " (" + storyDifficultyText + ") " + rank,
+                "\nAcc: " + percentText(accuracy) + "% | Score: " + std::to_string(songScore) +
+                    " | Misses: " + std::to_string(misses),
+                iconRPC, true, songLength - Conductor::songPosition);
         } else {
             DiscordClient::changePresence(detailsText, chartText("song") + " (" + storyDifficultyText + ") " + rank,
                                           iconRPC);
@@ -1310,8 +1323,10 @@ void PlayState::backgroundVideo(const std::string& source) {
     video->clearPause();
     if (GlobalVideo::isWebm) video->updatePlayer();
     video->show();
-    if (GlobalVideo::isWebm) video->restart();
-    else video->play();
+    if (GlobalVideo::isWebm)
+        video->restart();
+    else
+        video->play();
 
     auto data = webmHandler->webm->bitmapData;
     videoSprite = std::make_shared<FlxSprite>(-470, -30);
@@ -1330,8 +1345,10 @@ void PlayState::backgroundVideo(const std::string& source) {
 
     TRACE("poggers");
 
-    if (songStarted) webmHandler->resume();
-    else webmHandler->pause();
+    if (songStarted)
+        webmHandler->resume();
+    else
+        webmHandler->pause();
 }
 
 void PlayState::onComplete() {}
@@ -1460,231 +1477,235 @@ eng::Value keyEventCall(PlayState& s, std::vector<eng::Value>& a) {
 }  // namespace
 
 ECLASS_REGISTER(PlayState,
-    .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
-    .field("IconAni", &PlayState::IconAni)
-    .field("addbruh", &PlayState::addbruh)
-    .field("halloweenLevel", &PlayState::halloweenLevel)
-    .field("songLength", &PlayState::songLength)
-    .field("velkEngineWatermark", &PlayState::velkEngineWatermark)
-    .field("storyDifficultyText", &PlayState::storyDifficultyText)
-    .field("iconRPC", &PlayState::iconRPC)
-    .field("detailsText", &PlayState::detailsText)
-    .field("detailsPausedText", &PlayState::detailsPausedText)
-    .field("vocals", &PlayState::vocals)
-    .field("originalX", &PlayState::originalX)
-    .field("notes", &PlayState::notes)
-    .field("unspawnNotes", &PlayState::unspawnNotes)
-    .field("strumLine", &PlayState::strumLine)
-    .field("curSection", &PlayState::curSection)
-    .field("camFollow", &PlayState::camFollow)
-    .field("camZooming", &PlayState::camZooming)
-    .field("gfSpeed", &PlayState::gfSpeed)
-    .field("health", &PlayState::health)
-    .field("combo", &PlayState::combo)
-    .field("accuracy", &PlayState::accuracy)
-    .field("accuracyDefault", &PlayState::accuracyDefault)
-    .field("totalNotesHit", &PlayState::totalNotesHit)
-    .field("totalNotesHitDefault", &PlayState::totalNotesHitDefault)
-    .field("totalPlayed", &PlayState::totalPlayed)
-    .field("ss", &PlayState::ss)
-    .field("healthBarBG", &PlayState::healthBarBG)
-    .field("healthBar", &PlayState::healthBar)
-    .field("songPositionBar", &PlayState::songPositionBar)
-    .field("generatedMusic", &PlayState::generatedMusic)
-    .field("startingSong", &PlayState::startingSong)
-    .field("iconP1", &PlayState::iconP1)
-    .field("iconP2", &PlayState::iconP2)
-    .field("camHUD", &PlayState::camHUD)
-    .field("camGame", &PlayState::camGame)
-    .field("notesHitArray", &PlayState::notesHitArray)
-    .field("currentFrames", &PlayState::currentFrames)
-    .field("dialogue", &PlayState::dialogue)
-    .field("halloweenBG", &PlayState::halloweenBG)
-    .field("isHalloween", &PlayState::isHalloween)
-    .field("phillyCityLights", &PlayState::phillyCityLights)
-    .field("phillyTrain", &PlayState::phillyTrain)
-    .field("trainSound", &PlayState::trainSound)
-    .field("limo", &PlayState::limo)
-    .field("grpLimoDancers", &PlayState::grpLimoDancers)
-    .field("fastCar", &PlayState::fastCar)
-    .field("songName", &PlayState::songName)
-    .field("upperBoppers", &PlayState::upperBoppers)
-    .field("bottomBoppers", &PlayState::bottomBoppers)
-    .field("santa", &PlayState::santa)
-    .field("fc", &PlayState::fc)
-    .field("bgGirls", &PlayState::bgGirls)
-    .field("wiggleShit", &PlayState::wiggleShit)
-    .field("talking", &PlayState::talking)
-    .field("songScore", &PlayState::songScore)
-    .field("songScoreDef", &PlayState::songScoreDef)
-    .field("scoreTxt", &PlayState::scoreTxt)
-    .field("replayTxt", &PlayState::replayTxt)
-    .field("defaultCamZoom", &PlayState::defaultCamZoom)
-    .field("funneEffect", &PlayState::funneEffect)
-    .field("inCutscene", &PlayState::inCutscene)
-    .field("triggeredAlready", &PlayState::triggeredAlready)
-    .field("allowedToHeadbang", &PlayState::allowedToHeadbang)
-    .field("botPlayState", &PlayState::botPlayState)
-    .field("saveNotes", &PlayState::saveNotes)
-    .field("saveJudge", &PlayState::saveJudge)
-    .field("replayAna", &PlayState::replayAna)
-    .propertyFn("filters", &filtersGet, &filtersSet)
-    .field("uiCamera", &PlayState::uiCamera)
-    .propertyFn("filterMap", &filterMapGet, &filterMapSet)
-    .field("onlyonce1", &PlayState::onlyonce1)
-    .field("onlyonce2", &PlayState::onlyonce2)
-    .field("onlyonce3", &PlayState::onlyonce3)
-    .field("onlyonce4", &PlayState::onlyonce4)
-    .field("svY", &PlayState::svY)
-    .field("addSpeed", &PlayState::addSpeed)
-    .field("lastnoteRating", &PlayState::lastnoteRating)
-    .field("bffirstnote", &PlayState::bffirstnote)
-    .propertyFn("one", &oneGet, &oneSet)
-    .propertyFn("two", &twoGet, &twoSet)
-    .propertyFn("three", &threeGet, &threeSet)
-    .field("contCycle", &PlayState::contCycle)
-    .field("executeModchart", &PlayState::executeModchart)
-    .field("fuzzy", &PlayState::fuzzy)
-    .field("startTimer", &PlayState::startTimer)
-    .field("CBTimer", &PlayState::CBTimer)
-    .field("perfectMode", &PlayState::perfectMode)
-    .field("luaWiggles", &PlayState::luaWiggles)
-    .field("previousFrameTime", &PlayState::previousFrameTime)
-    .field("lastReportedPlayheadPosition", &PlayState::lastReportedPlayheadPosition)
-    .field("songTime", &PlayState::songTime)
-    .field("songStarted", &PlayState::songStarted)
-    .field("debugNum", &PlayState::debugNum)
-    .field("paused", &PlayState::paused)
-    .field("startedCountdown", &PlayState::startedCountdown)
-    .field("canPause", &PlayState::canPause)
-    .field("nps", &PlayState::nps)
-    .field("maxNPS", &PlayState::maxNPS)
-    .field("stopUpdate", &PlayState::stopUpdate)
-    .field("removedVideo", &PlayState::removedVideo)
-    .field("endingSong", &PlayState::endingSong)
-    .field("hits", &PlayState::hits)
-    .field("offsetTest", &PlayState::offsetTest)
-    .field("timeShown", &PlayState::timeShown)
-    .field("currentTimingShown", &PlayState::currentTimingShown)
-    .field("upHold", &PlayState::upHold)
-    .field("downHold", &PlayState::downHold)
-    .field("rightHold", &PlayState::rightHold)
-    .field("leftHold", &PlayState::leftHold)
-    .field("fuckingVolume", &PlayState::fuckingVolume)
-    .field("useVideo", &PlayState::useVideo)
-    .field("playingDathing", &PlayState::playingDathing)
-    .field("videoSprite", &PlayState::videoSprite)
-    .field("mashing", &PlayState::mashing)
-    .field("mashViolations", &PlayState::mashViolations)
-    .field("etternaModeScore", &PlayState::etternaModeScore)
-    .field("fastCarCanDrive", &PlayState::fastCarCanDrive)
-    .field("trainMoving", &PlayState::trainMoving)
-    .field("trainFrameTiming", &PlayState::trainFrameTiming)
-    .field("trainCars", &PlayState::trainCars)
-    .field("trainFinishing", &PlayState::trainFinishing)
-    .field("trainCooldown", &PlayState::trainCooldown)
-    .field("startedMoving", &PlayState::startedMoving)
-    .field("danced", &PlayState::danced)
-    .field("lightningStrikeBeat", &PlayState::lightningStrikeBeat)
-    .field("lightningOffset", &PlayState::lightningOffset)
-    .field("rewindT", &PlayState::rewindT)
-    .field("takeY", &PlayState::takeY)
-    .field("rewindR", &PlayState::rewindR)
-    .field("acTime", &PlayState::acTime)
-    .field("finishR", &PlayState::finishR)
-    .field("curLight", &PlayState::curLight)
-    .method("addObject", &PlayState::addObject)
-    .method("removeObject", &PlayState::removeObject)
-    .method("create", &PlayState::create)
-    .method("schoolIntro", [](PlayState& s, std::vector<eng::Value>& a) { s.schoolIntro(dialogueBoxArg(a)); return eng::Value(); })
-    .method("startCountdown", &PlayState::startCountdown)
-    .method("getKey", &PlayState::getKey)
-    .method("handleInput", [](PlayState& s, std::vector<eng::Value>& a) { return keyEventCall(s, a); })
-    .method("startSong", &PlayState::startSong)
-    .method("generateSong", &PlayState::generateSong)
-    .method("sortByShit", &PlayState::sortByShit)
-    .method("generateStaticArrows", &PlayState::generateStaticArrows)
-    .method("tweenCamIn", &PlayState::tweenCamIn)
-    .method("openSubState", &PlayState::openSubState)
-    .method("closeSubState", &PlayState::closeSubState)
-    .method("resyncVocals", &PlayState::resyncVocals)
-    .method("update", &PlayState::update)
-    .method("endSong", &PlayState::endSong)
-    .method("popUpScore", &PlayState::popUpScore)
-    .method("keyShit", &PlayState::keyShit)
-    .method("findByTime", &PlayState::findByTime)
-    .method("findByTimeIndex", &PlayState::findByTimeIndex)
-    .method("focusOut", &PlayState::focusOut)
-    .method("focusIn", &PlayState::focusIn)
-    .method("backgroundVideo", &PlayState::backgroundVideo)
-    .method("noteMiss", &PlayState::noteMiss, {eng::Value(1), eng::Value()})
-    .method("updateAccuracy", &PlayState::updateAccuracy)
-    .method("getKeyPresses", &PlayState::getKeyPresses)
-    .method("goodNoteHit", &PlayState::goodNoteHit, {eng::Value(true)})
-    .method("resetFastCar", &PlayState::resetFastCar)
-    .method("fastCarDrive", &PlayState::fastCarDrive)
-    .method("trainStart", &PlayState::trainStart)
-    .method("updateTrainPos", &PlayState::updateTrainPos)
-    .method("trainReset", &PlayState::trainReset)
-    .method("lightningStrikeShit", &PlayState::lightningStrikeShit)
-    .method("stepHit", &PlayState::stepHit)
-    .method("beatHit", &PlayState::beatHit)
-    .method("onComplete", &PlayState::onComplete)
-    .method("generatePiss", &PlayState::generatePiss)
-    .staticField("instance", &PlayState::instance)
-    .staticField("curStage", &PlayState::curStage)
-    .staticField("SONG", &PlayState::SONG)
-    .staticField("isStoryMode", &PlayState::isStoryMode)
-    .staticField("storyWeek", &PlayState::storyWeek)
-    .staticField("storyPlaylist", &PlayState::storyPlaylist)
-    .staticField("storyDifficulty", &PlayState::storyDifficulty)
-    .staticField("weekSong", &PlayState::weekSong)
-    .staticField("weekScore", &PlayState::weekScore)
-    .staticField("shits", &PlayState::shits)
-    .staticField("bads", &PlayState::bads)
-    .staticField("goods", &PlayState::goods)
-    .staticField("sicks", &PlayState::sicks)
-    .staticField("songEnd", &PlayState::songEnd)
-    .staticField("songPosBG", &PlayState::songPosBG)
-    .staticField("songPosBar", &PlayState::songPosBar)
-    .staticField("rep", &PlayState::rep)
-    .staticField("loadRep", &PlayState::loadRep)
-    .staticField("noteBools", &PlayState::noteBools)
-    .staticField("dad", &PlayState::dad)
-    .staticField("gf", &PlayState::gf)
-    .staticField("boyfriend", &PlayState::boyfriend)
-    .staticField("prevCamFollow", &PlayState::prevCamFollow)
-    .staticField("strumLineNotes", &PlayState::strumLineNotes)
-    .staticField("playerStrums", &PlayState::playerStrums)
-    .staticField("cpuStrums", &PlayState::cpuStrums)
-    .staticField("curSong", &PlayState::curSong)
-    .staticField("misses", &PlayState::misses)
-    .staticField("campaignMisses", &PlayState::campaignMisses)
-    .staticField("offsetTesting", &PlayState::offsetTesting)
-    .staticField("campaignScore", &PlayState::campaignScore)
-    .staticField("daPixelZoom", &PlayState::daPixelZoom)
-    .staticField("theFunne", &PlayState::theFunne)
-    .staticField("repPresses", &PlayState::repPresses)
-    .staticField("repReleases", &PlayState::repReleases)
-    .staticField("timeCurrently", &PlayState::timeCurrently)
-    .staticField("timeCurrentlyR", &PlayState::timeCurrentlyR)
-    .staticField("songOffset", &PlayState::songOffset)
-    .staticField("AMOGUS", &PlayState::AMOGUS)
-    .staticField("ppSpeed", &PlayState::ppSpeed)
-    .staticField("testChal", &PlayState::testChal)
-    .staticField("rrFast", &PlayState::rrFast)
-    .staticField("perArr", &PlayState::perArr)
-    .staticField("badDegen", &PlayState::badDegen)
-    .staticField("noArr", &PlayState::noArr)
-    .staticField("contFuck", &PlayState::contFuck)
-    .staticField("contShake", &PlayState::contShake)
-    .staticField("doubleTap", &PlayState::doubleTap)
-    .staticField("loopsong", &PlayState::loopsong)
-    .staticField("doesnothing", &PlayState::doesnothing)
-    .staticField("highestCombo", &PlayState::highestCombo)
-    .staticField("luaModchart", &PlayState::luaModchart)
-    .staticField("songRate", &PlayState::songRate)
-    .staticField("webmHandler", &PlayState::webmHandler))
+                .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
+                    .field("IconAni", &PlayState::IconAni)
+                    .field("addbruh", &PlayState::addbruh)
+                    .field("halloweenLevel", &PlayState::halloweenLevel)
+                    .field("songLength", &PlayState::songLength)
+                    .field("velkEngineWatermark", &PlayState::velkEngineWatermark)
+                    .field("storyDifficultyText", &PlayState::storyDifficultyText)
+                    .field("iconRPC", &PlayState::iconRPC)
+                    .field("detailsText", &PlayState::detailsText)
+                    .field("detailsPausedText", &PlayState::detailsPausedText)
+                    .field("vocals", &PlayState::vocals)
+                    .field("originalX", &PlayState::originalX)
+                    .field("notes", &PlayState::notes)
+                    .field("unspawnNotes", &PlayState::unspawnNotes)
+                    .field("strumLine", &PlayState::strumLine)
+                    .field("curSection", &PlayState::curSection)
+                    .field("camFollow", &PlayState::camFollow)
+                    .field("camZooming", &PlayState::camZooming)
+                    .field("gfSpeed", &PlayState::gfSpeed)
+                    .field("health", &PlayState::health)
+                    .field("combo", &PlayState::combo)
+                    .field("accuracy", &PlayState::accuracy)
+                    .field("accuracyDefault", &PlayState::accuracyDefault)
+                    .field("totalNotesHit", &PlayState::totalNotesHit)
+                    .field("totalNotesHitDefault", &PlayState::totalNotesHitDefault)
+                    .field("totalPlayed", &PlayState::totalPlayed)
+                    .field("ss", &PlayState::ss)
+                    .field("healthBarBG", &PlayState::healthBarBG)
+                    .field("healthBar", &PlayState::healthBar)
+                    .field("songPositionBar", &PlayState::songPositionBar)
+                    .field("generatedMusic", &PlayState::generatedMusic)
+                    .field("startingSong", &PlayState::startingSong)
+                    .field("iconP1", &PlayState::iconP1)
+                    .field("iconP2", &PlayState::iconP2)
+                    .field("camHUD", &PlayState::camHUD)
+                    .field("camGame", &PlayState::camGame)
+                    .field("notesHitArray", &PlayState::notesHitArray)
+                    .field("currentFrames", &PlayState::currentFrames)
+                    .field("dialogue", &PlayState::dialogue)
+                    .field("halloweenBG", &PlayState::halloweenBG)
+                    .field("isHalloween", &PlayState::isHalloween)
+                    .field("phillyCityLights", &PlayState::phillyCityLights)
+                    .field("phillyTrain", &PlayState::phillyTrain)
+                    .field("trainSound", &PlayState::trainSound)
+                    .field("limo", &PlayState::limo)
+                    .field("grpLimoDancers", &PlayState::grpLimoDancers)
+                    .field("fastCar", &PlayState::fastCar)
+                    .field("songName", &PlayState::songName)
+                    .field("upperBoppers", &PlayState::upperBoppers)
+                    .field("bottomBoppers", &PlayState::bottomBoppers)
+                    .field("santa", &PlayState::santa)
+                    .field("fc", &PlayState::fc)
+                    .field("bgGirls", &PlayState::bgGirls)
+                    .field("wiggleShit", &PlayState::wiggleShit)
+                    .field("talking", &PlayState::talking)
+                    .field("songScore", &PlayState::songScore)
+                    .field("songScoreDef", &PlayState::songScoreDef)
+                    .field("scoreTxt", &PlayState::scoreTxt)
+                    .field("replayTxt", &PlayState::replayTxt)
+                    .field("defaultCamZoom", &PlayState::defaultCamZoom)
+                    .field("funneEffect", &PlayState::funneEffect)
+                    .field("inCutscene", &PlayState::inCutscene)
+                    .field("triggeredAlready", &PlayState::triggeredAlready)
+                    .field("allowedToHeadbang", &PlayState::allowedToHeadbang)
+                    .field("botPlayState", &PlayState::botPlayState)
+                    .field("saveNotes", &PlayState::saveNotes)
+                    .field("saveJudge", &PlayState::saveJudge)
+                    .field("replayAna", &PlayState::replayAna)
+                    .propertyFn("filters", &filtersGet, &filtersSet)
+                    .field("uiCamera", &PlayState::uiCamera)
+                    .propertyFn("filterMap", &filterMapGet, &filterMapSet)
+                    .field("onlyonce1", &PlayState::onlyonce1)
+                    .field("onlyonce2", &PlayState::onlyonce2)
+                    .field("onlyonce3", &PlayState::onlyonce3)
+                    .field("onlyonce4", &PlayState::onlyonce4)
+                    .field("svY", &PlayState::svY)
+                    .field("addSpeed", &PlayState::addSpeed)
+                    .field("lastnoteRating", &PlayState::lastnoteRating)
+                    .field("bffirstnote", &PlayState::bffirstnote)
+                    .propertyFn("one", &oneGet, &oneSet)
+                    .propertyFn("two", &twoGet, &twoSet)
+                    .propertyFn("three", &threeGet, &threeSet)
+                    .field("contCycle", &PlayState::contCycle)
+                    .field("executeModchart", &PlayState::executeModchart)
+                    .field("fuzzy", &PlayState::fuzzy)
+                    .field("startTimer", &PlayState::startTimer)
+                    .field("CBTimer", &PlayState::CBTimer)
+                    .field("perfectMode", &PlayState::perfectMode)
+                    .field("luaWiggles", &PlayState::luaWiggles)
+                    .field("previousFrameTime", &PlayState::previousFrameTime)
+                    .field("lastReportedPlayheadPosition", &PlayState::lastReportedPlayheadPosition)
+                    .field("songTime", &PlayState::songTime)
+                    .field("songStarted", &PlayState::songStarted)
+                    .field("debugNum", &PlayState::debugNum)
+                    .field("paused", &PlayState::paused)
+                    .field("startedCountdown", &PlayState::startedCountdown)
+                    .field("canPause", &PlayState::canPause)
+                    .field("nps", &PlayState::nps)
+                    .field("maxNPS", &PlayState::maxNPS)
+                    .field("stopUpdate", &PlayState::stopUpdate)
+                    .field("removedVideo", &PlayState::removedVideo)
+                    .field("endingSong", &PlayState::endingSong)
+                    .field("hits", &PlayState::hits)
+                    .field("offsetTest", &PlayState::offsetTest)
+                    .field("timeShown", &PlayState::timeShown)
+                    .field("currentTimingShown", &PlayState::currentTimingShown)
+                    .field("upHold", &PlayState::upHold)
+                    .field("downHold", &PlayState::downHold)
+                    .field("rightHold", &PlayState::rightHold)
+                    .field("leftHold", &PlayState::leftHold)
+                    .field("fuckingVolume", &PlayState::fuckingVolume)
+                    .field("useVideo", &PlayState::useVideo)
+                    .field("playingDathing", &PlayState::playingDathing)
+                    .field("videoSprite", &PlayState::videoSprite)
+                    .field("mashing", &PlayState::mashing)
+                    .field("mashViolations", &PlayState::mashViolations)
+                    .field("etternaModeScore", &PlayState::etternaModeScore)
+                    .field("fastCarCanDrive", &PlayState::fastCarCanDrive)
+                    .field("trainMoving", &PlayState::trainMoving)
+                    .field("trainFrameTiming", &PlayState::trainFrameTiming)
+                    .field("trainCars", &PlayState::trainCars)
+                    .field("trainFinishing", &PlayState::trainFinishing)
+                    .field("trainCooldown", &PlayState::trainCooldown)
+                    .field("startedMoving", &PlayState::startedMoving)
+                    .field("danced", &PlayState::danced)
+                    .field("lightningStrikeBeat", &PlayState::lightningStrikeBeat)
+                    .field("lightningOffset", &PlayState::lightningOffset)
+                    .field("rewindT", &PlayState::rewindT)
+                    .field("takeY", &PlayState::takeY)
+                    .field("rewindR", &PlayState::rewindR)
+                    .field("acTime", &PlayState::acTime)
+                    .field("finishR", &PlayState::finishR)
+                    .field("curLight", &PlayState::curLight)
+                    .method("addObject", &PlayState::addObject)
+                    .method("removeObject", &PlayState::removeObject)
+                    .method("create", &PlayState::create)
+                    .method("schoolIntro",
+                            [](PlayState& s, std::vector<eng::Value>& a) {
+                                s.schoolIntro(dialogueBoxArg(a));
+                                return eng::Value();
+                            })
+                    .method("startCountdown", &PlayState::startCountdown)
+                    .method("getKey", &PlayState::getKey)
+                    .method("handleInput", [](PlayState& s, std::vector<eng::Value>& a) { return keyEventCall(s, a); })
+                    .method("startSong", &PlayState::startSong)
+                    .method("generateSong", &PlayState::generateSong)
+                    .method("sortByShit", &PlayState::sortByShit)
+                    .method("generateStaticArrows", &PlayState::generateStaticArrows)
+                    .method("tweenCamIn", &PlayState::tweenCamIn)
+                    .method("openSubState", &PlayState::openSubState)
+                    .method("closeSubState", &PlayState::closeSubState)
+                    .method("resyncVocals", &PlayState::resyncVocals)
+                    .method("update", &PlayState::update)
+                    .method("endSong", &PlayState::endSong)
+                    .method("popUpScore", &PlayState::popUpScore)
+                    .method("keyShit", &PlayState::keyShit)
+                    .method("findByTime", &PlayState::findByTime)
+                    .method("findByTimeIndex", &PlayState::findByTimeIndex)
+                    .method("focusOut", &PlayState::focusOut)
+                    .method("focusIn", &PlayState::focusIn)
+                    .method("backgroundVideo", &PlayState::backgroundVideo)
+                    .method("noteMiss", &PlayState::noteMiss, {eng::Value(1), eng::Value()})
+                    .method("updateAccuracy", &PlayState::updateAccuracy)
+                    .method("getKeyPresses", &PlayState::getKeyPresses)
+                    .method("goodNoteHit", &PlayState::goodNoteHit, {eng::Value(true)})
+                    .method("resetFastCar", &PlayState::resetFastCar)
+                    .method("fastCarDrive", &PlayState::fastCarDrive)
+                    .method("trainStart", &PlayState::trainStart)
+                    .method("updateTrainPos", &PlayState::updateTrainPos)
+                    .method("trainReset", &PlayState::trainReset)
+                    .method("lightningStrikeShit", &PlayState::lightningStrikeShit)
+                    .method("stepHit", &PlayState::stepHit)
+                    .method("beatHit", &PlayState::beatHit)
+                    .method("onComplete", &PlayState::onComplete)
+                    .method("generatePiss", &PlayState::generatePiss)
+                    .staticField("instance", &PlayState::instance)
+                    .staticField("curStage", &PlayState::curStage)
+                    .staticField("SONG", &PlayState::SONG)
+                    .staticField("isStoryMode", &PlayState::isStoryMode)
+                    .staticField("storyWeek", &PlayState::storyWeek)
+                    .staticField("storyPlaylist", &PlayState::storyPlaylist)
+                    .staticField("storyDifficulty", &PlayState::storyDifficulty)
+                    .staticField("weekSong", &PlayState::weekSong)
+                    .staticField("weekScore", &PlayState::weekScore)
+                    .staticField("shits", &PlayState::shits)
+                    .staticField("bads", &PlayState::bads)
+                    .staticField("goods", &PlayState::goods)
+                    .staticField("sicks", &PlayState::sicks)
+                    .staticField("songEnd", &PlayState::songEnd)
+                    .staticField("songPosBG", &PlayState::songPosBG)
+                    .staticField("songPosBar", &PlayState::songPosBar)
+                    .staticField("rep", &PlayState::rep)
+                    .staticField("loadRep", &PlayState::loadRep)
+                    .staticField("noteBools", &PlayState::noteBools)
+                    .staticField("dad", &PlayState::dad)
+                    .staticField("gf", &PlayState::gf)
+                    .staticField("boyfriend", &PlayState::boyfriend)
+                    .staticField("prevCamFollow", &PlayState::prevCamFollow)
+                    .staticField("strumLineNotes", &PlayState::strumLineNotes)
+                    .staticField("playerStrums", &PlayState::playerStrums)
+                    .staticField("cpuStrums", &PlayState::cpuStrums)
+                    .staticField("curSong", &PlayState::curSong)
+                    .staticField("misses", &PlayState::misses)
+                    .staticField("campaignMisses", &PlayState::campaignMisses)
+                    .staticField("offsetTesting", &PlayState::offsetTesting)
+                    .staticField("campaignScore", &PlayState::campaignScore)
+                    .staticField("daPixelZoom", &PlayState::daPixelZoom)
+                    .staticField("theFunne", &PlayState::theFunne)
+                    .staticField("repPresses", &PlayState::repPresses)
+                    .staticField("repReleases", &PlayState::repReleases)
+                    .staticField("timeCurrently", &PlayState::timeCurrently)
+                    .staticField("timeCurrentlyR", &PlayState::timeCurrentlyR)
+                    .staticField("songOffset", &PlayState::songOffset)
+                    .staticField("AMOGUS", &PlayState::AMOGUS)
+                    .staticField("ppSpeed", &PlayState::ppSpeed)
+                    .staticField("testChal", &PlayState::testChal)
+                    .staticField("rrFast", &PlayState::rrFast)
+                    .staticField("perArr", &PlayState::perArr)
+                    .staticField("badDegen", &PlayState::badDegen)
+                    .staticField("noArr", &PlayState::noArr)
+                    .staticField("contFuck", &PlayState::contFuck)
+                    .staticField("contShake", &PlayState::contShake)
+                    .staticField("doubleTap", &PlayState::doubleTap)
+                    .staticField("loopsong", &PlayState::loopsong)
+                    .staticField("doesnothing", &PlayState::doesnothing)
+                    .staticField("highestCombo", &PlayState::highestCombo)
+                    .staticField("luaModchart", &PlayState::luaModchart)
+                    .staticField("songRate", &PlayState::songRate)
+                    .staticField("webmHandler", &PlayState::webmHandler))
 
 // [SECTION] School intro (dialogue box)
 
@@ -1755,9 +1776,12 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
                         ps->remove(senpaiEvil);
                         ps->remove(red);
                         if (FlxG::camera)
-                            FlxG::camera->fade(FlxColor::WHITE, 0.01, true, [self, dialogueBox] {
-                                if (auto ps = self.lock()) ps->add(dialogueBox);
-                            }, true);
+                            FlxG::camera->fade(
+                                FlxColor::WHITE, 0.01, true,
+                                [self, dialogueBox] {
+                                    if (auto ps = self.lock()) ps->add(dialogueBox);
+                                },
+                                true);
                     });
                     auto flash = std::make_shared<FlxTimer>();
                     flash->start(3.2, [](FlxTimer&) {
@@ -1932,9 +1956,12 @@ std::array<bool, 4> PlayState::laneFlags(int which) const {
     std::array<bool, 4> r{false, false, false, false};
     auto c = controls();
     if (!c) return r;
-    if (which == 0) r = {c->get_LEFT(), c->get_DOWN(), c->get_UP(), c->get_RIGHT()};
-    else if (which == 1) r = {c->get_LEFT_P(), c->get_DOWN_P(), c->get_UP_P(), c->get_RIGHT_P()};
-    else r = {c->get_LEFT_R(), c->get_DOWN_R(), c->get_UP_R(), c->get_RIGHT_R()};
+    if (which == 0)
+        r = {c->get_LEFT(), c->get_DOWN(), c->get_UP(), c->get_RIGHT()};
+    else if (which == 1)
+        r = {c->get_LEFT_P(), c->get_DOWN_P(), c->get_UP_P(), c->get_RIGHT_P()};
+    else
+        r = {c->get_LEFT_R(), c->get_DOWN_R(), c->get_UP_R(), c->get_RIGHT_R()};
     return r;
 }
 
@@ -2052,8 +2079,10 @@ void PlayState::update(double elapsed) {
     }
     // 16: old player icon
     if (FlxG::keys && FlxG::keys->justPressed(FlxKey::NINE) && iconP1) {
-        if (animName(*iconP1) == "bf-old") iconP1->animation.play(SONG.get("player1").asString());
-        else iconP1->animation.play("bf-old");
+        if (animName(*iconP1) == "bf-old")
+            iconP1->animation.play(SONG.get("player1").asString());
+        else
+            iconP1->animation.play("bf-old");
     }
     // 17: philly train
     if (curStage == "philly" && trainMoving && !PlayStateChangeables::Optimize) {
@@ -2117,8 +2146,10 @@ void PlayState::update(double elapsed) {
     // 24: icon frames
     if (iconP1 && healthBar) iconP1->setCurFrame(healthBar->percent() < 20 ? 1 : 0);
     if (iconP2 && healthBar) {
-        if (curSong == "BSOD") iconP2->setCurFrame(IconAni);
-        else iconP2->setCurFrame(healthBar->percent() > 80 ? 1 : 0);
+        if (curSong == "BSOD")
+            iconP2->setCurFrame(IconAni);
+        else
+            iconP2->setCurFrame(healthBar->percent() > 80 ? 1 : 0);
     }
     // 25: song clock
     if (startingSong) {
@@ -2264,7 +2295,8 @@ void PlayState::update(double elapsed) {
 }
 
 double PlayState::roundedScrollSpeed() const {
-    double speed = PlayStateChangeables::scrollSpeed == 1 ? SONG.get("speed").asFloat(1) : PlayStateChangeables::scrollSpeed;
+    double speed =
+        PlayStateChangeables::scrollSpeed == 1 ? SONG.get("speed").asFloat(1) : PlayStateChangeables::scrollSpeed;
     return std::floor(speed * 100 + 0.5) / 100;
 }
 
@@ -2290,10 +2322,12 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
         if (PlayStateChangeables::useDownscroll) {
             n.y = receptor->y + d;
             if (n.isSustainNote) {
-                if (endsWith(animName(n), "end") && prev) n.y += prev->height;
-                else n.y += n.height / 2;
-                if ((PlayStateChangeables::botPlay || consumable) &&
-                    n.y - n.offset.y * n.scale.y + n.height >= line && clipper && n.scale.y != 0) {
+                if (endsWith(animName(n), "end") && prev)
+                    n.y += prev->height;
+                else
+                    n.y += n.height / 2;
+                if ((PlayStateChangeables::botPlay || consumable) && n.y - n.offset.y * n.scale.y + n.height >= line &&
+                    clipper && n.scale.y != 0) {
                     FlxRect r(0, 0, n.frameWidth * 2, n.frameHeight * 2);
                     r.height = (clipper->y + Note::swagWidth / 2 - n.y) / n.scale.y;
                     r.y = n.frameHeight - r.height;
@@ -2343,7 +2377,8 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
                 }
             }
         }
-        if (luaModchart) luaModchart->executeState("playerTwoSing", {eng::Value(lane), eng::Value(Conductor::songPosition)});
+        if (luaModchart)
+            luaModchart->executeState("playerTwoSing", {eng::Value(lane), eng::Value(Conductor::songPosition)});
         if (dad) dad->holdTimer = 0;
         if (SONG.get("needsVoices").asBool() && vocals) vocals->setVolume(1);
         n.active = false;
@@ -2526,8 +2561,10 @@ void PlayState::keyShit() {
                     }
                     settled[l] = true;
                     auto& c = laneCand[l];
-                    if (std::fabs(n->strumTime - c->strumTime) < 10) dumbNotes.push_back(n);
-                    else if (n->strumTime < c->strumTime) c = n;
+                    if (std::fabs(n->strumTime - c->strumTime) < 10)
+                        dumbNotes.push_back(n);
+                    else if (n->strumTime < c->strumTime)
+                        c = n;
                 }
             }
             for (auto& d : dumbNotes) {
@@ -2554,9 +2591,9 @@ void PlayState::keyShit() {
                     if (scoreTxt) scoreTxt->color = FlxColor::WHITE;
                     if (anas[l]) {
                         anas[l]->hit = true;
-                        anas[l]->hitJudge = Ratings::CalculateRating(
-                            Conductor::songPosition - c->strumTime,
-                            std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000));
+                        anas[l]->hitJudge =
+                            Ratings::CalculateRating(Conductor::songPosition - c->strumTime,
+                                                     std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000));
                         anas[l]->nearestNote = eng::Value::list(
                             {eng::Value(c->strumTime), eng::Value(c->noteData), eng::Value(c->sustainLength)});
                     }
@@ -2648,11 +2685,13 @@ void PlayState::goodNoteHit(std::shared_ptr<Note> note, bool resetMashViolation)
     // 8
     if (boyfriend && lane >= 0 && lane <= 3) boyfriend->playAnim(kSing[lane], true);
     // 9
-    if (luaModchart) luaModchart->executeState("playerOneSing", {eng::Value(lane), eng::Value(Conductor::songPosition)});
+    if (luaModchart)
+        luaModchart->executeState("playerOneSing", {eng::Value(lane), eng::Value(Conductor::songPosition)});
     // 10
     if (!loadRep && n.mustPress) {
-        saveNotes.push_back(eng::Value::list({eng::Value(n.strumTime), eng::Value(n.isSustainNote ? -1.0 : n.sustainLength),
-                                              eng::Value(lane), eng::Value(noteDiff)}));
+        saveNotes.push_back(
+            eng::Value::list({eng::Value(n.strumTime), eng::Value(n.isSustainNote ? -1.0 : n.sustainLength),
+                              eng::Value(lane), eng::Value(noteDiff)}));
         saveJudge.push_back(n.rating);
     }
     // 11
@@ -2682,7 +2721,7 @@ void PlayState::showSplash(FlxSprite& receptor) {
     auto splash = std::make_shared<FlxSprite>(receptor.x - receptor.width + 15, receptor.y - receptor.height);
     splash->setFrames(frames);
     static const std::pair<const char*, const char*> kAnims[] = {
-        {"piss01", "note impact 1 purple"}, {"piss11", "note impact 1  blue"}, {"piss21", "note impact 1 green"},
+        {"piss01", "note impact 1 purple"}, {"piss11", "note impact 1  blue"},  {"piss21", "note impact 1 green"},
         {"piss31", "note impact 1 red"},    {"piss02", "note impact 2 purple"}, {"piss12", "note impact 1  blue"},
         {"piss22", "note impact 2 green"},  {"piss32", "note impact 2 red"}};
     for (auto& a : kAnims) splash->animation.addByPrefix(a.first, a.second, 24, false);
@@ -2772,9 +2811,12 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     if (currentTimingShown) remove(currentTimingShown);
     currentTimingShown = std::make_shared<FlxText>(0, 0, 0, "0ms");
     timeShown = 0;
-    if (daRating == "good") currentTimingShown->color = FlxColor(0xFF008000u);
-    else if (daRating == "bad" || daRating == "shit") currentTimingShown->color = FlxColor(0xFFFF0000u);
-    else if (daRating == "sick") currentTimingShown->color = FlxColor(0xFF00FFFFu);
+    if (daRating == "good")
+        currentTimingShown->color = FlxColor(0xFF008000u);
+    else if (daRating == "bad" || daRating == "shit")
+        currentTimingShown->color = FlxColor(0xFFFF0000u);
+    else if (daRating == "sick")
+        currentTimingShown->color = FlxColor(0xFF00FFFFu);
     currentTimingShown->setBorderStyle(FlxTextBorderStyle::OUTLINE, FlxColor(0xFF000000u), 1);
     currentTimingShown->setText(eng::formatReal(msTiming) + "ms");
     currentTimingShown->setSize(20);
@@ -2898,15 +2940,18 @@ void PlayState::noteMiss(int direction, std::shared_ptr<Note> daNote) {
     if (!loadRep) {
         double sf = rep ? double(rep->replay.sf) : 0;
         double window = std::floor(sf / 60 * 1000) * 166 / 166;
-        saveNotes.push_back(eng::Value::list({eng::Value(daNote ? daNote->strumTime : Conductor::songPosition), eng::Value(0),
-                                              eng::Value(direction), eng::Value(window)}));
+        saveNotes.push_back(eng::Value::list({eng::Value(daNote ? daNote->strumTime : Conductor::songPosition),
+                                              eng::Value(0), eng::Value(direction), eng::Value(window)}));
         saveJudge.push_back("miss");
     }
     if (saveValue("accuracyMod").asInt(0) == 1) totalNotesHit -= 1;
     songScore -= 10;
-    FlxG::sound->play(Paths::sound("missnote" + std::to_string(FlxG::random->integer(1, 3))), FlxG::random->real(0.1, 0.2));
-    if (boyfriend && direction >= 0 && direction <= 3) boyfriend->playAnim(std::string(kSing[direction]) + "miss", true);
-    if (luaModchart) luaModchart->executeState("playerOneMiss", {eng::Value(direction), eng::Value(Conductor::songPosition)});
+    FlxG::sound->play(Paths::sound("missnote" + std::to_string(FlxG::random->integer(1, 3))),
+                      FlxG::random->real(0.1, 0.2));
+    if (boyfriend && direction >= 0 && direction <= 3)
+        boyfriend->playAnim(std::string(kSing[direction]) + "miss", true);
+    if (luaModchart)
+        luaModchart->executeState("playerOneMiss", {eng::Value(direction), eng::Value(Conductor::songPosition)});
     updateAccuracy();
 }
 
@@ -2936,8 +2981,8 @@ void PlayState::stepHit() {
     if (music) songLength = music->length();
     presence(detailsText + " " + SONG.get("song").asString() + " (" + storyDifficultyText + ") " +
                  Ratings::GenerateLetterRank(accuracy),
-             "Acc: " + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) + "% | Score: " +
-                 std::to_string(songScore) + " | Misses: " + std::to_string(misses),
+             "Acc: " + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) +
+                 "% | Score: " + std::to_string(songScore) + " | Misses: " + std::to_string(misses),
              iconRPC, true, songLength - Conductor::songPosition);
 }
 
@@ -3017,8 +3062,7 @@ void PlayState::beatHit() {
     bool distractions = saveFlag("distractions");
     if (curStage == "limo") {
         if (distractions) {
-            if (grpLimoDancers)
-                grpLimoDancers->forEach([](const std::shared_ptr<BackgroundDancer>& d) { d->dance(); });
+            if (grpLimoDancers) grpLimoDancers->forEach([](const std::shared_ptr<BackgroundDancer>& d) { d->dance(); });
             if (FlxG::random->chance(10) && fastCarCanDrive) fastCarDrive();
         }
     } else if (curStage == "mall") {

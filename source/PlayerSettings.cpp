@@ -58,20 +58,26 @@ void PlayerSettings::setKeyboardScheme(KeyboardScheme scheme) {
     if (controls) controls->setKeyboardScheme(scheme, true);
 }
 
-
-
 ECLASS_REGISTER(PlayerSettings,
-    .constructor<int, KeyboardScheme>()
-    .field("id", &PlayerSettings::id)
-    .field("controls", &PlayerSettings::controls)
-    .method("setKeyboardScheme", &PlayerSettings::setKeyboardScheme)
-    .staticField("player1", &PlayerSettings::player1)
-    .staticField("player2", &PlayerSettings::player2)
-    .staticField("numPlayers", &PlayerSettings::numPlayers)
-    .staticField("numAvatars", &PlayerSettings::numAvatars)
-    .staticProperty("onAvatarAdd", [] { return FlxSignalHandle::value(PlayerSettings::onAvatarAdd); },
-                    [](const eng::Value& v) { PlayerSettings::onAvatarAdd = FlxSignalHandle::signalFrom<std::shared_ptr<PlayerSettings>>(v); })
-    .staticProperty("onAvatarRemove", [] { return FlxSignalHandle::value(PlayerSettings::onAvatarRemove); },
-                    [](const eng::Value& v) { PlayerSettings::onAvatarRemove = FlxSignalHandle::signalFrom<std::shared_ptr<PlayerSettings>>(v); })
-    .staticMethod("init", &PlayerSettings::init)
-    .staticMethod("reset", &PlayerSettings::reset))
+                .constructor<int, KeyboardScheme>()
+                    .field("id", &PlayerSettings::id)
+                    .field("controls", &PlayerSettings::controls)
+                    .method("setKeyboardScheme", &PlayerSettings::setKeyboardScheme)
+                    .staticField("player1", &PlayerSettings::player1)
+                    .staticField("player2", &PlayerSettings::player2)
+                    .staticField("numPlayers", &PlayerSettings::numPlayers)
+                    .staticField("numAvatars", &PlayerSettings::numAvatars)
+                    .staticProperty(
+                        "onAvatarAdd", [] { return FlxSignalHandle::value(PlayerSettings::onAvatarAdd); },
+                        [](const eng::Value& v) {
+                            PlayerSettings::onAvatarAdd =
+                                FlxSignalHandle::signalFrom<std::shared_ptr<PlayerSettings>>(v);
+                        })
+                    .staticProperty(
+                        "onAvatarRemove", [] { return FlxSignalHandle::value(PlayerSettings::onAvatarRemove); },
+                        [](const eng::Value& v) {
+                            PlayerSettings::onAvatarRemove =
+                                FlxSignalHandle::signalFrom<std::shared_ptr<PlayerSettings>>(v);
+                        })
+                    .staticMethod("init", &PlayerSettings::init)
+                    .staticMethod("reset", &PlayerSettings::reset))

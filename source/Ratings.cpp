@@ -83,20 +83,21 @@ std::string Ratings::CalculateRanking(int64_t score, int64_t scoreDef, int64_t n
         line += "Score:" + (Conductor::safeFrames != 10 ? eng::formatInt(score) + " (" + eng::formatInt(scoreDef) + ")"
                                                         : eng::formatInt(score));
         if (setting("accuracyDisplay"))
-            line += " | Combo Breaks:" + eng::formatInt(PlayState::misses) + " | Accuracy:" +
-                    eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) + " %" + " | " +
+            line += " | Combo Breaks:" + eng::formatInt(PlayState::misses) +
+                    " | Accuracy:" + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) + " %" + " | " +
                     GenerateLetterRank(accuracy);
     }
     return line;
 }
 
 ECLASS_REGISTER(Ratings,
-    .noConstructor()
-    .staticMethod("CalculateRating", [](std::vector<eng::Value>& a) {
-        std::optional<double> zone;
-        if (a.size() > 1 && !a[1].isNull()) zone = a[1].asFloat();
-        return eng::Value(Ratings::CalculateRating(a.empty() ? 0 : a[0].asFloat(), zone));
-    })
-    .staticMethod("checkRating", &Ratings::checkRating)
-    .staticMethod("GenerateLetterRank", &Ratings::GenerateLetterRank)
-    .staticMethod("CalculateRanking", &Ratings::CalculateRanking))
+                .noConstructor()
+                    .staticMethod("CalculateRating",
+                                  [](std::vector<eng::Value>& a) {
+                                      std::optional<double> zone;
+                                      if (a.size() > 1 && !a[1].isNull()) zone = a[1].asFloat();
+                                      return eng::Value(Ratings::CalculateRating(a.empty() ? 0 : a[0].asFloat(), zone));
+                                  })
+                    .staticMethod("checkRating", &Ratings::checkRating)
+                    .staticMethod("GenerateLetterRank", &Ratings::GenerateLetterRank)
+                    .staticMethod("CalculateRanking", &Ratings::CalculateRanking))

@@ -175,7 +175,8 @@ bool Replay::parseRecord(const std::string& text, ReplayRecord& out, std::string
             const eng::List* e = (*notes)[i].asList();
             if (!e || e->size() < 4) return fail("note entry " + std::to_string(i) + " is not a list of 4 numbers");
             for (const eng::Value& n : *e)
-                if (!finiteNumber(n)) return fail("note entry " + std::to_string(i) + " holds a value that is not a finite number");
+                if (!finiteNumber(n))
+                    return fail("note entry " + std::to_string(i) + " holds a value that is not a finite number");
             int lane = 0;
             if (!wholeIn((*e)[2], 0, 3, lane)) return fail("note entry " + std::to_string(i) + " has no lane 0 to 3");
             rec.songNotes.push_back(eng::Value::list(*e));
@@ -191,8 +192,7 @@ bool Replay::parseRecord(const std::string& text, ReplayRecord& out, std::string
             rec.songJudgements.push_back(j.str());
         }
     }
-    if (rec.songJudgements.size() != rec.songNotes.size())
-        return fail("songJudgements and songNotes differ in length");
+    if (rec.songJudgements.size() != rec.songNotes.size()) return fail("songJudgements and songNotes differ in length");
 
     v = root.get("ana");
     if (root.has("ana") && !v.isNull()) {
@@ -266,8 +266,8 @@ void Replay::LoadFromJSON() {
 std::shared_ptr<Replay> Replay::LoadReplay(const std::string& path) {
     auto rep = std::make_shared<Replay>(path);
     rep->LoadFromJSON();
-    TRACE("basic replay data:\nSong Name: " + rep->replay.songName + "\nSong Diff: " +
-          std::to_string(rep->replay.songDiff));
+    TRACE("basic replay data:\nSong Name: " + rep->replay.songName +
+          "\nSong Diff: " + std::to_string(rep->replay.songDiff));
     return rep;
 }
 
@@ -306,8 +306,7 @@ void Replay::SaveReplay(const std::vector<eng::Value>& notearray, const std::vec
 }
 
 // [SECTION] By-name access
-ECLASS_REGISTER(Replay,
-    .constructor<std::string>()
-    .field("path", &Replay::path)
-    .field("readable", &Replay::readable)
-    .staticField("version", &Replay::version))
+ECLASS_REGISTER(Replay, .constructor<std::string>()
+                            .field("path", &Replay::path)
+                            .field("readable", &Replay::readable)
+                            .staticField("version", &Replay::version))

@@ -116,9 +116,8 @@ void ResultsScreen::create() {
     add(text);
     if (PlayState::isStoryMode) text->setText(specialWeek() ? "Quorvex Finished!" : "Week Cleared!");
 
-    const std::string middle = PlayState::isStoryMode && specialWeek()
-                                   ? "%  You can now use a purple mic from the options\n\n"
-                                   : "%\n\n";
+    const std::string middle =
+        PlayState::isStoryMode && specialWeek() ? "%  You can now use a purple mic from the options\n\n" : "%\n\n";
     const double acc = accuracy();
     comboText = std::make_shared<FlxText>(
         20, -75, 0,
@@ -135,8 +134,7 @@ void ResultsScreen::create() {
     add(comboText);
 
     contText = std::make_shared<FlxText>(FlxG::width - 475, FlxG::height + 50, 0,
-                                         std::string("Press ") + (KeyBinds::gamepad ? "A" : "ENTER") +
-                                             " to continue.");
+                                         std::string("Press ") + (KeyBinds::gamepad ? "A" : "ENTER") + " to continue.");
     contText->setSize(28);
     contText->setBorderStyle(FlxTextBorderStyle::OUTLINE, FlxColor::BLACK, 4, 1);
     contText->color = color;
@@ -292,6 +290,4 @@ void ResultsScreen::update(double elapsed) {
 }
 
 // [SECTION] By-name access
-ECLASS_REGISTER(ResultsScreen,
-    .constructor<>()
-    .field("songLength", &ResultsScreen::songLength))
+ECLASS_REGISTER(ResultsScreen, .constructor<>().field("songLength", &ResultsScreen::songLength))

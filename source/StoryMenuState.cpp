@@ -64,11 +64,18 @@ StoryMenuState::StoryMenuState(std::shared_ptr<TransitionData> transIn, std::sha
                 {"Senpai", "Roses", "Thorns"},
                 {"Vembri", "Overload", "BSOD"},
                 {"New modes, songs,", "Story, features,", "characters", "and way more"}};
-    weekCharacters = {{"", "bf", "gf"},      {"dad", "bf", "gf"},    {"spooky", "bf", "gf"},
-                      {"pico", "bf", "gf"},  {"mom", "bf", "gf"},    {"parents-christmas", "bf", "gf"},
+    weekCharacters = {{"", "bf", "gf"},       {"dad", "bf", "gf"},     {"spooky", "bf", "gf"},
+                      {"pico", "bf", "gf"},   {"mom", "bf", "gf"},     {"parents-christmas", "bf", "gf"},
                       {"senpai", "bf", "gf"}, {"quorvex", "bf", "gf"}, {"", "bf", "gf"}};
-    weekNames = {"",         "Daddy Dearest", "Spooky Month", "PICO", "MOMMY MUST MURDER", "RED SNOW",
-                 "Hating Simulator ft. Tervashi", "Pellodine", "WOAAHHH"};
+    weekNames = {"",
+                 "Daddy Dearest",
+                 "Spooky Month",
+                 "PICO",
+                 "MOMMY MUST MURDER",
+                 "RED SNOW",
+                 "Hating Simulator ft. Tervashi",
+                 "Pellodine",
+                 "WOAAHHH"};
     quorvexBG = std::make_shared<FlxSprite>(0, 56);
     quorvexBG->makeGraphic(FlxG::width, 400, 0xFF8E32F9);
 }
@@ -265,18 +272,18 @@ void StoryMenuState::changeDifficulty(int change) {
     if (curDifficulty > 2) curDifficulty = 0;
     sprDifficulty->offset.x = 0;
     switch (curDifficulty) {
-    case 0:
-        sprDifficulty->animation.play("easy");
-        sprDifficulty->offset.x = 20;
-        break;
-    case 1:
-        sprDifficulty->animation.play("normal");
-        sprDifficulty->offset.x = 70;
-        break;
-    default:
-        sprDifficulty->animation.play("hard");
-        sprDifficulty->offset.x = 20;
-        break;
+        case 0:
+            sprDifficulty->animation.play("easy");
+            sprDifficulty->offset.x = 20;
+            break;
+        case 1:
+            sprDifficulty->animation.play("normal");
+            sprDifficulty->offset.x = 70;
+            break;
+        default:
+            sprDifficulty->animation.play("hard");
+            sprDifficulty->offset.x = 20;
+            break;
     }
     sprDifficulty->alpha = 0;
     sprDifficulty->y = leftArrow->y - 15;
@@ -363,32 +370,31 @@ void StoryMenuState::startWeek() {
 }
 
 // [SECTION] By-name access
-ECLASS_REGISTER(StoryMenuState,
-    .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
-    .field("scoreText", &StoryMenuState::scoreText)
-    .field("weekData", &StoryMenuState::weekData)
-    .field("curDifficulty", &StoryMenuState::curDifficulty)
-    .field("weekCharacters", &StoryMenuState::weekCharacters)
-    .field("weekNames", &StoryMenuState::weekNames)
-    .field("txtWeekTitle", &StoryMenuState::txtWeekTitle)
-    .field("curWeek", &StoryMenuState::curWeek)
-    .field("txtTracklist", &StoryMenuState::txtTracklist)
-    .field("grpWeekText", &StoryMenuState::grpWeekText)
-    .field("grpWeekCharacters", &StoryMenuState::grpWeekCharacters)
-    .field("grpLocks", &StoryMenuState::grpLocks)
-    .field("difficultySelectors", &StoryMenuState::difficultySelectors)
-    .field("sprDifficulty", &StoryMenuState::sprDifficulty)
-    .field("leftArrow", &StoryMenuState::leftArrow)
-    .field("rightArrow", &StoryMenuState::rightArrow)
-    .field("quorvexBG", &StoryMenuState::quorvexBG)
-    .field("movedBack", &StoryMenuState::movedBack)
-    .field("selectedWeek", &StoryMenuState::selectedWeek)
-    .field("stopspamming", &StoryMenuState::stopspamming)
-    .field("lerpScore", &StoryMenuState::lerpScore)
-    .field("intendedScore", &StoryMenuState::intendedScore)
-    .staticField("weekUnlocked", &StoryMenuState::weekUnlocked)
-    .staticField("downloadURL", &StoryMenuState::downloadURL)
-    .method("changeWeek", &StoryMenuState::changeWeek, {eng::Value(0)})
-    .method("changeDifficulty", &StoryMenuState::changeDifficulty, {eng::Value(0)})
-    .method("updateText", &StoryMenuState::updateText)
-    .method("selectWeek", &StoryMenuState::selectWeek))
+ECLASS_REGISTER(StoryMenuState, .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
+                                    .field("scoreText", &StoryMenuState::scoreText)
+                                    .field("weekData", &StoryMenuState::weekData)
+                                    .field("curDifficulty", &StoryMenuState::curDifficulty)
+                                    .field("weekCharacters", &StoryMenuState::weekCharacters)
+                                    .field("weekNames", &StoryMenuState::weekNames)
+                                    .field("txtWeekTitle", &StoryMenuState::txtWeekTitle)
+                                    .field("curWeek", &StoryMenuState::curWeek)
+                                    .field("txtTracklist", &StoryMenuState::txtTracklist)
+                                    .field("grpWeekText", &StoryMenuState::grpWeekText)
+                                    .field("grpWeekCharacters", &StoryMenuState::grpWeekCharacters)
+                                    .field("grpLocks", &StoryMenuState::grpLocks)
+                                    .field("difficultySelectors", &StoryMenuState::difficultySelectors)
+                                    .field("sprDifficulty", &StoryMenuState::sprDifficulty)
+                                    .field("leftArrow", &StoryMenuState::leftArrow)
+                                    .field("rightArrow", &StoryMenuState::rightArrow)
+                                    .field("quorvexBG", &StoryMenuState::quorvexBG)
+                                    .field("movedBack", &StoryMenuState::movedBack)
+                                    .field("selectedWeek", &StoryMenuState::selectedWeek)
+                                    .field("stopspamming", &StoryMenuState::stopspamming)
+                                    .field("lerpScore", &StoryMenuState::lerpScore)
+                                    .field("intendedScore", &StoryMenuState::intendedScore)
+                                    .staticField("weekUnlocked", &StoryMenuState::weekUnlocked)
+                                    .staticField("downloadURL", &StoryMenuState::downloadURL)
+                                    .method("changeWeek", &StoryMenuState::changeWeek, {eng::Value(0)})
+                                    .method("changeDifficulty", &StoryMenuState::changeDifficulty, {eng::Value(0)})
+                                    .method("updateText", &StoryMenuState::updateText)
+                                    .method("selectWeek", &StoryMenuState::selectWeek))

@@ -158,7 +158,8 @@ void TitleState::update(double elapsed) {
     if (FlxG::keys->justPressed(FlxKey::PAGEDOWN)) FlxG::switchState(std::make_shared<FreeplayState>());
 
     bool confirm = FlxG::keys->justPressed(FlxKey::ENTER);
-    if (FlxG::gamepads && FlxG::gamepads->lastActive && FlxG::gamepads->lastActive->justPressed(FlxGamepadInputID::START))
+    if (FlxG::gamepads && FlxG::gamepads->lastActive &&
+        FlxG::gamepads->lastActive->justPressed(FlxGamepadInputID::START))
         confirm = true;
 
     if (confirm && !transitioning && skippedIntro) leave();
@@ -310,52 +311,47 @@ void TitleState::beatHit() {
     gfDance->animation.play(danceLeft ? "danceRight" : "danceLeft");
 
     switch (curBeat) {
-    case 1:
-        createCoolText({"Qzx by"});
-        addMoreText("Rhythm Base");
-        addMoreText("Beat Makers");
-        addMoreText("Pixel Crew");
-        addMoreText("Sound Team");
-        addMoreText("Velk Engine by Tobrin");
-        break;
-    case 2:
-        deleteCoolText();
-        createCoolText({""});
-        addMoreTextGreen("Vs Quorvex By");
-        break;
-    case 3:
-        addMoreText(" ");
-        addMoreText(" ");
-        addZuqSprite();
-        addOskSprite();
-        addYmlSprite();
-        zuqAnim->visible = true;
-        oskAnim->visible = true;
-        ymlAnim->visible = true;
-        break;
-    case 4:
-        deleteCoolText();
-        zuqAnim->visible = false;
-        oskAnim->visible = false;
-        ymlAnim->visible = false;
-        ngSpr->visible = false;
-        break;
-    case 5:
-        addMoreText("Mirtol");
-        addMoreText("Night");
-        break;
-    case 6:
-        addMoreText("Brevok");
-        break;
-    case 7:
-        addMoreTextGreen("Vs Quorvex");
-        break;
-    case 8:
-        deleteCoolText();
-        skipIntro();
-        break;
-    default:
-        break;
+        case 1:
+            createCoolText({"Qzx by"});
+            addMoreText("Rhythm Base");
+            addMoreText("Beat Makers");
+            addMoreText("Pixel Crew");
+            addMoreText("Sound Team");
+            addMoreText("Velk Engine by Tobrin");
+            break;
+        case 2:
+            deleteCoolText();
+            createCoolText({""});
+            addMoreTextGreen("Vs Quorvex By");
+            break;
+        case 3:
+            addMoreText(" ");
+            addMoreText(" ");
+            addZuqSprite();
+            addOskSprite();
+            addYmlSprite();
+            zuqAnim->visible = true;
+            oskAnim->visible = true;
+            ymlAnim->visible = true;
+            break;
+        case 4:
+            deleteCoolText();
+            zuqAnim->visible = false;
+            oskAnim->visible = false;
+            ymlAnim->visible = false;
+            ngSpr->visible = false;
+            break;
+        case 5:
+            addMoreText("Mirtol");
+            addMoreText("Night");
+            break;
+        case 6: addMoreText("Brevok"); break;
+        case 7: addMoreTextGreen("Vs Quorvex"); break;
+        case 8:
+            deleteCoolText();
+            skipIntro();
+            break;
+        default: break;
     }
 }
 
@@ -434,28 +430,27 @@ void TitleState::addYmlSprite() {
 }
 
 // [SECTION] By-name access
-ECLASS_REGISTER(TitleState,
-    .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
-    .field("blackScreen", &TitleState::blackScreen)
-    .field("credGroup", &TitleState::credGroup)
-    .field("credTextShit", &TitleState::credTextShit)
-    .field("textGroup", &TitleState::textGroup)
-    .field("ngSpr", &TitleState::ngSpr)
-    .field("zuqAnim", &TitleState::zuqAnim)
-    .field("oskAnim", &TitleState::oskAnim)
-    .field("ymlAnim", &TitleState::ymlAnim)
-    .field("curWacky", &TitleState::curWacky)
-    .field("wackyImage", &TitleState::wackyImage)
-    .field("logoBl", &TitleState::logoBl)
-    .field("logoBlx", &TitleState::logoBlx)
-    .field("gfDance", &TitleState::gfDance)
-    .field("danceLeft", &TitleState::danceLeft)
-    .field("titleText", &TitleState::titleText)
-    .field("vigEw", &TitleState::vigEw)
-    .field("transitioning", &TitleState::transitioning)
-    .field("skippedIntro", &TitleState::skippedIntro)
-    .staticField("initialized", &TitleState::initialized)
-    .staticField("versionURL", &TitleState::versionURL)
-    .method("startIntro", &TitleState::startIntro)
-    .method("skipIntro", &TitleState::skipIntro)
-    .method("deleteCoolText", &TitleState::deleteCoolText))
+ECLASS_REGISTER(TitleState, .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
+                                .field("blackScreen", &TitleState::blackScreen)
+                                .field("credGroup", &TitleState::credGroup)
+                                .field("credTextShit", &TitleState::credTextShit)
+                                .field("textGroup", &TitleState::textGroup)
+                                .field("ngSpr", &TitleState::ngSpr)
+                                .field("zuqAnim", &TitleState::zuqAnim)
+                                .field("oskAnim", &TitleState::oskAnim)
+                                .field("ymlAnim", &TitleState::ymlAnim)
+                                .field("curWacky", &TitleState::curWacky)
+                                .field("wackyImage", &TitleState::wackyImage)
+                                .field("logoBl", &TitleState::logoBl)
+                                .field("logoBlx", &TitleState::logoBlx)
+                                .field("gfDance", &TitleState::gfDance)
+                                .field("danceLeft", &TitleState::danceLeft)
+                                .field("titleText", &TitleState::titleText)
+                                .field("vigEw", &TitleState::vigEw)
+                                .field("transitioning", &TitleState::transitioning)
+                                .field("skippedIntro", &TitleState::skippedIntro)
+                                .staticField("initialized", &TitleState::initialized)
+                                .staticField("versionURL", &TitleState::versionURL)
+                                .method("startIntro", &TitleState::startIntro)
+                                .method("skipIntro", &TitleState::skipIntro)
+                                .method("deleteCoolText", &TitleState::deleteCoolText))

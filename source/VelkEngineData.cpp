@@ -14,13 +14,13 @@ using eng::Value;
 
 const std::vector<VelkEngineData::Default>& VelkEngineData::defaults() {
     static const std::vector<Default> list = {
-        {"newInput", true},       {"downscroll", false},    {"dfjk", false},        {"accuracyDisplay", true},
-        {"offset", 0},            {"songPosition", false},  {"fps", false},         {"changedHitX", -1},
-        {"changedHitY", -1},      {"changedHit", false},    {"fpsRain", false},     {"fpsCap", 120},
-        {"scrollSpeed", 1},       {"npsDisplay", false},    {"frames", 10},         {"accuracyMod", 1},
-        {"watermark", true},      {"ghost", true},          {"distractions", true}, {"flashing", true},
-        {"resetButton", false},   {"botplay", false},       {"cpuStrums", false},   {"strumline", false},
-        {"customStrumLine", 0},   {"camzoom", true},        {"scoreScreen", true},  {"inputShow", false},
+        {"newInput", true},     {"downscroll", false},   {"dfjk", false},        {"accuracyDisplay", true},
+        {"offset", 0},          {"songPosition", false}, {"fps", false},         {"changedHitX", -1},
+        {"changedHitY", -1},    {"changedHit", false},   {"fpsRain", false},     {"fpsCap", 120},
+        {"scrollSpeed", 1},     {"npsDisplay", false},   {"frames", 10},         {"accuracyMod", 1},
+        {"watermark", true},    {"ghost", true},         {"distractions", true}, {"flashing", true},
+        {"resetButton", false}, {"botplay", false},      {"cpuStrums", false},   {"strumline", false},
+        {"customStrumLine", 0}, {"camzoom", true},       {"scoreScreen", true},  {"inputShow", false},
         {"optimize", false},
     };
     return list;
@@ -85,6 +85,7 @@ void VelkEngineData::initSave() {
     }
 }
 
-ECLASS_REGISTER(VelkEngineData,
-    .noConstructor()
-    .staticMethod("initSave", [](std::vector<Value>&) { VelkEngineData::initSave(); return Value(); }))
+ECLASS_REGISTER(VelkEngineData, .noConstructor().staticMethod("initSave", [](std::vector<Value>&) {
+    VelkEngineData::initSave();
+    return Value();
+}))

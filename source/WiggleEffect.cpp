@@ -28,9 +28,7 @@ std::optional<WiggleEffectType> wiggleEffectTypeFrom(const eng::Value& v) {
     return WiggleEffectType(e->index);
 }
 
-const char* wiggleEffectTypeName(WiggleEffectType t) {
-    return effectTypes().constructors[size_t(t)].name.c_str();
-}
+const char* wiggleEffectTypeName(WiggleEffectType t) { return effectTypes().constructors[size_t(t)].name.c_str(); }
 
 WiggleEffect::WiggleEffect() : shader(std::make_shared<WiggleShader>()) {
     // Only the time is given to the shader; the other settings wait for their setters.
@@ -82,26 +80,30 @@ std::optional<WiggleEffectType> typeArg(const eng::Value& v) {
 
 }  // namespace
 
-ECLASS_REGISTER(WiggleEffect,
-    .propertyFn("shader", [](WiggleEffect& e) { return eng::ConvOf<std::shared_ptr<WiggleShader>>::to(e.shader); },
-                [](WiggleEffect& e, const eng::Value& v) { e.shader = v.asObjectOf<WiggleShader>(); })
-    // Property writes run the setters, so the shader follows; plain field writes change the field alone.
-    .propertyFn("effectType", [](WiggleEffect& e) { return wiggleEffectTypeValue(e.effectType); },
-                [](WiggleEffect& e, const eng::Value& v) {
-                    if (auto t = typeArg(v)) e.set_effectType(*t);
-                },
-                [](WiggleEffect& e, const eng::Value& v) {
-                    if (auto t = typeArg(v)) e.effectType = *t;
+ECLASS_REGISTER(
+    WiggleEffect,
+    .propertyFn(
+        "shader", [](WiggleEffect& e) { return eng::ConvOf<std::shared_ptr<WiggleShader>>::to(e.shader); },
+        [](WiggleEffect& e, const eng::Value& v) { e.shader = v.asObjectOf<WiggleShader>(); })
+        // Property writes run the setters, so the shader follows; plain field writes change the field alone.
+        .propertyFn(
+            "effectType", [](WiggleEffect& e) { return wiggleEffectTypeValue(e.effectType); },
+            [](WiggleEffect& e, const eng::Value& v) {
+                if (auto t = typeArg(v)) e.set_effectType(*t);
+            },
+            [](WiggleEffect& e, const eng::Value& v) {
+                if (auto t = typeArg(v)) e.effectType = *t;
+            })
+        .fieldWithSetter("waveSpeed", &WiggleEffect::waveSpeed, &WiggleEffect::set_waveSpeed)
+        .fieldWithSetter("waveFrequency", &WiggleEffect::waveFrequency, &WiggleEffect::set_waveFrequency)
+        .fieldWithSetter("waveAmplitude", &WiggleEffect::waveAmplitude, &WiggleEffect::set_waveAmplitude)
+        .method("update", &WiggleEffect::update)
+        .method("set_effectType",
+                [](WiggleEffect& e, std::vector<eng::Value>& a) -> eng::Value {
+                    eng::Value v = a.empty() ? eng::Value() : a[0];
+                    if (auto t = typeArg(v)) return wiggleEffectTypeValue(e.set_effectType(*t));
+                    return eng::Value();
                 })
-    .fieldWithSetter("waveSpeed", &WiggleEffect::waveSpeed, &WiggleEffect::set_waveSpeed)
-    .fieldWithSetter("waveFrequency", &WiggleEffect::waveFrequency, &WiggleEffect::set_waveFrequency)
-    .fieldWithSetter("waveAmplitude", &WiggleEffect::waveAmplitude, &WiggleEffect::set_waveAmplitude)
-    .method("update", &WiggleEffect::update)
-    .method("set_effectType", [](WiggleEffect& e, std::vector<eng::Value>& a) -> eng::Value {
-        eng::Value v = a.empty() ? eng::Value() : a[0];
-        if (auto t = typeArg(v)) return wiggleEffectTypeValue(e.set_effectType(*t));
-        return eng::Value();
-    })
-    .method("set_waveSpeed", &WiggleEffect::set_waveSpeed)
-    .method("set_waveFrequency", &WiggleEffect::set_waveFrequency)
-    .method("set_waveAmplitude", &WiggleEffect::set_waveAmplitude))
+        .method("set_waveSpeed", &WiggleEffect::set_waveSpeed)
+        .method("set_waveFrequency", &WiggleEffect::set_waveFrequency)
+        .method("set_waveAmplitude", &WiggleEffect::set_waveAmplitude))

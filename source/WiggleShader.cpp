@@ -71,9 +71,11 @@ WiggleShader::WiggleShader()
       uWaveAmplitude(parameterHandle("uWaveAmplitude")) {}
 
 ECLASS_REGISTER(WiggleShader,
-    .propertyFn("uTime", getParam<&WiggleShader::uTime>(), setParam<&WiggleShader::uTime>(false))
-    .propertyFn("effectType", getParam<&WiggleShader::effectType>(), setParam<&WiggleShader::effectType>(true))
-    .propertyFn("uSpeed", getParam<&WiggleShader::uSpeed>(), setParam<&WiggleShader::uSpeed>(false))
-    .propertyFn("uFrequency", getParam<&WiggleShader::uFrequency>(), setParam<&WiggleShader::uFrequency>(false))
-    .propertyFn("uWaveAmplitude", getParam<&WiggleShader::uWaveAmplitude>(),
-                setParam<&WiggleShader::uWaveAmplitude>(false)))
+                .propertyFn("uTime", getParam<&WiggleShader::uTime>(), setParam<&WiggleShader::uTime>(false))
+                    .propertyFn("effectType", getParam<&WiggleShader::effectType>(),
+                                setParam<&WiggleShader::effectType>(true))
+                    .propertyFn("uSpeed", getParam<&WiggleShader::uSpeed>(), setParam<&WiggleShader::uSpeed>(false))
+                    .propertyFn("uFrequency", getParam<&WiggleShader::uFrequency>(),
+                                setParam<&WiggleShader::uFrequency>(false))
+                    .propertyFn("uWaveAmplitude", getParam<&WiggleShader::uWaveAmplitude>(),
+                                setParam<&WiggleShader::uWaveAmplitude>(false)))

@@ -30,8 +30,8 @@ std::string describe(const std::string& manifest, size_t index) {
 }
 }  // namespace
 
-AssetManifest::Status AssetManifest::parse(std::string_view text, const std::filesystem::path& root,
-                                           AssetManifest& out, std::string* error) {
+AssetManifest::Status AssetManifest::parse(std::string_view text, const std::filesystem::path& root, AssetManifest& out,
+                                           std::string* error) {
     out = AssetManifest{};
     json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
@@ -81,7 +81,8 @@ AssetManifest::Status AssetManifest::parse(std::string_view text, const std::fil
         entry.id = id->get<std::string>();
         auto type = item.find("type");
         std::optional<eng::AssetType> parsedType;
-        if (type != item.end() && type->is_string()) parsedType = eng::assetTypeFromName(type->get_ref<const std::string&>());
+        if (type != item.end() && type->is_string())
+            parsedType = eng::assetTypeFromName(type->get_ref<const std::string&>());
         if (!parsedType) {
             TRACE(describe(out.name, i) + " (\"" + entry.id + "\") dropped: missing or unknown \"type\"");
             continue;

@@ -23,9 +23,9 @@ class AssetManifest {
 public:
     enum class Status { Ok, Unreadable, Unparsable };
 
-    std::string name;      // "name" of the file ("" when absent)
-    std::string rootPath;  // "rootPath" of the file: base folder relative to the manifest's folder
-    std::filesystem::path basePath;  // folder the entries' paths are relative to
+    std::string name;                        // "name" of the file ("" when absent)
+    std::string rootPath;                    // "rootPath" of the file: base folder relative to the manifest's folder
+    std::filesystem::path basePath;          // folder the entries' paths are relative to
     std::vector<AssetManifestEntry> assets;  // in file order, without rejected entries
 
     // Parses manifest text. `root` is the folder the manifest's own "rootPath" is taken from
@@ -37,8 +37,8 @@ public:
     // Reads and parses the file at `file`. `root` defaults to the file's folder.
     // Unreadable when the file cannot be read, Unparsable when its text is not a manifest.
     static Status fromFile(const std::filesystem::path& file, AssetManifest& out, std::string* error = nullptr);
-    static Status fromFile(const std::filesystem::path& file, const std::filesystem::path& root,
-                           AssetManifest& out, std::string* error = nullptr);
+    static Status fromFile(const std::filesystem::path& file, const std::filesystem::path& root, AssetManifest& out,
+                           std::string* error = nullptr);
 
     // Writes this manifest as JSON text (entries in order; basePath is not stored).
     std::string serialize() const;

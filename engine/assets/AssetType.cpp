@@ -55,8 +55,8 @@ bool assetTypeMatches(AssetType requested, AssetType stored) {
 }
 
 const std::vector<std::string>& standardLibraryNames() {
-    static const std::vector<std::string> names = {"songs", "shared", "tutorial", "week1", "week2", "week3",
-                                                   "week4", "week5", "week6",    "default"};
+    static const std::vector<std::string> names = {"songs", "shared", "tutorial", "week1", "week2",
+                                                   "week3", "week4",  "week5",    "week6", "default"};
     return names;
 }
 

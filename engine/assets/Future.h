@@ -32,13 +32,28 @@ public:
         return f;
     }
 
-    bool isComplete() const { std::lock_guard<std::mutex> lock(state_->mutex); return state_->value.has_value(); }
-    bool isError() const { std::lock_guard<std::mutex> lock(state_->mutex); return state_->error.has_value(); }
-    bool isSettled() const { std::lock_guard<std::mutex> lock(state_->mutex); return state_->value || state_->error; }
+    bool isComplete() const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->value.has_value();
+    }
+    bool isError() const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->error.has_value();
+    }
+    bool isSettled() const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->value || state_->error;
+    }
     // The value once complete, else nullopt.
-    std::optional<T> value() const { std::lock_guard<std::mutex> lock(state_->mutex); return state_->value; }
+    std::optional<T> value() const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->value;
+    }
     // The error text once failed, else "".
-    std::string error() const { std::lock_guard<std::mutex> lock(state_->mutex); return state_->error.value_or(""); }
+    std::string error() const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->error.value_or("");
+    }
 
     const Future& onComplete(CompleteHandler handler) const {
         std::unique_lock<std::mutex> lock(state_->mutex);

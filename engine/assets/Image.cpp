@@ -108,8 +108,10 @@ std::optional<Image> decodeImage(const void* data, std::size_t size, std::string
     // picture. A plain picture's buffer grows with its rows (so clearing it is spread between the
     // checks too); an interlaced one's passes fill rows all over it, so it is made whole first.
     const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
-    if (interlaced) image.rgba.assign(outSize, 0);
-    else image.rgba.reserve(outSize);
+    if (interlaced)
+        image.rgba.assign(outSize, 0);
+    else
+        image.rgba.reserve(outSize);
     int r = 0;
     for (;;) {
         if (Worker::stopRequestedHere()) {

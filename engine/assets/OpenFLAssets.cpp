@@ -28,7 +28,9 @@ std::vector<std::string> Assets::list(std::optional<eng::AssetType> type) {
 
 bool Assets::hasLibrary(const std::string& name) { return lime::Assets::hasLibrary(name); }
 
-std::shared_ptr<lime::AssetLibrary> Assets::getLibrary(const std::string& name) { return lime::Assets::getLibrary(name); }
+std::shared_ptr<lime::AssetLibrary> Assets::getLibrary(const std::string& name) {
+    return lime::Assets::getLibrary(name);
+}
 
 lime::Assets::LibraryFuture Assets::loadLibrary(const std::string& name) { return lime::Assets::loadLibrary(name); }
 

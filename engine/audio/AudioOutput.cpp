@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kStreamBufferFrames = 8192;  // ~186 ms at 44.1 kHz; four are queued ahead
 constexpr int kStreamBuffers = 4;
-constexpr double kSnapMs = 40.0;           // interpolation error beyond which the clock snaps to the device
+constexpr double kSnapMs = 40.0;  // interpolation error beyond which the clock snaps to the device
 
 struct Output {
     std::recursive_mutex mu;  // guards the device, the channel list and the pending starts
@@ -61,7 +61,9 @@ Output& out() {
     return *o;
 }
 
-bool realtime(OutputKind k) { return k == OutputKind::Device || k == OutputKind::Null || k == OutputKind::RealtimeLoopback; }
+bool realtime(OutputKind k) {
+    return k == OutputKind::Device || k == OutputKind::Null || k == OutputKind::RealtimeLoopback;
+}
 
 }  // namespace
 
@@ -91,7 +93,8 @@ namespace {
 bool makeContext(Output& o, ALCdevice* dev, bool loopback) {
     std::vector<ALCint> attrs;
     if (loopback) {
-        attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, o.rate};
+        attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                 ALC_SHORT_SOFT,           ALC_FREQUENCY,   o.rate};
     }
     // The limiter delays integer output by its look-ahead; it would shift every measured position.
     attrs.insert(attrs.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, ALC_HRTF_SOFT, ALC_FALSE, 0});
@@ -115,7 +118,8 @@ bool makeContext(Output& o, ALCdevice* dev, bool loopback) {
 
 bool openLoopback(Output& o) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-    auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto openFn =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     o.renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openFn || !o.renderSamples) return false;
     ALCdevice* dev = openFn(nullptr);
@@ -180,7 +184,8 @@ bool openOutput(OutputKind kind, int sampleRate) {
         ok = openLoopback(o);
         got = kind;
     } else {
-        if (kind == OutputKind::Null || (kind == OutputKind::Auto && !std::getenv("ALSOFT_DRIVERS") && !soundCardLikely())) {
+        if (kind == OutputKind::Null ||
+            (kind == OutputKind::Auto && !std::getenv("ALSOFT_DRIVERS") && !soundCardLikely())) {
             // OpenAL Soft picks its backends once, at its first call, and does not fall back from a failing one.
             setenv("ALSOFT_DRIVERS", "null", 1);
             if (kind == OutputKind::Auto) TRACE("no sound card found: using the null audio output");
@@ -665,7 +670,8 @@ double channelTime(Channel& ch) {
     if (!live(ch)) {  // silent: wall clock
         raw = ch.basePosMs + (steadyMs() - ch.wallStart);
         if (raw >= len) {
-            if (ch.looping && len > 0) raw = std::fmod(raw, len);
+            if (ch.looping && len > 0)
+                raw = std::fmod(raw, len);
             else {
                 ch.state = Channel::State::Stopped;
                 ch.basePosMs = 0;
@@ -679,8 +685,10 @@ double channelTime(Channel& ch) {
     if (ch.floorActive) {
         // Right after a start or seek the audible position is still behind the start point (latency):
         // hold at the start so a read after a write gives the value written and time never runs backwards.
-        if (raw < ch.basePosMs && ch.basePosMs - raw < 1000.0) raw = ch.basePosMs;
-        else ch.floorActive = false;
+        if (raw < ch.basePosMs && ch.basePosMs - raw < 1000.0)
+            raw = ch.basePosMs;
+        else
+            ch.floorActive = false;
     }
     raw = std::max(raw, 0.0);
     if (!realtime(o.kind)) return raw;  // rendered by hand: exact

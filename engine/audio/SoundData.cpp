@@ -42,8 +42,9 @@ size_t OggMemory::read(void* dst, size_t size, size_t count, void* self) {
 }
 int OggMemory::seek(void* self, ogg_int64_t offset, int whence) {
     auto* m = static_cast<OggMemory*>(self);
-    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(m->pos)
-                                                               : static_cast<int64_t>(m->bytes->size());
+    int64_t base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? static_cast<int64_t>(m->pos)
+                                        : static_cast<int64_t>(m->bytes->size());
     int64_t p = base + offset;
     if (p < 0 || p > static_cast<int64_t>(m->bytes->size())) return -1;
     m->pos = static_cast<size_t>(p);

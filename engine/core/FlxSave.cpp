@@ -106,7 +106,8 @@ bool FlxSave::bind(const std::string& slotName, const std::string& folder) {
         TRACE("save slot " + file_.string() + " is corrupt (" + error + "); kept as " + aside.filename().string() +
               ", starting empty");
     else
-        TRACE("save slot " + file_.string() + " is corrupt (" + error + ") and could not be moved aside; starting empty");
+        TRACE("save slot " + file_.string() + " is corrupt (" + error +
+              ") and could not be moved aside; starting empty");
     return true;
 }
 
@@ -178,11 +179,10 @@ void FlxSave::set(std::string_view key, eng::Value v) {
     data.set(key, std::move(v));
 }
 
-ECLASS_REGISTER(FlxSave,
-    .field("data", &FlxSave::data)
-    .field("name", &FlxSave::name)
-    .field("path", &FlxSave::path)
-    .method("bind", &FlxSave::bind, {eng::Value("")})
-    .method("flush", &FlxSave::flush)
-    .method("close", &FlxSave::close)
-    .method("erase", &FlxSave::erase))
+ECLASS_REGISTER(FlxSave, .field("data", &FlxSave::data)
+                             .field("name", &FlxSave::name)
+                             .field("path", &FlxSave::path)
+                             .method("bind", &FlxSave::bind, {eng::Value("")})
+                             .method("flush", &FlxSave::flush)
+                             .method("close", &FlxSave::close)
+                             .method("erase", &FlxSave::erase))

@@ -62,8 +62,10 @@ private:
             return true;
         }
         Value& top = stack_.back();
-        if (List* l = top.asList()) l->push_back(std::move(v));
-        else top.asRecord()->set(keys_.back(), std::move(v));
+        if (List* l = top.asList())
+            l->push_back(std::move(v));
+        else
+            top.asRecord()->set(keys_.back(), std::move(v));
         return true;
     }
     bool open(Value container) {
@@ -143,9 +145,12 @@ void appendString(std::string& out, std::string_view s) {
         // Multi-byte sequence: check length, continuation bytes, overlongs and surrogates.
         size_t len = 0;
         uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4, cp = c & 0x07;
         bool valid = len != 0 && i + len <= s.size();
         for (size_t k = 1; valid && k < len; ++k) {
             unsigned char cc = static_cast<unsigned char>(s[i + k]);

@@ -16,8 +16,8 @@ bool isMainThread();
 /// then abort, since the state it touches is unguarded.
 void mainThreadViolation(const char* where);
 
-#define ENG_ASSERT_MAIN_THREAD(where) \
-    do { \
+#define ENG_ASSERT_MAIN_THREAD(where)                                  \
+    do {                                                               \
         if (!::eng::isMainThread()) ::eng::mainThreadViolation(where); \
     } while (0)
 

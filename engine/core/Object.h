@@ -32,11 +32,11 @@ public:
 }  // namespace eng
 
 // Declares the reflection hooks of a class; put it first in the class body. Leaves access public.
-#define ECLASS(Cls, BaseCls)                                                            \
-public:                                                                                 \
-    using Self = Cls;                                                                   \
-    using Base = BaseCls;                                                               \
-    static const ::eng::ClassInfo& staticClassInfo();                                   \
-    const ::eng::ClassInfo& classInfo() const override { return staticClassInfo(); }    \
-                                                                                        \
+#define ECLASS(Cls, BaseCls)                                                         \
+public:                                                                              \
+    using Self = Cls;                                                                \
+    using Base = BaseCls;                                                            \
+    static const ::eng::ClassInfo& staticClassInfo();                                \
+    const ::eng::ClassInfo& classInfo() const override { return staticClassInfo(); } \
+                                                                                     \
 public:

@@ -124,10 +124,10 @@ struct MemberInfo {
     enum class Kind { Field, Property, Method };
     std::string name;
     Kind kind = Kind::Field;
-    std::function<Value(Object&)> get;                          // fields and properties
-    std::function<void(Object&, const Value&)> set;             // empty: read-only
-    std::function<void(Object&, const Value&)> setPlain;        // empty: a plain write is `set`
-    std::function<Value(Object&, std::vector<Value>&)> call;    // methods
+    std::function<Value(Object&)> get;                        // fields and properties
+    std::function<void(Object&, const Value&)> set;           // empty: read-only
+    std::function<void(Object&, const Value&)> setPlain;      // empty: a plain write is `set`
+    std::function<Value(Object&, std::vector<Value>&)> call;  // methods
 };
 
 struct StaticInfo {
@@ -269,7 +269,9 @@ public:
         if constexpr (!std::is_same_v<B, Object>) info_->base_ = &B::staticClassInfo();
         if constexpr (std::is_default_constructible_v<C>) {
             info_->empty_ = [] { return std::static_pointer_cast<Object>(std::make_shared<C>()); };
-            info_->construct_ = [](std::vector<Value>&) { return std::static_pointer_cast<Object>(std::make_shared<C>()); };
+            info_->construct_ = [](std::vector<Value>&) {
+                return std::static_pointer_cast<Object>(std::make_shared<C>());
+            };
         }
     }
 
@@ -451,11 +453,11 @@ private:
 #define ECLASS_CONCAT(a, b) ECLASS_CONCAT_(a, b)
 
 // Defines Cls::staticClassInfo() from one member list and registers the class at start-up.
-#define ECLASS_REGISTER_AS(Cls, Name, ...)                                                      \
-    const ::eng::ClassInfo& Cls::staticClassInfo() {                                            \
-        static const ::eng::ClassInfo& info = ::eng::ClassBuilder<Cls>(Name) __VA_ARGS__.done(); \
-        return info;                                                                            \
-    }                                                                                           \
+#define ECLASS_REGISTER_AS(Cls, Name, ...)                                                          \
+    const ::eng::ClassInfo& Cls::staticClassInfo() {                                                \
+        static const ::eng::ClassInfo& info = ::eng::ClassBuilder<Cls>(Name) __VA_ARGS__.done();    \
+        return info;                                                                                \
+    }                                                                                               \
     [[maybe_unused]] static const ::eng::ClassInfo& ECLASS_CONCAT(eclassRegistered_, __COUNTER__) = \
         Cls::staticClassInfo();
 

@@ -22,7 +22,7 @@ std::vector<std::string> split(std::string_view s, std::string_view delim);
 std::vector<std::string> splitLines(std::string_view s);
 
 std::string replace(std::string_view s, std::string_view from, std::string_view to);  // every occurrence
-std::string toLower(std::string_view s);  // ASCII letters only
+std::string toLower(std::string_view s);                                              // ASCII letters only
 std::string toUpper(std::string_view s);
 bool startsWith(std::string_view s, std::string_view prefix);
 bool endsWith(std::string_view s, std::string_view suffix);

@@ -273,8 +273,10 @@ bool Value::has(std::string_view key) const {
 }
 
 void Value::set(std::string_view key, Value v) const {
-    if (Record* r = asRecord()) r->set(key, std::move(v));
-    else if (const auto& o = asObject()) setProperty(*o, key, v);
+    if (Record* r = asRecord())
+        r->set(key, std::move(v));
+    else if (const auto& o = asObject())
+        setProperty(*o, key, v);
 }
 
 // [SECTION] Equality and copies

@@ -62,8 +62,8 @@ public:
     Value(std::nullptr_t) {}
     Value(bool b) : v_(b) {}
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-    Value(T i) : v_(static_cast<int64_t>(i)) {}
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) Value(T i)
+        : v_(static_cast<int64_t>(i)) {}
     Value(double f) : v_(f) {}
     Value(float f) : v_(static_cast<double>(f)) {}
     Value(const char* s);
@@ -72,8 +72,8 @@ public:
     Value(std::string&& s);
     Value(std::shared_ptr<Object> obj);
     template <class T>
-        requires(std::is_base_of_v<Object, T> && !std::is_same_v<T, Object>)
-    Value(std::shared_ptr<T> obj) : Value(std::static_pointer_cast<Object>(std::move(obj))) {}
+    requires(std::is_base_of_v<Object, T> && !std::is_same_v<T, Object>) Value(std::shared_ptr<T> obj)
+        : Value(std::static_pointer_cast<Object>(std::move(obj))) {}
 
     // Factories for the shared kinds.
     static Value list(List items = {});
@@ -103,12 +103,14 @@ public:
     std::string toString() const;
 
     // Direct access; nullptr / empty when the kind differs.
-    const std::string& str() const;  // empty text unless String
-    List* asList() const;            // the shared list storage
-    Record* asRecord() const;        // the shared record storage
+    const std::string& str() const;                   // empty text unless String
+    List* asList() const;                             // the shared list storage
+    Record* asRecord() const;                         // the shared record storage
     const std::shared_ptr<Object>& asObject() const;  // null unless Object
     template <class T>
-    std::shared_ptr<T> asObjectOf() const { return std::dynamic_pointer_cast<T>(asObject()); }
+    std::shared_ptr<T> asObjectOf() const {
+        return std::dynamic_pointer_cast<T>(asObject());
+    }
     const Function* asFunction() const;
     const EnumValue* asEnum() const;
     std::shared_ptr<const EnumValue> enumPtr() const;

@@ -8,19 +8,21 @@
 #include "flixel/FlxGraphic.h"
 #include "gfx/BitmapData.h"
 
-ECLASS_REGISTER(FlxBar,
-    .property("min", &FlxBar::min, nullptr)
-    .property("max", &FlxBar::max, nullptr)
-    .property("range", &FlxBar::range, nullptr)
-    .property("value", &FlxBar::value, &FlxBar::setValue)
-    .property("percent", &FlxBar::percent, &FlxBar::setPercent)
-    .property("numDivisions", &FlxBar::numDivisions, &FlxBar::setNumDivisions)
-    .method("setRange", &FlxBar::setRange)
-    .method("createFilledBar", [](FlxBar& b, std::vector<eng::Value>& a) {
-        auto col = [&](size_t i, uint32_t d) { return i < a.size() && !a[i].isNull() ? uint32_t(a[i].asInt(d)) : d; };
-        b.createFilledBar(col(0, 0xFF000000), col(1, 0xFFFFFFFF), a.size() > 2 && a[2].asBool(), col(3, 0xFFFFFFFF));
-        return eng::Value();
-    }))
+ECLASS_REGISTER(FlxBar, .property("min", &FlxBar::min, nullptr)
+                            .property("max", &FlxBar::max, nullptr)
+                            .property("range", &FlxBar::range, nullptr)
+                            .property("value", &FlxBar::value, &FlxBar::setValue)
+                            .property("percent", &FlxBar::percent, &FlxBar::setPercent)
+                            .property("numDivisions", &FlxBar::numDivisions, &FlxBar::setNumDivisions)
+                            .method("setRange", &FlxBar::setRange)
+                            .method("createFilledBar", [](FlxBar& b, std::vector<eng::Value>& a) {
+                                auto col = [&](size_t i, uint32_t d) {
+                                    return i < a.size() && !a[i].isNull() ? uint32_t(a[i].asInt(d)) : d;
+                                };
+                                b.createFilledBar(col(0, 0xFF000000), col(1, 0xFFFFFFFF), a.size() > 2 && a[2].asBool(),
+                                                  col(3, 0xFFFFFFFF));
+                                return eng::Value();
+                            }))
 
 FlxBar::FlxBar(double px, double py, FlxBarFillDirection direction, int w, int h,
                const std::shared_ptr<eng::Object>& parent, const std::string& variable, double min, double max,
@@ -87,9 +89,7 @@ void FlxBar::setPercent(double p) {
     setValue(min_ + std::clamp(p, 0.0, 100.0) / 100.0 * (max_ - min_));
 }
 
-void FlxBar::setNumDivisions(int n) {
-    numDivisions_ = std::max(1, n);
-}
+void FlxBar::setNumDivisions(int n) { numDivisions_ = std::max(1, n); }
 
 void FlxBar::setFillDirection(FlxBarFillDirection d) {
     direction_ = d;

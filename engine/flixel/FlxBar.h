@@ -24,8 +24,7 @@ public:
     ~FlxBar() override;
 
     // Fills the empty and filled colours (and an optional 1-pixel border of the whole bar).
-    FlxBar& createFilledBar(FlxColor empty, FlxColor fill, bool showBorder = false,
-                            FlxColor border = FlxColor::WHITE);
+    FlxBar& createFilledBar(FlxColor empty, FlxColor fill, bool showBorder = false, FlxColor border = FlxColor::WHITE);
 
     // Binds the bar to a numeric field; an unknown or non-numeric field is refused with a trace line.
     void setParent(const std::shared_ptr<eng::Object>& parent, const std::string& variable);

@@ -104,10 +104,9 @@ void FlxUIButton::onClicked() {
     if (broadcastToFlxUI) FlxUI::event(CLICK_EVENT, this, eng::Value(), params);
 }
 
-ECLASS_REGISTER(FlxButton,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxButton>(); })
-    .field("status", &FlxButton::status))
-ECLASS_REGISTER(FlxUIButton,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIButton>(); })
-    .field("name", &FlxUIButton::name)
-    .field("broadcastToFlxUI", &FlxUIButton::broadcastToFlxUI))
+ECLASS_REGISTER(FlxButton, .construct([](std::vector<eng::Value>&) {
+                               return std::make_shared<FlxButton>();
+                           }).field("status", &FlxButton::status))
+ECLASS_REGISTER(FlxUIButton, .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIButton>(); })
+                                 .field("name", &FlxUIButton::name)
+                                 .field("broadcastToFlxUI", &FlxUIButton::broadcastToFlxUI))

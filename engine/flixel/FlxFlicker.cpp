@@ -36,9 +36,12 @@ std::shared_ptr<FlxFlicker> FlxFlicker::flicker(const std::shared_ptr<FlxBasic>&
     const int loops = f->duration > 0 ? std::max(1, int(f->duration / f->interval)) : 0;
     f->timer_ = std::make_shared<FlxTimer>();
     std::weak_ptr<FlxFlicker> weak = f;
-    f->timer_->start(f->interval, [weak](FlxTimer& t) {
-        if (auto self = weak.lock()) self->tick(t);
-    }, loops);
+    f->timer_->start(
+        f->interval,
+        [weak](FlxTimer& t) {
+            if (auto self = weak.lock()) self->tick(t);
+        },
+        loops);
     map[f->key_] = f;
     return f;
 }

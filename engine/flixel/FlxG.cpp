@@ -51,102 +51,102 @@ bool validRate(double fps) { return std::isfinite(fps) && fps >= 1; }
 
 int FlxG::updateFramerate() { return updateRate; }
 void FlxG::setUpdateFramerate(double fps) {
-  if (!validRate(fps)) return;
-  updateRate = int(fps);
+    if (!validRate(fps)) return;
+    updateRate = int(fps);
 }
 int FlxG::drawFramerate() { return drawRate; }
 void FlxG::setDrawFramerate(double fps) {
-  if (!validRate(fps)) return;
-  drawRate = int(fps);
-  if (game) game->setFrameCap(fps);
+    if (!validRate(fps)) return;
+    drawRate = int(fps);
+    if (game) game->setFrameCap(fps);
 }
 
 void FlxSignalFrontEnd::removeAll() {
-  preStateSwitch.removeAll();
-  postStateSwitch.removeAll();
-  preStateCreate.removeAll();
-  preUpdate.removeAll();
-  postUpdate.removeAll();
-  preDraw.removeAll();
-  postDraw.removeAll();
-  gameResized.removeAll();
-  focusGained.removeAll();
-  focusLost.removeAll();
+    preStateSwitch.removeAll();
+    postStateSwitch.removeAll();
+    preStateCreate.removeAll();
+    preUpdate.removeAll();
+    postUpdate.removeAll();
+    preDraw.removeAll();
+    postDraw.removeAll();
+    gameResized.removeAll();
+    focusGained.removeAll();
+    focusLost.removeAll();
 }
 
 std::shared_ptr<FlxBasic> FlxPluginFrontEnd::add(std::shared_ptr<FlxBasic> plugin) {
-  if (plugin && std::find(list.begin(), list.end(), plugin) == list.end()) list.push_back(plugin);
-  return plugin;
+    if (plugin && std::find(list.begin(), list.end(), plugin) == list.end()) list.push_back(plugin);
+    return plugin;
 }
 
 void FlxPluginFrontEnd::remove(const std::shared_ptr<FlxBasic>& plugin) {
-  list.erase(std::remove(list.begin(), list.end(), plugin), list.end());
+    list.erase(std::remove(list.begin(), list.end(), plugin), list.end());
 }
 
 void FlxPluginFrontEnd::update(double elapsed) {
-  auto copy = list;
-  for (auto& p : copy)
-    if (p && p->exists && p->active) p->update(elapsed);
+    auto copy = list;
+    for (auto& p : copy)
+        if (p && p->exists && p->active) p->update(elapsed);
 }
 
 void FlxPluginFrontEnd::draw() {
-  auto copy = list;
-  for (auto& p : copy)
-    if (p && p->exists && p->visible) p->draw();
+    auto copy = list;
+    for (auto& p : copy)
+        if (p && p->exists && p->visible) p->draw();
 }
 
 void FlxG::switchState(std::shared_ptr<FlxState> next) {
-  ENG_ASSERT_MAIN_THREAD("FlxG.switchState");
-  if (!next) return;
-  if (!game) {
-    TRACE("switchState without a game");
-    return;
-  }
-  auto current = game->currentState();
-  if (current && !current->switchTo(next)) return;
-  game->requestState(std::move(next));
+    ENG_ASSERT_MAIN_THREAD("FlxG.switchState");
+    if (!next) return;
+    if (!game) {
+        TRACE("switchState without a game");
+        return;
+    }
+    auto current = game->currentState();
+    if (current && !current->switchTo(next)) return;
+    game->requestState(std::move(next));
 }
 
 void FlxG::resetState() {
-  ENG_ASSERT_MAIN_THREAD("FlxG.resetState");
-  if (!game) return;
-  auto current = game->currentState();
-  if (!current) return;
-  const eng::ClassInfo& info = current->classInfo();
-  std::shared_ptr<eng::Object> fresh;
-  try {
-    fresh = info.create();
-  } catch (const std::exception& e) {
-    TRACE(std::string("resetState: ") + e.what());
-    return;
-  }
-  auto next = std::dynamic_pointer_cast<FlxState>(fresh);
-  // A screen class that is not registered would come back as its registered base.
-  if (!next || typeid(*next) != typeid(*current)) {
-    TRACE("resetState: screen class \"" + info.name() + "\" cannot be created by name");
-    return;
-  }
-  switchState(next);
+    ENG_ASSERT_MAIN_THREAD("FlxG.resetState");
+    if (!game) return;
+    auto current = game->currentState();
+    if (!current) return;
+    const eng::ClassInfo& info = current->classInfo();
+    std::shared_ptr<eng::Object> fresh;
+    try {
+        fresh = info.create();
+    } catch (const std::exception& e) {
+        TRACE(std::string("resetState: ") + e.what());
+        return;
+    }
+    auto next = std::dynamic_pointer_cast<FlxState>(fresh);
+    // A screen class that is not registered would come back as its registered base.
+    if (!next || typeid(*next) != typeid(*current)) {
+        TRACE("resetState: screen class \"" + info.name() + "\" cannot be created by name");
+        return;
+    }
+    switchState(next);
 }
 
 void FlxG::resetGame() {
-  ENG_ASSERT_MAIN_THREAD("FlxG.resetGame");
-  if (game) game->requestReset();
+    ENG_ASSERT_MAIN_THREAD("FlxG.resetGame");
+    if (game) game->requestReset();
 }
 
 bool FlxG::pointOverlaps(const FlxPoint& gamePoint, const FlxObject& object, const FlxCamera* cam) {
-  if (!cam) {
-    auto c = object.camera();
-    cam = c ? c.get() : FlxG::camera.get();
-    if (!cam) return false;
+    if (!cam) {
+        auto c = object.camera();
+        cam = c ? c.get() : FlxG::camera.get();
+        if (!cam) return false;
+        return object.overlapsPoint(cam->gameToView(gamePoint), true, cam);
+    }
     return object.overlapsPoint(cam->gameToView(gamePoint), true, cam);
-  }
-  return object.overlapsPoint(cam->gameToView(gamePoint), true, cam);
 }
 
 bool FlxG::mouseOverlaps(const FlxObject& object, const FlxCamera* cam) {
-  if (!mouse) return false;
-  return pointOverlaps(FlxPoint(mouse->screenX, mouse->screenY), object, cam);
+    if (!mouse) return false;
+    return pointOverlaps(FlxPoint(mouse->screenX, mouse->screenY), object, cam);
 }
 
 bool FlxG::overlap(const FlxObject& a, const FlxObject& b) { return a.overlaps(b); }

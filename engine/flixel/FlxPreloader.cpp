@@ -63,11 +63,11 @@ void FlxPreloader::update(double nowMs) {
 }
 
 ECLASS_REGISTER(FlxPreloader,
-    .construct([](std::vector<eng::Value>& a) {
-        return std::make_shared<FlxPreloader>(a.empty() || a[0].isNull() ? 0.5 : a[0].asFloat(0.5));
-    })
-    .field("minDisplayTime", &FlxPreloader::minDisplayTime)
-    .field("completionTime", &FlxPreloader::completionTime)
-    .method("onUpdate", &FlxPreloader::onUpdate)
-    .method("onLoaded", &FlxPreloader::onLoaded)
-    .method("update", &FlxPreloader::update))
+                .construct([](std::vector<eng::Value>& a) {
+                    return std::make_shared<FlxPreloader>(a.empty() || a[0].isNull() ? 0.5 : a[0].asFloat(0.5));
+                })
+                    .field("minDisplayTime", &FlxPreloader::minDisplayTime)
+                    .field("completionTime", &FlxPreloader::completionTime)
+                    .method("onUpdate", &FlxPreloader::onUpdate)
+                    .method("onLoaded", &FlxPreloader::onLoaded)
+                    .method("update", &FlxPreloader::update))

@@ -32,7 +32,9 @@ public:
     bool completed() const { return completed_; }
 
     // The bar's frame in stage coordinates for a stage of the given size.
-    struct Bar { double x, y, width, height; };
+    struct Bar {
+        double x, y, width, height;
+    };
     static Bar barFor(int stageWidth, int stageHeight);
 
 private:

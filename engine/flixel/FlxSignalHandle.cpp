@@ -19,11 +19,11 @@ void FlxSignalHandle::dispatch(std::vector<eng::Value>& args) {
 }
 
 ECLASS_REGISTER(FlxSignalHandle,
-    .noConstructor()
-    .method("add", &FlxSignalHandle::add)
-    .method("remove", &FlxSignalHandle::remove)
-    .method("removeAll", &FlxSignalHandle::removeAll)
-    .method("dispatch", [](FlxSignalHandle& h, std::vector<eng::Value>& args) -> eng::Value {
-        h.dispatch(args);
-        return eng::Value();
-    }))
+                .noConstructor()
+                    .method("add", &FlxSignalHandle::add)
+                    .method("remove", &FlxSignalHandle::remove)
+                    .method("removeAll", &FlxSignalHandle::removeAll)
+                    .method("dispatch", [](FlxSignalHandle& h, std::vector<eng::Value>& args) -> eng::Value {
+                        h.dispatch(args);
+                        return eng::Value();
+                    }))

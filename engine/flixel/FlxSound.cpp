@@ -12,7 +12,8 @@ using namespace eng::audio;
 FlxSound::FlxSound() = default;
 FlxSound::~FlxSound() { release(); }
 
-FlxSound& FlxSound::loadEmbedded(const std::string& id, bool looped_, bool autoDestroy_, std::function<void()> onComplete_) {
+FlxSound& FlxSound::loadEmbedded(const std::string& id, bool looped_, bool autoDestroy_,
+                                 std::function<void()> onComplete_) {
     auto data = loadSound(id, false);
     id_ = id;
     return loadData(std::move(data), looped_, autoDestroy_, std::move(onComplete_));

@@ -21,7 +21,7 @@
 namespace eng::audio {
 class SoundData;
 struct Channel;
-}
+}  // namespace eng::audio
 
 class FlxSound : public FlxBasic {
 public:

@@ -52,27 +52,31 @@ const char* flxTextAlignName(FlxTextAlign align) {
 }
 
 ECLASS_REGISTER(FlxText,
-    .property("text", &FlxText::text, &FlxText::setText)
-    .property("size", &FlxText::size, &FlxText::setSize)
-    .property("font", &FlxText::font, &FlxText::setFont)
-    .property("fieldWidth", &FlxText::fieldWidth, &FlxText::setFieldWidth)
-    .property("autoSize", &FlxText::autoSize, nullptr)
-    .propertyFn("alignment", [](FlxText& t) { return eng::Value(flxTextAlignName(t.alignment())); },
-                [](FlxText& t, const eng::Value& v) { t.setAlignment(flxTextAlignFromName(v.asString())); })
-    .propertyFn("borderStyle", [](FlxText& t) { return eng::Value(int(t.borderStyle())); },
-                [](FlxText& t, const eng::Value& v) {
-                    const auto i = v.asInt(0);
-                    t.setBorderStyle(i >= 0 && i <= 3 ? FlxTextBorderStyle(i) : FlxTextBorderStyle::NONE,
-                                     t.borderColor(), t.borderSize(), t.borderQuality());
-                })
-    .propertyFn("borderColor", [](FlxText& t) { return eng::Value(int64_t(uint32_t(t.borderColor()))); },
-                [](FlxText& t, const eng::Value& v) { t.setBorderColor(FlxColor(uint32_t(v.asInt(0)))); })
-    .property("borderSize", &FlxText::borderSize, &FlxText::setBorderSize)
-    .property("borderQuality", &FlxText::borderQuality, &FlxText::setBorderQuality)
-    .property("textWidth", &FlxText::textWidth, nullptr)
-    .property("textHeight", &FlxText::textHeight, nullptr)
-    .constructor<double, double, double, std::string, int, bool>(
-        {eng::Value(0.0), eng::Value(0.0), eng::Value(0.0), eng::Value(""), eng::Value(8), eng::Value(true)}))
+                .property("text", &FlxText::text, &FlxText::setText)
+                    .property("size", &FlxText::size, &FlxText::setSize)
+                    .property("font", &FlxText::font, &FlxText::setFont)
+                    .property("fieldWidth", &FlxText::fieldWidth, &FlxText::setFieldWidth)
+                    .property("autoSize", &FlxText::autoSize, nullptr)
+                    .propertyFn(
+                        "alignment", [](FlxText& t) { return eng::Value(flxTextAlignName(t.alignment())); },
+                        [](FlxText& t, const eng::Value& v) { t.setAlignment(flxTextAlignFromName(v.asString())); })
+                    .propertyFn(
+                        "borderStyle", [](FlxText& t) { return eng::Value(int(t.borderStyle())); },
+                        [](FlxText& t, const eng::Value& v) {
+                            const auto i = v.asInt(0);
+                            t.setBorderStyle(i >= 0 && i <= 3 ? FlxTextBorderStyle(i) : FlxTextBorderStyle::NONE,
+                                             t.borderColor(), t.borderSize(), t.borderQuality());
+                        })
+                    .propertyFn(
+                        "borderColor", [](FlxText& t) { return eng::Value(int64_t(uint32_t(t.borderColor()))); },
+                        [](FlxText& t, const eng::Value& v) { t.setBorderColor(FlxColor(uint32_t(v.asInt(0)))); })
+                    .property("borderSize", &FlxText::borderSize, &FlxText::setBorderSize)
+                    .property("borderQuality", &FlxText::borderQuality, &FlxText::setBorderQuality)
+                    .property("textWidth", &FlxText::textWidth, nullptr)
+                    .property("textHeight", &FlxText::textHeight, nullptr)
+                    .constructor<double, double, double, std::string, int, bool>({eng::Value(0.0), eng::Value(0.0),
+                                                                                  eng::Value(0.0), eng::Value(""),
+                                                                                  eng::Value(8), eng::Value(true)}))
 
 FlxText::FlxText(double px, double py, double fieldWidth, const std::string& text, int size, bool)
     : FlxSprite(px, py), text_(text), size_(std::clamp(size, 1, 512)), fieldWidth_(finiteOr(fieldWidth, 0)) {
@@ -195,8 +199,8 @@ void FlxText::regenGraphic() {
     textHeight_ = double(image.layout.lineHeight) * numLines_;
 
     const int w = std::max(1, image.width), h = std::max(1, image.height);
-    const bool usable = image.width > 0 && image.height > 0 &&
-                        image.rgba.size() == size_t(image.width) * size_t(image.height) * 4;
+    const bool usable =
+        image.width > 0 && image.height > 0 && image.rgba.size() == size_t(image.width) * size_t(image.height) * 4;
     auto bitmap = graphic_ ? graphic_->bitmap() : nullptr;
     if (!bitmap || bitmap->width() != w || bitmap->height() != h) {
         // Each text owns its picture; it is not shared through the image cache.
@@ -204,8 +208,10 @@ void FlxText::regenGraphic() {
         loadGraphic(std::make_shared<FlxGraphic>("FlxText_" + std::to_string(ID), bitmap));
     }
     uint8_t* dst = bitmap->mutableData();
-    if (usable) std::memcpy(dst, image.rgba.data(), image.rgba.size());
-    else std::memset(dst, 0, size_t(w) * size_t(h) * 4);
+    if (usable)
+        std::memcpy(dst, image.rgba.data(), image.rgba.size());
+    else
+        std::memset(dst, 0, size_t(w) * size_t(h) * 4);
     bitmap->markDirty();
 }
 

@@ -9,22 +9,22 @@
 
 std::shared_ptr<FlxTimerManager> FlxTimer::globalManager = std::make_shared<FlxTimerManager>();
 
-ECLASS_REGISTER(FlxTimer,
-    .field("time", &FlxTimer::time)
-    .field("loops", &FlxTimer::loops)
-    .field("active", &FlxTimer::active)
-    .field("finished", &FlxTimer::finished)
-    .property("timeLeft", &FlxTimer::timeLeft, nullptr)
-    .property("elapsedTime", &FlxTimer::elapsedTime, nullptr)
-    .property("loopsLeft", &FlxTimer::loopsLeft, nullptr)
-    .property("elapsedLoops", &FlxTimer::elapsedLoops, nullptr)
-    .property("progress", &FlxTimer::progress, nullptr)
-    .method("reset", [](FlxTimer& t, std::vector<eng::Value>& args) {
-        t.reset(args.empty() || args[0].isNull() ? -1.0 : args[0].asFloat(-1.0));
-        return eng::Value();
-    })
-    .method("cancel", &FlxTimer::cancel)
-    .method("destroy", &FlxTimer::destroy))
+ECLASS_REGISTER(FlxTimer, .field("time", &FlxTimer::time)
+                              .field("loops", &FlxTimer::loops)
+                              .field("active", &FlxTimer::active)
+                              .field("finished", &FlxTimer::finished)
+                              .property("timeLeft", &FlxTimer::timeLeft, nullptr)
+                              .property("elapsedTime", &FlxTimer::elapsedTime, nullptr)
+                              .property("loopsLeft", &FlxTimer::loopsLeft, nullptr)
+                              .property("elapsedLoops", &FlxTimer::elapsedLoops, nullptr)
+                              .property("progress", &FlxTimer::progress, nullptr)
+                              .method("reset",
+                                      [](FlxTimer& t, std::vector<eng::Value>& args) {
+                                          t.reset(args.empty() || args[0].isNull() ? -1.0 : args[0].asFloat(-1.0));
+                                          return eng::Value();
+                                      })
+                              .method("cancel", &FlxTimer::cancel)
+                              .method("destroy", &FlxTimer::destroy))
 
 FlxTimer::FlxTimer(std::shared_ptr<FlxTimerManager> manager) : manager_(manager ? manager : globalManager) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // FlxTimer: calls a function after an interval, once or a given number of times (loops, 0 = endless).
-// FlxTimerManager: advances its timers once per frame; it is a plugin of the game (FlxG::plugins). FlxTimer::globalManager is the engine's manager:
-// the frame loop updates it before the state and clears it when the state switches, so a timer belongs
-// to the screen that started it.
+// FlxTimerManager: advances its timers once per frame; it is a plugin of the game (FlxG::plugins).
+// FlxTimer::globalManager is the engine's manager: the frame loop updates it before the state and clears it when the
+// state switches, so a timer belongs to the screen that started it.
 //
 //   auto t = std::make_shared<FlxTimer>();
 //   t->start(0.05, [](FlxTimer& tmr) { ...; tmr.time = 0.07; }, 10);

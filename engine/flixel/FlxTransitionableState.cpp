@@ -9,15 +9,15 @@ bool FlxTransitionableState::skipNextTransIn = false;
 bool FlxTransitionableState::skipNextTransOut = false;
 
 ECLASS_REGISTER(FlxTransitionableState,
-    .field("transIn", &FlxTransitionableState::transIn)
-    .field("transOut", &FlxTransitionableState::transOut)
-    .property("hasTransIn", &FlxTransitionableState::hasTransIn, nullptr)
-    .property("hasTransOut", &FlxTransitionableState::hasTransOut, nullptr)
-    .staticField("defaultTransIn", &FlxTransitionableState::defaultTransIn)
-    .staticField("defaultTransOut", &FlxTransitionableState::defaultTransOut)
-    .staticField("skipNextTransIn", &FlxTransitionableState::skipNextTransIn)
-    .staticField("skipNextTransOut", &FlxTransitionableState::skipNextTransOut)
-    .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>())
+                .field("transIn", &FlxTransitionableState::transIn)
+                    .field("transOut", &FlxTransitionableState::transOut)
+                    .property("hasTransIn", &FlxTransitionableState::hasTransIn, nullptr)
+                    .property("hasTransOut", &FlxTransitionableState::hasTransOut, nullptr)
+                    .staticField("defaultTransIn", &FlxTransitionableState::defaultTransIn)
+                    .staticField("defaultTransOut", &FlxTransitionableState::defaultTransOut)
+                    .staticField("skipNextTransIn", &FlxTransitionableState::skipNextTransIn)
+                    .staticField("skipNextTransOut", &FlxTransitionableState::skipNextTransOut)
+                    .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>())
 
 FlxTransitionableState::FlxTransitionableState(std::shared_ptr<TransitionData> in, std::shared_ptr<TransitionData> out)
     : transIn(in ? std::move(in) : defaultTransIn), transOut(out ? std::move(out) : defaultTransOut) {}

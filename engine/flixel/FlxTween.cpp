@@ -17,17 +17,16 @@
 std::shared_ptr<FlxTweenManager> FlxTween::globalManager = std::make_shared<FlxTweenManager>();
 
 // [SECTION] By-name access
-ECLASS_REGISTER(FlxTween,
-    .field("duration", &FlxTween::duration)
-    .field("startDelay", &FlxTween::startDelay)
-    .field("active", &FlxTween::active)
-    .field("finished", &FlxTween::finished)
-    .field("scale", &FlxTween::scale)
-    .field("executions", &FlxTween::executions)
-    .property("percent", &FlxTween::percent, &FlxTween::setPercent)
-    .method("cancel", &FlxTween::cancel)
-    .method("destroy", &FlxTween::destroy)
-    .noConstructor())
+ECLASS_REGISTER(FlxTween, .field("duration", &FlxTween::duration)
+                              .field("startDelay", &FlxTween::startDelay)
+                              .field("active", &FlxTween::active)
+                              .field("finished", &FlxTween::finished)
+                              .field("scale", &FlxTween::scale)
+                              .field("executions", &FlxTween::executions)
+                              .property("percent", &FlxTween::percent, &FlxTween::setPercent)
+                              .method("cancel", &FlxTween::cancel)
+                              .method("destroy", &FlxTween::destroy)
+                              .noConstructor())
 
 ECLASS_REGISTER(VarTween, .noConstructor())
 
@@ -235,7 +234,8 @@ void FlxTweenManager::destroy() {
 std::shared_ptr<VarTween> FlxTweenManager::tween(const std::shared_ptr<eng::Object>& target,
                                                  std::vector<std::pair<std::string, double>> values, double duration,
                                                  TweenOptions options) {
-    auto t = std::make_shared<VarTween>(std::move(options), std::static_pointer_cast<FlxTweenManager>(shared_from_this()));
+    auto t =
+        std::make_shared<VarTween>(std::move(options), std::static_pointer_cast<FlxTweenManager>(shared_from_this()));
     if (!t->setup(target, std::move(values), duration)) {
         t->active = false;
         t->finished = true;
@@ -247,7 +247,8 @@ std::shared_ptr<VarTween> FlxTweenManager::tween(const std::shared_ptr<eng::Obje
 
 std::shared_ptr<NumTween> FlxTweenManager::num(double from, double to, double duration, TweenOptions options,
                                                std::function<void(double)> apply) {
-    auto t = std::make_shared<NumTween>(std::move(options), std::static_pointer_cast<FlxTweenManager>(shared_from_this()));
+    auto t =
+        std::make_shared<NumTween>(std::move(options), std::static_pointer_cast<FlxTweenManager>(shared_from_this()));
     t->setup(from, to, duration, std::move(apply));
     t->start();
     return t;

@@ -58,8 +58,8 @@ public:
     // Moves the named numeric properties of `target` to the given end values over `duration`
     // seconds, on the global manager.
     static std::shared_ptr<VarTween> tween(const std::shared_ptr<eng::Object>& target,
-                                           std::vector<std::pair<std::string, double>> values,
-                                           double duration = 1.0, TweenOptions options = {});
+                                           std::vector<std::pair<std::string, double>> values, double duration = 1.0,
+                                           TweenOptions options = {});
     // A number from `from` to `to`; `apply` receives the current value on every update.
     static std::shared_ptr<NumTween> num(double from, double to, double duration = 1.0, TweenOptions options = {},
                                          std::function<void(double)> apply = {});

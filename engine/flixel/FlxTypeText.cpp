@@ -12,15 +12,15 @@ namespace {
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 }  // namespace
 
-ECLASS_REGISTER(FlxTypeText,
-    .field("delay", &FlxTypeText::delay)
-    .field("paused", &FlxTypeText::paused)
-    .method("resetText", &FlxTypeText::resetText)
-    .method("skip", &FlxTypeText::skip)
-    .method("start", [](FlxTypeText& t, std::vector<eng::Value>& a) {
-        t.start(a.size() > 0 && !a[0].isNull() ? a[0].asFloat(-1) : -1, a.size() > 1 && a[1].asBool());
-        return eng::Value();
-    }))
+ECLASS_REGISTER(FlxTypeText, .field("delay", &FlxTypeText::delay)
+                                 .field("paused", &FlxTypeText::paused)
+                                 .method("resetText", &FlxTypeText::resetText)
+                                 .method("skip", &FlxTypeText::skip)
+                                 .method("start", [](FlxTypeText& t, std::vector<eng::Value>& a) {
+                                     t.start(a.size() > 0 && !a[0].isNull() ? a[0].asFloat(-1) : -1,
+                                             a.size() > 1 && a[1].asBool());
+                                     return eng::Value();
+                                 }))
 
 FlxTypeText::FlxTypeText(double px, double py, int width, const std::string& text, int size, bool embeddedFont)
     : FlxText(px, py, width, "", size, embeddedFont), finalText_(text) {}

@@ -62,8 +62,7 @@ std::shared_ptr<FlxGraphic> framedBoxes(int w, int h, const uint32_t* fills, int
     if (auto cached = FlxG::bitmap.get(key)) return cached;
     auto bmp = std::make_shared<openfl::BitmapData>(w, h * count, true, frame);
     for (int i = 0; i < count; ++i) {
-        if (w > 2 && h > 2)
-            bmp->fillRect({1.0, double(i * h + 1), double(w - 2), double(h - 2)}, fills[i]);
+        if (w > 2 && h > 2) bmp->fillRect({1.0, double(i * h + 1), double(w - 2), double(h - 2)}, fills[i]);
     }
     return FlxG::bitmap.add(bmp, false, key);
 }
@@ -130,12 +129,10 @@ void setModalOwner(const void* owner) { gModalOwner = owner; }
 
 // [SECTION] Reflection
 
-ECLASS_REGISTER(FlxUIGroup,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIGroup>(); })
-    .field("name", &FlxUIGroup::name)
-    .field("broadcastToFlxUI", &FlxUIGroup::broadcastToFlxUI))
-ECLASS_REGISTER(FlxUI,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUI>(); }))
-ECLASS_REGISTER(FlxUIText,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIText>(); })
-    .field("name", &FlxUIText::name))
+ECLASS_REGISTER(FlxUIGroup, .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIGroup>(); })
+                                .field("name", &FlxUIGroup::name)
+                                .field("broadcastToFlxUI", &FlxUIGroup::broadcastToFlxUI))
+ECLASS_REGISTER(FlxUI, .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUI>(); }))
+ECLASS_REGISTER(FlxUIText, .construct([](std::vector<eng::Value>&) {
+                               return std::make_shared<FlxUIText>();
+                           }).field("name", &FlxUIText::name))

@@ -37,9 +37,7 @@ const std::string& FlxUICheckBox::text() const { return label_->text(); }
 
 void FlxUICheckBox::setText(const std::string& t) { label_->setText(t); }
 
-bool FlxUICheckBox::mouseOver() const {
-    return flxui::mouseOver(*box_) || flxui::mouseOver(*label_);
-}
+bool FlxUICheckBox::mouseOver() const { return flxui::mouseOver(*box_) || flxui::mouseOver(*label_); }
 
 void FlxUICheckBox::update(double elapsed) {
     FlxUIGroup::update(elapsed);
@@ -57,6 +55,6 @@ void FlxUICheckBox::update(double elapsed) {
     if (broadcastToFlxUI) FlxUI::event(CLICK_EVENT, this, eng::Value(checked_), params);
 }
 
-ECLASS_REGISTER(FlxUICheckBox,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUICheckBox>(); })
-    .property("checked", &FlxUICheckBox::checked, &FlxUICheckBox::setChecked))
+ECLASS_REGISTER(FlxUICheckBox, .construct([](std::vector<eng::Value>&) {
+                                   return std::make_shared<FlxUICheckBox>();
+                               }).property("checked", &FlxUICheckBox::checked, &FlxUICheckBox::setChecked))

@@ -27,8 +27,8 @@ public:
 
     // `box` / `check`: pictures for the box and the mark; null gives the engine's own look.
     FlxUICheckBox(double x = 0, double y = 0, std::shared_ptr<FlxSprite> box = nullptr,
-                  std::shared_ptr<FlxSprite> check = nullptr, const std::string& label = "",
-                  int labelWidth = 100, std::vector<eng::Value> params = {}, std::function<void()> callback = {});
+                  std::shared_ptr<FlxSprite> check = nullptr, const std::string& label = "", int labelWidth = 100,
+                  std::vector<eng::Value> params = {}, std::function<void()> callback = {});
 
     std::function<void()> callback;
     std::vector<eng::Value> params;

@@ -73,8 +73,10 @@ void FlxUIDropDownMenu::setData(std::vector<StrNameLabel> dataList) {
     data_ = std::move(dataList);
     rebuildList();
     auto it = std::find_if(data_.begin(), data_.end(), [&](const StrNameLabel& e) { return e.name == selectedId_; });
-    if (!selectedId_.empty() && it != data_.end()) setSelectedId(selectedId_);
-    else if (!data_.empty()) setSelectedId(data_.front().name);
+    if (!selectedId_.empty() && it != data_.end())
+        setSelectedId(selectedId_);
+    else if (!data_.empty())
+        setSelectedId(data_.front().name);
     else {
         selectedId_.clear();
         selectedLabel_.clear();
@@ -133,16 +135,14 @@ void FlxUIDropDownMenu::choose(size_t index) {
 
 bool FlxUIDropDownMenu::ownsWidget(const FlxObject* o) const {
     if (o == this || o == header.get()) return true;
-    if (header && (o == header->background.get() || o == header->text.get() || o == header->button.get()))
-        return true;
+    if (header && (o == header->background.get() || o == header->text.get() || o == header->button.get())) return true;
     return std::any_of(list.begin(), list.end(), [&](const auto& b) { return b.get() == o; });
 }
 
 bool FlxUIDropDownMenu::listUnderMouse() const {
     // A menu that is not updated (e.g. on a hidden tab) takes no clicks.
     if (!open_ || lastUpdateFrame_ < eng::input::frame() - 1) return false;
-    return std::any_of(list.begin(), list.end(),
-                       [](const auto& b) { return b->exists && FlxG::mouseOverlaps(*b); });
+    return std::any_of(list.begin(), list.end(), [](const auto& b) { return b->exists && FlxG::mouseOverlaps(*b); });
 }
 
 void FlxUIDropDownMenu::update(double elapsed) {
@@ -164,8 +164,8 @@ void FlxUIDropDownMenu::update(double elapsed) {
 }
 
 ECLASS_REGISTER(FlxUIDropDownHeader,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIDropDownHeader>(); }))
+                .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIDropDownHeader>(); }))
 ECLASS_REGISTER(FlxUIDropDownMenu,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIDropDownMenu>(); })
-    .property("selectedLabel", &FlxUIDropDownMenu::selectedLabel, &FlxUIDropDownMenu::setSelectedLabel)
-    .property("selectedId", &FlxUIDropDownMenu::selectedId, &FlxUIDropDownMenu::setSelectedId))
+                .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIDropDownMenu>(); })
+                    .property("selectedLabel", &FlxUIDropDownMenu::selectedLabel, &FlxUIDropDownMenu::setSelectedLabel)
+                    .property("selectedId", &FlxUIDropDownMenu::selectedId, &FlxUIDropDownMenu::setSelectedId))

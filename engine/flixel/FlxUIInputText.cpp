@@ -30,11 +30,20 @@ std::string cleanTyped(const std::string& in) {
     while (i < in.size()) {
         unsigned char c = static_cast<unsigned char>(in[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > in.size()) { ++i; continue; }
+        if (len == 0 || i + len > in.size()) {
+            ++i;
+            continue;
+        }
         bool ok = true;
         for (size_t k = 1; k < len; ++k) ok = ok && isContinuation(static_cast<unsigned char>(in[i + k]));
-        if (!ok) { ++i; continue; }
-        if (len == 1 && (c < 0x20 || c == 0x7F)) { ++i; continue; }
+        if (!ok) {
+            ++i;
+            continue;
+        }
+        if (len == 1 && (c < 0x20 || c == 0x7F)) {
+            ++i;
+            continue;
+        }
         out.append(in, i, len);
         i += len;
     }
@@ -279,7 +288,6 @@ void FlxUIInputText::destroy() {
     FlxText::destroy();
 }
 
-ECLASS_REGISTER(FlxUIInputText,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIInputText>(); })
-    .field("name", &FlxUIInputText::name)
-    .field("hasFocus", &FlxUIInputText::hasFocus))
+ECLASS_REGISTER(FlxUIInputText, .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIInputText>(); })
+                                    .field("name", &FlxUIInputText::name)
+                                    .field("hasFocus", &FlxUIInputText::hasFocus))

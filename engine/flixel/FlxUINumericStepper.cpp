@@ -27,9 +27,11 @@ bool leadingNumber(const std::string& s, double* out) {
 }
 }  // namespace
 
-FlxUINumericStepper::FlxUINumericStepper(double px, double py, double step, double defaultValue, double mn,
-                                         double mx, int decimals)
-    : FlxUIGroup(px, py), stepSize(std::isfinite(step) ? step : 1), min(std::isfinite(mn) ? mn : -999),
+FlxUINumericStepper::FlxUINumericStepper(double px, double py, double step, double defaultValue, double mn, double mx,
+                                         int decimals)
+    : FlxUIGroup(px, py),
+      stepSize(std::isfinite(step) ? step : 1),
+      min(std::isfinite(mn) ? mn : -999),
       max(std::isfinite(mx) ? mx : 999) {
     decimals_ = std::clamp(decimals, 0, 15);
     text_ = std::make_shared<FlxUIInputText>(0, 0, kFieldWidth, "", 8);
@@ -86,8 +88,10 @@ void FlxUINumericStepper::stepBy(double delta) {
 
 void FlxUINumericStepper::onTyped(const std::string& t) {
     double v = 0;
-    if (t.empty()) v = min;
-    else if (!leadingNumber(t, &v)) return;
+    if (t.empty())
+        v = min;
+    else if (!leadingNumber(t, &v))
+        return;
     if (min <= max) v = std::clamp(v, min, max);
     value_ = v;  // the field keeps what is being typed; it shows the value again when focus leaves
     changed(EDIT_EVENT);
@@ -108,8 +112,8 @@ void FlxUINumericStepper::update(double elapsed) {
 }
 
 ECLASS_REGISTER(FlxUINumericStepper,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUINumericStepper>(); })
-    .property("value", &FlxUINumericStepper::value, &FlxUINumericStepper::setValue)
-    .field("stepSize", &FlxUINumericStepper::stepSize)
-    .field("min", &FlxUINumericStepper::min)
-    .field("max", &FlxUINumericStepper::max))
+                .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUINumericStepper>(); })
+                    .property("value", &FlxUINumericStepper::value, &FlxUINumericStepper::setValue)
+                    .field("stepSize", &FlxUINumericStepper::stepSize)
+                    .field("min", &FlxUINumericStepper::min)
+                    .field("max", &FlxUINumericStepper::max))

@@ -31,8 +31,8 @@ public:
     static constexpr const char* CHANGE_EVENT = "change_numeric_stepper";
     static constexpr const char* EDIT_EVENT = "edit_numeric_stepper";
 
-    FlxUINumericStepper(double x = 0, double y = 0, double stepSize = 1, double defaultValue = 0,
-                        double min = -999, double max = 999, int decimals = 0);
+    FlxUINumericStepper(double x = 0, double y = 0, double stepSize = 1, double defaultValue = 0, double min = -999,
+                        double max = 999, int decimals = 0);
 
     double stepSize = 1;
     double min = -999;

@@ -2,5 +2,4 @@
 
 #include "core/Reflection.h"
 
-ECLASS_REGISTER(FlxUIState,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIState>(); }))
+ECLASS_REGISTER(FlxUIState, .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUIState>(); }))

@@ -21,8 +21,7 @@ inline constexpr uint32_t kPanel = 0xFF3C3C44;
 inline constexpr uint32_t kTabIdle = 0xFF9A9A9A;
 
 // A w-by-(h * fills) picture of `fills` framed boxes stacked top to bottom (one frame per fill colour).
-std::shared_ptr<FlxGraphic> framedBoxes(int w, int h, const uint32_t* fills, int fills_count,
-                                        uint32_t frame = kFrame);
+std::shared_ptr<FlxGraphic> framedBoxes(int w, int h, const uint32_t* fills, int fills_count, uint32_t frame = kFrame);
 // One framed box on a sprite (replaces its picture; hit box = the box).
 void makeFramedBox(FlxSprite& sprite, int w, int h, uint32_t fill, uint32_t frame = kFrame);
 

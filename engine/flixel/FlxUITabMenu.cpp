@@ -18,7 +18,8 @@ FlxUITabMenu::FlxUITabMenu(std::shared_ptr<FlxSprite> back, std::vector<Tab> tab
     : FlxUIGroup(0, 0), tabs_(std::move(tabs)), stretch_(stretchTabs) {
     ownBack_ = !back;
     back_ = back ? std::move(back) : std::make_shared<FlxSprite>();
-    if (ownBack_) flxui::makeFramedBox(*back_, int(bodyW_), int(bodyH_), flxui::kPanel);
+    if (ownBack_)
+        flxui::makeFramedBox(*back_, int(bodyW_), int(bodyH_), flxui::kPanel);
     else {
         bodyW_ = std::max(1.0, back_->width);
         bodyH_ = std::max(1.0, back_->height);
@@ -91,9 +92,7 @@ void FlxUITabMenu::addGroup(const std::shared_ptr<FlxUIGroup>& g) {
     applySelection();
 }
 
-std::shared_ptr<FlxUIButton> FlxUITabMenu::getTab(const std::string& name) const {
-    return getTabAt(indexOf(name));
-}
+std::shared_ptr<FlxUIButton> FlxUITabMenu::getTab(const std::string& name) const { return getTabAt(indexOf(name)); }
 
 std::shared_ptr<FlxUIButton> FlxUITabMenu::getTabAt(int index) const {
     return index >= 0 && index < int(buttons_.size()) ? buttons_[size_t(index)] : nullptr;
@@ -128,6 +127,6 @@ std::string FlxUITabMenu::selectedTabId() const {
 void FlxUITabMenu::setSelectedTabId(const std::string& name) { setSelectedTab(indexOf(name)); }
 
 ECLASS_REGISTER(FlxUITabMenu,
-    .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUITabMenu>(); })
-    .property("selected_tab", &FlxUITabMenu::selectedTab, &FlxUITabMenu::setSelectedTab)
-    .property("selected_tab_id", &FlxUITabMenu::selectedTabId, &FlxUITabMenu::setSelectedTabId))
+                .construct([](std::vector<eng::Value>&) { return std::make_shared<FlxUITabMenu>(); })
+                    .property("selected_tab", &FlxUITabMenu::selectedTab, &FlxUITabMenu::setSelectedTab)
+                    .property("selected_tab_id", &FlxUITabMenu::selectedTabId, &FlxUITabMenu::setSelectedTabId))

@@ -12,14 +12,16 @@
 #include "gfx/BitmapData.h"
 
 ECLASS_REGISTER(TransitionData,
-    .field("duration", &TransitionData::duration)
-    .propertyFn("type", [](TransitionData& d) { return eng::Value(int(d.type)); },
-                [](TransitionData& d, const eng::Value& v) {
-                    const auto i = v.asInt(0);
-                    d.type = i >= 0 && i <= 2 ? TransitionType(i) : TransitionType::NONE;
-                })
-    .propertyFn("color", [](TransitionData& d) { return eng::Value(int64_t(uint32_t(d.color))); },
-                [](TransitionData& d, const eng::Value& v) { d.color = FlxColor(uint32_t(v.asInt(0))); }))
+                .field("duration", &TransitionData::duration)
+                    .propertyFn(
+                        "type", [](TransitionData& d) { return eng::Value(int(d.type)); },
+                        [](TransitionData& d, const eng::Value& v) {
+                            const auto i = v.asInt(0);
+                            d.type = i >= 0 && i <= 2 ? TransitionType(i) : TransitionType::NONE;
+                        })
+                    .propertyFn(
+                        "color", [](TransitionData& d) { return eng::Value(int64_t(uint32_t(d.color))); },
+                        [](TransitionData& d, const eng::Value& v) { d.color = FlxColor(uint32_t(v.asInt(0))); }))
 
 TransitionData::TransitionData(TransitionType type, FlxColor color, double duration, FlxPoint direction,
                                TransitionTileData tileData, FlxRect region)
@@ -43,7 +45,8 @@ std::shared_ptr<FlxGraphic> GraphicTransTileDiamond::graphic() {
         const double radius = (f + 1) * (2.0 * centre + 1.0) / FRAMES;
         for (int y = 0; y < s; ++y)
             for (int x = 0; x < s; ++x)
-                if (std::fabs(x - centre) + std::fabs(y - centre) <= radius) bitmap->setPixel32(f * s + x, y, 0xFFFFFFFF);
+                if (std::fabs(x - centre) + std::fabs(y - centre) <= radius)
+                    bitmap->setPixel32(f * s + x, y, 0xFFFFFFFF);
     }
     return FlxG::bitmap.add(bitmap, false, key);
 }
@@ -98,7 +101,8 @@ void Transition::build() {
         const bool vertical = std::fabs(data_->direction.y) >= std::fabs(data_->direction.x);
         const int w = int(std::ceil(region_.width)), h = int(std::ceil(region_.height));
         const int bw = moving && !vertical ? 2 * w : w, bh = moving && vertical ? 2 * h : h;
-        auto bitmap = std::make_shared<openfl::BitmapData>(std::max(1, bw), std::max(1, bh), true, uint32_t(colour) | 0xFF000000u);
+        auto bitmap = std::make_shared<openfl::BitmapData>(std::max(1, bw), std::max(1, bh), true,
+                                                           uint32_t(colour) | 0xFF000000u);
         band_ = std::make_shared<FlxSprite>(region_.x, region_.y);
         band_->loadGraphic(std::make_shared<FlxGraphic>("Transition_band", bitmap));
         place(band_);
@@ -151,8 +155,10 @@ void Transition::apply() {
             const bool covering = status_ == TransitionStatus::IN || status_ == TransitionStatus::FULL ||
                                   (status_ == TransitionStatus::EMPTY && sign > 0);
             double offset;  // band origin relative to the region, along the axis
-            if (covering) offset = sign > 0 ? -2 * len + c * len : len - c * len;
-            else offset = sign > 0 ? (1 - c) * len : -len - (1 - c) * len;
+            if (covering)
+                offset = sign > 0 ? -2 * len + c * len : len - c * len;
+            else
+                offset = sign > 0 ? (1 - c) * len : -len - (1 - c) * len;
             // The band is 2 * len long: the half away from the moving edge is solid, the other a gradient.
             auto bitmap = band_->graphic() ? band_->graphic()->bitmap() : nullptr;
             const bool gradientAtEnd = covering ? sign > 0 : sign < 0;
@@ -167,14 +173,18 @@ void Transition::apply() {
                     if (gradientAtEnd && t > 0.5) a = (1.0 - t) * 2.0;
                     if (!gradientAtEnd && t < 0.5) a = t * 2.0;
                     const uint32_t argb = (uint32_t(std::lround(a * 255)) << 24) | rgb;
-                    if (vertical) bitmap->fillRect({0, double(i), double(other), 1}, argb);
-                    else bitmap->fillRect({double(i), 0, 1, double(other)}, argb);
+                    if (vertical)
+                        bitmap->fillRect({0, double(i), double(other), 1}, argb);
+                    else
+                        bitmap->fillRect({double(i), 0, 1, double(other)}, argb);
                 }
                 bitmap->markDirty();
             }
             band_->alpha = status_ == TransitionStatus::EMPTY ? 0.0 : 1.0;
-            if (vertical) band_->y = region_.y + offset;
-            else band_->x = region_.x + offset;
+            if (vertical)
+                band_->y = region_.y + offset;
+            else
+                band_->x = region_.x + offset;
         }
     }
     for (std::size_t i = 0; i < tiles_.size(); ++i) {

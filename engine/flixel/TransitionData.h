@@ -85,8 +85,8 @@ private:
     TransitionStatus status_ = TransitionStatus::NONE;
     double elapsed_ = 0;
     bool running_ = false;
-    std::shared_ptr<FlxSprite> band_;                 // FADE
+    std::shared_ptr<FlxSprite> band_;                // FADE
     std::vector<std::shared_ptr<FlxSprite>> tiles_;  // TILES
-    std::vector<double> tileOrder_;                   // 0..1 along the direction
-    int gradientDrawn_ = -1;                          // which band edge holds the gradient
+    std::vector<double> tileOrder_;                  // 0..1 along the direction
+    int gradientDrawn_ = -1;                         // which band edge holds the gradient
 };

@@ -34,58 +34,58 @@
 namespace openfl {
 
 class IOErrorEvent : public Event {
- public:
-  static constexpr const char* IO_ERROR = "ioError";
-  explicit IOErrorEvent(std::string text) : Event(IO_ERROR, true, false), text(std::move(text)) {}
-  std::string text;  // what failed, with the path
+public:
+    static constexpr const char* IO_ERROR = "ioError";
+    explicit IOErrorEvent(std::string text) : Event(IO_ERROR, true, false), text(std::move(text)) {}
+    std::string text;  // what failed, with the path
 };
 
 class FileReference : public eng::Object, public EventDispatcher {
-  ECLASS(FileReference, eng::Object)
- public:
-  // Given the proposed file name, returns the path to write, or nullopt / "" when the user cancels.
-  // Called on a worker thread.
-  using Chooser = std::function<std::optional<std::string>(const std::string& proposedName)>;
-  // Answers a presented dialog: the path to write, or nullopt / "" when dismissed. Main thread, once
-  // (later calls are ignored).
-  using Answer = std::function<void(std::optional<std::string> path)>;
-  // Shows a dialog for the proposed file name and calls `answer` when it closes. Main thread.
-  using Presenter = std::function<void(const std::string& proposedName, Answer answer)>;
+    ECLASS(FileReference, eng::Object)
+public:
+    // Given the proposed file name, returns the path to write, or nullopt / "" when the user cancels.
+    // Called on a worker thread.
+    using Chooser = std::function<std::optional<std::string>(const std::string& proposedName)>;
+    // Answers a presented dialog: the path to write, or nullopt / "" when dismissed. Main thread, once
+    // (later calls are ignored).
+    using Answer = std::function<void(std::optional<std::string> path)>;
+    // Shows a dialog for the proposed file name and calls `answer` when it closes. Main thread.
+    using Presenter = std::function<void(const std::string& proposedName, Answer answer)>;
 
-  FileReference() = default;
-  ~FileReference() override;
+    FileReference() = default;
+    ~FileReference() override;
 
-  // Opens the dialog (see above). Main thread.
-  void save(const std::string& data, const std::string& defaultFileName = "");
+    // Opens the dialog (see above). Main thread.
+    void save(const std::string& data, const std::string& defaultFileName = "");
 
-  // True from save() until its event has been dispatched.
-  bool pending() const { return pending_; }
-  // After "complete": the file name (last path component) and the full path written.
-  std::string name;
-  std::string path;
+    // True from save() until its event has been dispatched.
+    bool pending() const { return pending_; }
+    // After "complete": the file name (last path component) and the full path written.
+    std::string name;
+    std::string path;
 
-  // The chooser every later save() uses; null restores the default one. Main thread.
-  static void setChooser(Chooser chooser);
-  static bool hasChooser();
-  // The presenter every later save() uses when no chooser is set; null removes it. Main thread.
-  static void setPresenter(Presenter presenter);
-  static bool hasPresenter();
-  // The folder where the default chooser puts the proposed name ("" = working directory).
-  static void setDefaultFolder(const std::string& folder);
-  static std::string defaultFolder();
+    // The chooser every later save() uses; null restores the default one. Main thread.
+    static void setChooser(Chooser chooser);
+    static bool hasChooser();
+    // The presenter every later save() uses when no chooser is set; null removes it. Main thread.
+    static void setPresenter(Presenter presenter);
+    static bool hasPresenter();
+    // The folder where the default chooser puts the proposed name ("" = working directory).
+    static void setDefaultFolder(const std::string& folder);
+    static std::string defaultFolder();
 
-  // Blocks until every save's worker has finished (its event may still wait in the main-thread queue).
-  // For tests and for shutting down without losing a write.
-  static void waitIdle();
-  // Number of saves whose worker has not finished yet.
-  static int inFlight();
+    // Blocks until every save's worker has finished (its event may still wait in the main-thread queue).
+    // For tests and for shutting down without losing a write.
+    static void waitIdle();
+    // Number of saves whose worker has not finished yet.
+    static int inFlight();
 
- private:
-  void finish(int outcome, std::string text, std::string writtenPath);
-  // Runs the write (or the chooser, then the write) on a worker; the outcome reaches the main thread.
-  void startWorker(const std::string& data, std::optional<std::string> fixedPath, Chooser chooser,
-                   const std::string& folder, const std::string& proposed);
-  bool pending_ = false;
+private:
+    void finish(int outcome, std::string text, std::string writtenPath);
+    // Runs the write (or the chooser, then the write) on a worker; the outcome reaches the main thread.
+    void startWorker(const std::string& data, std::optional<std::string> fixedPath, Chooser chooser,
+                     const std::string& folder, const std::string& proposed);
+    bool pending_ = false;
 };
 
 }  // namespace openfl

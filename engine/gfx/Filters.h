@@ -10,17 +10,17 @@
 namespace openfl {
 
 class BitmapFilter {
- public:
-  virtual ~BitmapFilter() = default;
+public:
+    virtual ~BitmapFilter() = default;
 };
 
 class ColorMatrixFilter : public BitmapFilter {
- public:
-  // 20 values, row-major 4 x 5 (see eng::gfx::ColorMatrix). Fewer values are padded from the
-  // identity, extra values ignored.
-  explicit ColorMatrixFilter(std::vector<double> matrix = {});
-  std::vector<double> matrix;
-  eng::gfx::ColorMatrix toColorMatrix() const;
+public:
+    // 20 values, row-major 4 x 5 (see eng::gfx::ColorMatrix). Fewer values are padded from the
+    // identity, extra values ignored.
+    explicit ColorMatrixFilter(std::vector<double> matrix = {});
+    std::vector<double> matrix;
+    eng::gfx::ColorMatrix toColorMatrix() const;
 };
 
 using FilterList = std::vector<std::shared_ptr<BitmapFilter>>;

@@ -63,42 +63,42 @@ void main() {
 )";
 
 GLuint compileStage(GLenum type, const std::string& src, std::string* error) {
-  GLuint s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::string log(size_t(std::max(len, 1)), '\0');
-    glGetShaderInfoLog(s, len, nullptr, log.data());
-    if (error) *error = log.c_str();
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::string log(size_t(std::max(len, 1)), '\0');
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        if (error) *error = log.c_str();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
 }
 
 struct ProgramInfo {
-  GLuint program = 0;
-  GLint projection = -1, bitmap = -1, textureSize = -1, hasCT = -1, hasTransform = -1, hasColorTransform = -1;
-  GLint colorMatrix = -1, colorMatrixOffset = -1;
+    GLuint program = 0;
+    GLint projection = -1, bitmap = -1, textureSize = -1, hasCT = -1, hasTransform = -1, hasColorTransform = -1;
+    GLint colorMatrix = -1, colorMatrixOffset = -1;
 };
 
 ProgramInfo describe(GLuint program) {
-  ProgramInfo p;
-  p.program = program;
-  p.projection = glGetUniformLocation(program, "eng_Projection");
-  p.bitmap = glGetUniformLocation(program, "bitmap");
-  p.textureSize = glGetUniformLocation(program, "openfl_TextureSize");
-  p.hasCT = glGetUniformLocation(program, "openfl_HasColorTransform");
-  p.hasTransform = glGetUniformLocation(program, "hasTransform");
-  p.hasColorTransform = glGetUniformLocation(program, "hasColorTransform");
-  p.colorMatrix = glGetUniformLocation(program, "eng_ColorMatrix");
-  p.colorMatrixOffset = glGetUniformLocation(program, "eng_ColorMatrixOffset");
-  return p;
+    ProgramInfo p;
+    p.program = program;
+    p.projection = glGetUniformLocation(program, "eng_Projection");
+    p.bitmap = glGetUniformLocation(program, "bitmap");
+    p.textureSize = glGetUniformLocation(program, "openfl_TextureSize");
+    p.hasCT = glGetUniformLocation(program, "openfl_HasColorTransform");
+    p.hasTransform = glGetUniformLocation(program, "hasTransform");
+    p.hasColorTransform = glGetUniformLocation(program, "hasColorTransform");
+    p.colorMatrix = glGetUniformLocation(program, "eng_ColorMatrix");
+    p.colorMatrixOffset = glGetUniformLocation(program, "eng_ColorMatrixOffset");
+    return p;
 }
 
 }  // namespace
@@ -108,52 +108,52 @@ namespace detail {
 const char* spriteVertexSource() { return kVertex; }
 
 unsigned compileProgram(const std::string& vertex, const std::string& fragment, std::string* error) {
-  GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, error);
-  if (!vs) return 0;
-  GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, error);
-  if (!fs) {
+    GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glBindAttribLocation(prog, 0, "aPosition");
+    glBindAttribLocation(prog, 1, "aTexCoord");
+    glBindAttribLocation(prog, 2, "aMultiplier");
+    glBindAttribLocation(prog, 3, "aOffset");
+    glBindFragDataLocation(prog, 0, "eng_FragColor");
+    glLinkProgram(prog);
     glDeleteShader(vs);
-    return 0;
-  }
-  GLuint prog = glCreateProgram();
-  glAttachShader(prog, vs);
-  glAttachShader(prog, fs);
-  glBindAttribLocation(prog, 0, "aPosition");
-  glBindAttribLocation(prog, 1, "aTexCoord");
-  glBindAttribLocation(prog, 2, "aMultiplier");
-  glBindAttribLocation(prog, 3, "aOffset");
-  glBindFragDataLocation(prog, 0, "eng_FragColor");
-  glLinkProgram(prog);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
-    std::string log(size_t(std::max(len, 1)), '\0');
-    glGetProgramInfoLog(prog, len, nullptr, log.data());
-    if (error) *error = log.c_str();
-    glDeleteProgram(prog);
-    return 0;
-  }
-  return prog;
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
+        std::string log(size_t(std::max(len, 1)), '\0');
+        glGetProgramInfoLog(prog, len, nullptr, log.data());
+        if (error) *error = log.c_str();
+        glDeleteProgram(prog);
+        return 0;
+    }
+    return prog;
 }
 
 uint64_t beginContext() {
-  gGeneration = gNextGeneration++;
-  return gGeneration;
+    gGeneration = gNextGeneration++;
+    return gGeneration;
 }
 void endContext() { gGeneration = 0; }
 
 void premultiply(const unsigned char* in, unsigned char* out, size_t pixels) {
-  for (size_t i = 0; i < pixels; ++i) {
-    unsigned a = in[i * 4 + 3];
-    out[i * 4 + 0] = (unsigned char)((in[i * 4 + 0] * a + 127) / 255);
-    out[i * 4 + 1] = (unsigned char)((in[i * 4 + 1] * a + 127) / 255);
-    out[i * 4 + 2] = (unsigned char)((in[i * 4 + 2] * a + 127) / 255);
-    out[i * 4 + 3] = (unsigned char)a;
-  }
+    for (size_t i = 0; i < pixels; ++i) {
+        unsigned a = in[i * 4 + 3];
+        out[i * 4 + 0] = (unsigned char)((in[i * 4 + 0] * a + 127) / 255);
+        out[i * 4 + 1] = (unsigned char)((in[i * 4 + 1] * a + 127) / 255);
+        out[i * 4 + 2] = (unsigned char)((in[i * 4 + 2] * a + 127) / 255);
+        out[i * 4 + 3] = (unsigned char)a;
+    }
 }
 
 }  // namespace detail
@@ -163,433 +163,445 @@ uint64_t currentContextGeneration() { return gGeneration; }
 // [SECTION] Geometry
 
 Affine Affine::rotation(float r) {
-  float c = std::cos(r), s = std::sin(r);
-  return {c, s, -s, c, 0, 0};
+    float c = std::cos(r), s = std::sin(r);
+    return {c, s, -s, c, 0, 0};
 }
 
 Affine Affine::operator*(const Affine& o) const {
-  return {a * o.a + c * o.b,          b * o.a + d * o.b,
-          a * o.c + c * o.d,          b * o.c + d * o.d,
-          a * o.tx + c * o.ty + tx,   b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 std::optional<Affine> Affine::inverse() const {
-  float det = a * d - b * c;
-  if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return std::nullopt;
-  float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-  return Affine{ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    float det = a * d - b * c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return std::nullopt;
+    float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return Affine{ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
 }
 
 std::array<uint8_t, 4> ColorMatrix::apply(const std::array<uint8_t, 4>& in) const {
-  std::array<uint8_t, 4> out{};
-  for (int r = 0; r < 4; ++r) {
-    float v = m[r * 5 + 4];
-    for (int k = 0; k < 4; ++k) v += m[r * 5 + k] * in[k];
-    if (!(v > 0)) v = 0;  // also NaN
-    if (v > 255) v = 255;
-    out[r] = uint8_t(std::lround(v));
-  }
-  return out;
+    std::array<uint8_t, 4> out{};
+    for (int r = 0; r < 4; ++r) {
+        float v = m[r * 5 + 4];
+        for (int k = 0; k < 4; ++k) v += m[r * 5 + k] * in[k];
+        if (!(v > 0)) v = 0;  // also NaN
+        if (v > 255) v = 255;
+        out[r] = uint8_t(std::lround(v));
+    }
+    return out;
 }
 
 void Quad::place(float w, float h, const Affine& m) {
-  auto p0 = m.apply(0, 0), p1 = m.apply(w, 0), p2 = m.apply(w, h), p3 = m.apply(0, h);
-  corners = {p0[0], p0[1], p1[0], p1[1], p2[0], p2[1], p3[0], p3[1]};
+    auto p0 = m.apply(0, 0), p1 = m.apply(w, 0), p2 = m.apply(w, h), p3 = m.apply(0, h);
+    corners = {p0[0], p0[1], p1[0], p1[1], p2[0], p2[1], p3[0], p3[1]};
 }
 
 Quad Quad::at(const Texture* t, float x, float y) {
-  Quad q;
-  q.texture = t;
-  float w = t ? float(t->width()) : 0, h = t ? float(t->height()) : 0;
-  q.place(w, h, Affine::translation(x, y));
-  return q;
+    Quad q;
+    q.texture = t;
+    float w = t ? float(t->width()) : 0, h = t ? float(t->height()) : 0;
+    q.place(w, h, Affine::translation(x, y));
+    return q;
 }
 
 // [SECTION] Batching
 
 struct Renderer::Impl {
-  GLuint vao = 0, vbo = 0, ibo = 0;
-  ProgramInfo defaultProgram, filterProgram;
-  std::shared_ptr<Texture> white;
-  std::vector<float> vertices;  // 12 floats per vertex
-  size_t indexCapacity = 0;      // quads the index buffer covers
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    ProgramInfo defaultProgram, filterProgram;
+    std::shared_ptr<Texture> white;
+    std::vector<float> vertices;  // 12 floats per vertex
+    size_t indexCapacity = 0;     // quads the index buffer covers
 
-  // Current batch state.
-  const Texture* texture = nullptr;
-  BlendMode blend = BlendMode::Normal;
-  Shader* shader = nullptr;
-  bool smooth = true;
-  const ColorMatrix* matrix = nullptr;
-  ColorMatrix matrixValue;
-  int quads = 0;
+    // Current batch state.
+    const Texture* texture = nullptr;
+    BlendMode blend = BlendMode::Normal;
+    Shader* shader = nullptr;
+    bool smooth = true;
+    const ColorMatrix* matrix = nullptr;
+    ColorMatrix matrixValue;
+    int quads = 0;
 
-  int screenW = 0, screenH = 0;
-  std::optional<Rect> clip;
-  std::shared_ptr<RenderTarget> scratch[2];
+    int screenW = 0, screenH = 0;
+    std::optional<Rect> clip;
+    std::shared_ptr<RenderTarget> scratch[2];
 };
 
 Renderer* Renderer::current() { return gCurrent; }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
-  auto& I = *impl_;
-  std::string err;
-  std::string defFrag = detail::expandFragmentSource(std::string("#pragma header\nvoid main() {\n#pragma body\n}\n"));
-  GLuint p = detail::compileProgram(kVertex, defFrag, &err);
-  if (!p) TRACE("Renderer: default program failed: " + err);
-  I.defaultProgram = describe(p);
-  std::string filterFrag = detail::expandFragmentSource(std::string("#pragma header\n") + kFilterBody);
-  p = detail::compileProgram(kVertex, filterFrag, &err);
-  if (!p) TRACE("Renderer: filter program failed: " + err);
-  I.filterProgram = describe(p);
+    auto& I = *impl_;
+    std::string err;
+    std::string defFrag = detail::expandFragmentSource(std::string("#pragma header\nvoid main() {\n#pragma body\n}\n"));
+    GLuint p = detail::compileProgram(kVertex, defFrag, &err);
+    if (!p) TRACE("Renderer: default program failed: " + err);
+    I.defaultProgram = describe(p);
+    std::string filterFrag = detail::expandFragmentSource(std::string("#pragma header\n") + kFilterBody);
+    p = detail::compileProgram(kVertex, filterFrag, &err);
+    if (!p) TRACE("Renderer: filter program failed: " + err);
+    I.filterProgram = describe(p);
 
-  glGenVertexArrays(1, &I.vao);
-  glBindVertexArray(I.vao);
-  glGenBuffers(1, &I.vbo);
-  glGenBuffers(1, &I.ibo);
-  glBindBuffer(GL_ARRAY_BUFFER, I.vbo);
-  const GLsizei stride = 12 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)0);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)(2 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(4 * sizeof(float)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.ibo);
+    glGenVertexArrays(1, &I.vao);
+    glBindVertexArray(I.vao);
+    glGenBuffers(1, &I.vbo);
+    glGenBuffers(1, &I.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, I.vbo);
+    const GLsizei stride = 12 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.ibo);
 
-  const uint8_t px[4] = {255, 255, 255, 255};
-  gCurrent = this;
-  I.white = Texture::create(1, 1, px, true);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
+    const uint8_t px[4] = {255, 255, 255, 255};
+    gCurrent = this;
+    I.white = Texture::create(1, 1, px, true);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
 }
 
 Renderer::~Renderer() {
-  auto& I = *impl_;
-  I.white.reset();
-  I.scratch[0].reset();
-  I.scratch[1].reset();
-  if (currentContextGeneration()) {
-    if (I.defaultProgram.program) glDeleteProgram(I.defaultProgram.program);
-    if (I.filterProgram.program) glDeleteProgram(I.filterProgram.program);
-    glDeleteBuffers(1, &I.vbo);
-    glDeleteBuffers(1, &I.ibo);
-    glDeleteVertexArrays(1, &I.vao);
-  }
-  if (gCurrent == this) gCurrent = nullptr;
+    auto& I = *impl_;
+    I.white.reset();
+    I.scratch[0].reset();
+    I.scratch[1].reset();
+    if (currentContextGeneration()) {
+        if (I.defaultProgram.program) glDeleteProgram(I.defaultProgram.program);
+        if (I.filterProgram.program) glDeleteProgram(I.filterProgram.program);
+        glDeleteBuffers(1, &I.vbo);
+        glDeleteBuffers(1, &I.ibo);
+        glDeleteVertexArrays(1, &I.vao);
+    }
+    if (gCurrent == this) gCurrent = nullptr;
 }
 
 int Renderer::targetWidth() const { return target_ ? target_->width() : impl_->screenW; }
 int Renderer::targetHeight() const { return target_ ? target_->height() : impl_->screenH; }
 
 static void applyBlend(BlendMode m) {
-  switch (m) {
-    case BlendMode::Normal: glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
-    case BlendMode::Add: glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
-    case BlendMode::Multiply: glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
-    case BlendMode::Screen: glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
-  }
+    switch (m) {
+        case BlendMode::Normal:
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Add: glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Multiply:
+            glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Screen:
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+    }
 }
 
 void Renderer::beginFrame(int w, int h) {
-  flush();
-  frame_ = {};
-  impl_->screenW = w;
-  impl_->screenH = h;
-  setTarget(nullptr);
+    flush();
+    frame_ = {};
+    impl_->screenW = w;
+    impl_->screenH = h;
+    setTarget(nullptr);
 }
 
 void Renderer::endFrame() {
-  flush();
-  last_ = frame_;
+    flush();
+    last_ = frame_;
 }
 
 void Renderer::setTarget(RenderTarget* t) {
-  flush();
-  if (t != target_) frame_.targetSwitches++;
-  target_ = t;
-  glBindFramebuffer(GL_FRAMEBUFFER, t ? t->glFramebuffer() : 0);
-  glViewport(0, 0, targetWidth(), targetHeight());
-  impl_->clip.reset();
-  glDisable(GL_SCISSOR_TEST);
+    flush();
+    if (t != target_) frame_.targetSwitches++;
+    target_ = t;
+    glBindFramebuffer(GL_FRAMEBUFFER, t ? t->glFramebuffer() : 0);
+    glViewport(0, 0, targetWidth(), targetHeight());
+    impl_->clip.reset();
+    glDisable(GL_SCISSOR_TEST);
 }
 
 static void applyScissor(const std::optional<Rect>& clip, bool screen, int th) {
-  if (!clip) {
-    glDisable(GL_SCISSOR_TEST);
-    return;
-  }
-  int x0 = int(std::floor(clip->x)), y0 = int(std::floor(clip->y));
-  int x1 = int(std::ceil(clip->x + clip->w)), y1 = int(std::ceil(clip->y + clip->h));
-  int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
-  // The screen has a bottom-left origin; our render targets are drawn y-flipped, so their
-  // pixel rows already match the top-left convention.
-  int gy = screen ? th - (y0 + h) : y0;
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(x0, gy, w, h);
+    if (!clip) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    int x0 = int(std::floor(clip->x)), y0 = int(std::floor(clip->y));
+    int x1 = int(std::ceil(clip->x + clip->w)), y1 = int(std::ceil(clip->y + clip->h));
+    int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
+    // The screen has a bottom-left origin; our render targets are drawn y-flipped, so their
+    // pixel rows already match the top-left convention.
+    int gy = screen ? th - (y0 + h) : y0;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, gy, w, h);
 }
 
 void Renderer::setClip(std::optional<Rect> clip) {
-  flush();
-  impl_->clip = clip;
-  applyScissor(clip, target_ == nullptr, targetHeight());
+    flush();
+    impl_->clip = clip;
+    applyScissor(clip, target_ == nullptr, targetHeight());
 }
 
 void Renderer::clear(uint32_t argb) {
-  flush();
-  float a = float((argb >> 24) & 255) / 255.f;
-  float r = float((argb >> 16) & 255) / 255.f, g = float((argb >> 8) & 255) / 255.f, b = float(argb & 255) / 255.f;
-  glClearColor(r * a, g * a, b * a, a);
-  glClear(GL_COLOR_BUFFER_BIT);
-  frame_.clears++;
-  const auto& clip = impl_->clip;
-  if (!clip || (clip->x <= 0 && clip->y <= 0 && clip->x + clip->w >= float(targetWidth()) &&
-                clip->y + clip->h >= float(targetHeight())))
-    frame_.fullPasses++;
+    flush();
+    float a = float((argb >> 24) & 255) / 255.f;
+    float r = float((argb >> 16) & 255) / 255.f, g = float((argb >> 8) & 255) / 255.f, b = float(argb & 255) / 255.f;
+    glClearColor(r * a, g * a, b * a, a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    frame_.clears++;
+    const auto& clip = impl_->clip;
+    if (!clip || (clip->x <= 0 && clip->y <= 0 && clip->x + clip->w >= float(targetWidth()) &&
+                  clip->y + clip->h >= float(targetHeight())))
+        frame_.fullPasses++;
 }
 
 void Renderer::fillRect(const Rect& r, uint32_t argb, BlendMode blend) {
-  Quad q;
-  q.place(r.w, r.h, Affine::translation(r.x, r.y));
-  q.multiplier = {float((argb >> 16) & 255) / 255.f, float((argb >> 8) & 255) / 255.f, float(argb & 255) / 255.f,
-                  float((argb >> 24) & 255) / 255.f};
-  q.blend = blend;
-  draw(q);
+    Quad q;
+    q.place(r.w, r.h, Affine::translation(r.x, r.y));
+    q.multiplier = {float((argb >> 16) & 255) / 255.f, float((argb >> 8) & 255) / 255.f, float(argb & 255) / 255.f,
+                    float((argb >> 24) & 255) / 255.f};
+    q.blend = blend;
+    draw(q);
 }
 
 namespace {
 void drawQueued(Renderer::Impl& I, bool toScreen, int tw, int th, RenderStats& stats) {
-  if (I.quads == 0) return;
-  const Texture* tex = I.texture ? I.texture : I.white.get();
-  ProgramInfo* info = &I.defaultProgram;
-  ProgramInfo custom;
-  if (I.matrix) {
-    info = &I.filterProgram;
-  } else if (I.shader && I.shader->ensureCompiled()) {
-    // Looked up per flush: a deleted program's id may be reused by a new shader.
-    custom = describe(I.shader->glProgram());
-    info = &custom;
-  }
-  if (!info->program) {
+    if (I.quads == 0) return;
+    const Texture* tex = I.texture ? I.texture : I.white.get();
+    ProgramInfo* info = &I.defaultProgram;
+    ProgramInfo custom;
+    if (I.matrix) {
+        info = &I.filterProgram;
+    } else if (I.shader && I.shader->ensureCompiled()) {
+        // Looked up per flush: a deleted program's id may be reused by a new shader.
+        custom = describe(I.shader->glProgram());
+        info = &custom;
+    }
+    if (!info->program) {
+        I.quads = 0;
+        I.vertices.clear();
+        return;
+    }
+    glUseProgram(info->program);
+    // Pixels to clip space. Render targets are drawn upside down so that their texture rows
+    // run top to bottom like uploaded images.
+    float sy = toScreen ? -2.f / float(th) : 2.f / float(th);
+    float oy = toScreen ? 1.f : -1.f;
+    glUniform4f(info->projection, 2.f / float(tw), sy, -1.f, oy);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex->glId());
+    GLint f = I.smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    glUniform1i(info->bitmap, 0);
+    glUniform2f(info->textureSize, float(tex->width()), float(tex->height()));
+    glUniform1i(info->hasCT, 1);
+    glUniform1i(info->hasTransform, 1);
+    glUniform1i(info->hasColorTransform, 1);
+    if (I.matrix) {
+        const auto& m = I.matrixValue.m;
+        // Column-major mat4 of the 4x4 weights; the fifth column is the offset (0..255 scale).
+        float mat[16];
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) mat[c * 4 + r] = m[r * 5 + c];
+        glUniformMatrix4fv(info->colorMatrix, 1, GL_FALSE, mat);
+        glUniform4f(info->colorMatrixOffset, m[4] / 255.f, m[9] / 255.f, m[14] / 255.f, m[19] / 255.f);
+    } else if (I.shader && info != &I.defaultProgram) {
+        I.shader->uploadParameters(1);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    applyBlend(I.blend);
+
+    if (I.indexCapacity < size_t(I.quads)) {
+        size_t cap = std::max<size_t>(size_t(I.quads), 1024);
+        std::vector<uint32_t> idx(cap * 6);
+        for (size_t q = 0; q < cap; ++q) {
+            uint32_t b = uint32_t(q * 4);
+            uint32_t* o = &idx[q * 6];
+            o[0] = b;
+            o[1] = b + 1;
+            o[2] = b + 2;
+            o[3] = b;
+            o[4] = b + 2;
+            o[5] = b + 3;
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        I.indexCapacity = cap;
+    }
+    glBindVertexArray(I.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, I.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.vertices.size() * sizeof(float)), I.vertices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, I.quads * 6, GL_UNSIGNED_INT, nullptr);
+    stats.drawCalls++;
     I.quads = 0;
     I.vertices.clear();
-    return;
-  }
-  glUseProgram(info->program);
-  // Pixels to clip space. Render targets are drawn upside down so that their texture rows
-  // run top to bottom like uploaded images.
-  float sy = toScreen ? -2.f / float(th) : 2.f / float(th);
-  float oy = toScreen ? 1.f : -1.f;
-  glUniform4f(info->projection, 2.f / float(tw), sy, -1.f, oy);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex->glId());
-  GLint f = I.smooth ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-  glUniform1i(info->bitmap, 0);
-  glUniform2f(info->textureSize, float(tex->width()), float(tex->height()));
-  glUniform1i(info->hasCT, 1);
-  glUniform1i(info->hasTransform, 1);
-  glUniform1i(info->hasColorTransform, 1);
-  if (I.matrix) {
-    const auto& m = I.matrixValue.m;
-    // Column-major mat4 of the 4x4 weights; the fifth column is the offset (0..255 scale).
-    float mat[16];
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) mat[c * 4 + r] = m[r * 5 + c];
-    glUniformMatrix4fv(info->colorMatrix, 1, GL_FALSE, mat);
-    glUniform4f(info->colorMatrixOffset, m[4] / 255.f, m[9] / 255.f, m[14] / 255.f, m[19] / 255.f);
-  } else if (I.shader && info != &I.defaultProgram) {
-    I.shader->uploadParameters(1);
-    glActiveTexture(GL_TEXTURE0);
-  }
-  applyBlend(I.blend);
-
-  if (I.indexCapacity < size_t(I.quads)) {
-    size_t cap = std::max<size_t>(size_t(I.quads), 1024);
-    std::vector<uint32_t> idx(cap * 6);
-    for (size_t q = 0; q < cap; ++q) {
-      uint32_t b = uint32_t(q * 4);
-      uint32_t* o = &idx[q * 6];
-      o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-    I.indexCapacity = cap;
-  }
-  glBindVertexArray(I.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, I.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.vertices.size() * sizeof(float)), I.vertices.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, I.quads * 6, GL_UNSIGNED_INT, nullptr);
-  stats.drawCalls++;
-  I.quads = 0;
-  I.vertices.clear();
 }
 }  // namespace
 
 void Renderer::releasing(const Texture* t, const Shader* s) {
-  auto& I = *impl_;
-  if (I.quads > 0 && ((t && I.texture == t) || (s && I.shader == s))) flush();
-  if (t && I.texture == t) I.texture = nullptr;
-  if (s && I.shader == s) I.shader = nullptr;
+    auto& I = *impl_;
+    if (I.quads > 0 && ((t && I.texture == t) || (s && I.shader == s))) flush();
+    if (t && I.texture == t) I.texture = nullptr;
+    if (s && I.shader == s) I.shader = nullptr;
 }
 
 void Renderer::flush() { drawQueued(*impl_, target_ == nullptr, targetWidth(), targetHeight(), frame_); }
 
 void Renderer::draw(const Quad& q) {
-  auto& I = *impl_;
-  if (targetWidth() <= 0 || targetHeight() <= 0) return;
-  for (float c : q.corners)
-    if (!std::isfinite(c)) return;  // a degenerate transform draws nothing
-  const Texture* tex = q.texture;
-  if (I.quads > 0 && (I.texture != tex || I.blend != q.blend || I.shader != q.shader || I.smooth != q.smooth ||
-                      I.matrix != nullptr)) {
-    flush();
-  }
-  I.texture = tex;
-  I.blend = q.blend;
-  I.shader = q.shader;
-  I.smooth = q.smooth;
-  I.matrix = nullptr;
-  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-  if (tex && tex->width() > 0 && tex->height() > 0 && (q.source.w > 0 || q.source.h > 0)) {
-    u0 = q.source.x / float(tex->width());
-    v0 = q.source.y / float(tex->height());
-    u1 = (q.source.x + q.source.w) / float(tex->width());
-    v1 = (q.source.y + q.source.h) / float(tex->height());
-  }
-  if (q.flipX) std::swap(u0, u1);
-  if (q.flipY) std::swap(v0, v1);
-  const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-  for (int k = 0; k < 4; ++k) {
-    I.vertices.insert(I.vertices.end(), {q.corners[k * 2], q.corners[k * 2 + 1], uv[k * 2], uv[k * 2 + 1],
-                                         q.multiplier[0], q.multiplier[1], q.multiplier[2], q.multiplier[3],
-                                         q.offset[0], q.offset[1], q.offset[2], q.offset[3]});
-  }
-  I.quads++;
-  {
-    // An axis-aligned quad over the whole target (a full-screen copy or fill).
-    float x0 = std::min({q.corners[0], q.corners[2], q.corners[4], q.corners[6]});
-    float x1 = std::max({q.corners[0], q.corners[2], q.corners[4], q.corners[6]});
-    float y0 = std::min({q.corners[1], q.corners[3], q.corners[5], q.corners[7]});
-    float y1 = std::max({q.corners[1], q.corners[3], q.corners[5], q.corners[7]});
-    const auto& clip = I.clip;
-    float cx0 = clip ? std::max(0.f, clip->x) : 0.f, cy0 = clip ? std::max(0.f, clip->y) : 0.f;
-    float cx1 = clip ? std::min(float(targetWidth()), clip->x + clip->w) : float(targetWidth());
-    float cy1 = clip ? std::min(float(targetHeight()), clip->y + clip->h) : float(targetHeight());
-    if (x0 <= 0 && y0 <= 0 && x1 >= float(targetWidth()) && y1 >= float(targetHeight()) && cx0 <= 0 && cy0 <= 0 &&
-        cx1 >= float(targetWidth()) && cy1 >= float(targetHeight()))
-      frame_.fullPasses++;
-  }
-  frame_.quads++;
+    auto& I = *impl_;
+    if (targetWidth() <= 0 || targetHeight() <= 0) return;
+    for (float c : q.corners)
+        if (!std::isfinite(c)) return;  // a degenerate transform draws nothing
+    const Texture* tex = q.texture;
+    if (I.quads > 0 && (I.texture != tex || I.blend != q.blend || I.shader != q.shader || I.smooth != q.smooth ||
+                        I.matrix != nullptr)) {
+        flush();
+    }
+    I.texture = tex;
+    I.blend = q.blend;
+    I.shader = q.shader;
+    I.smooth = q.smooth;
+    I.matrix = nullptr;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (tex && tex->width() > 0 && tex->height() > 0 && (q.source.w > 0 || q.source.h > 0)) {
+        u0 = q.source.x / float(tex->width());
+        v0 = q.source.y / float(tex->height());
+        u1 = (q.source.x + q.source.w) / float(tex->width());
+        v1 = (q.source.y + q.source.h) / float(tex->height());
+    }
+    if (q.flipX) std::swap(u0, u1);
+    if (q.flipY) std::swap(v0, v1);
+    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    for (int k = 0; k < 4; ++k) {
+        I.vertices.insert(I.vertices.end(), {q.corners[k * 2], q.corners[k * 2 + 1], uv[k * 2], uv[k * 2 + 1],
+                                             q.multiplier[0], q.multiplier[1], q.multiplier[2], q.multiplier[3],
+                                             q.offset[0], q.offset[1], q.offset[2], q.offset[3]});
+    }
+    I.quads++;
+    {
+        // An axis-aligned quad over the whole target (a full-screen copy or fill).
+        float x0 = std::min({q.corners[0], q.corners[2], q.corners[4], q.corners[6]});
+        float x1 = std::max({q.corners[0], q.corners[2], q.corners[4], q.corners[6]});
+        float y0 = std::min({q.corners[1], q.corners[3], q.corners[5], q.corners[7]});
+        float y1 = std::max({q.corners[1], q.corners[3], q.corners[5], q.corners[7]});
+        const auto& clip = I.clip;
+        float cx0 = clip ? std::max(0.f, clip->x) : 0.f, cy0 = clip ? std::max(0.f, clip->y) : 0.f;
+        float cx1 = clip ? std::min(float(targetWidth()), clip->x + clip->w) : float(targetWidth());
+        float cy1 = clip ? std::min(float(targetHeight()), clip->y + clip->h) : float(targetHeight());
+        if (x0 <= 0 && y0 <= 0 && x1 >= float(targetWidth()) && y1 >= float(targetHeight()) && cx0 <= 0 && cy0 <= 0 &&
+            cx1 >= float(targetWidth()) && cy1 >= float(targetHeight()))
+            frame_.fullPasses++;
+    }
+    frame_.quads++;
 }
 
 // [SECTION] Targets, clears, filters, readback
 
 void Renderer::drawFiltered(const Quad& q, const std::vector<ColorMatrix>& filters) {
-  if (filters.empty() || !q.texture) {
-    draw(q);
-    return;
-  }
-  auto& I = *impl_;
-  flush();
-  RenderTarget* saved = target_;
-  auto savedClip = I.clip;
-  const Texture* src = q.texture;
-  Rect srcRect = q.source;
-  int w = srcRect.w > 0 ? int(std::ceil(srcRect.w)) : src->width();
-  int h = srcRect.h > 0 ? int(std::ceil(srcRect.h)) : src->height();
-  // Every pass but the last renders into a scratch target (ping-pong); the last one draws
-  // the quad itself with the final matrix.
-  for (size_t i = 0; i + 1 < filters.size(); ++i) {
-    auto& dst = I.scratch[i % 2];
-    if (!dst) dst = RenderTarget::create(w, h);
-    else dst->resize(w, h);
-    if (!dst) break;
-    setTarget(dst.get());
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    Quad pass;
-    pass.texture = src;
-    pass.source = srcRect;
-    pass.smooth = false;
-    pass.place(float(w), float(h), Affine{});
-    draw(pass);
-    I.matrix = &filters[i];
-    I.matrixValue = filters[i];
-    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
-    // Replace, not blend: the pass copies the filtered picture.
-    I.blend = BlendMode::Normal;
-    glDisable(GL_BLEND);
+    if (filters.empty() || !q.texture) {
+        draw(q);
+        return;
+    }
+    auto& I = *impl_;
     flush();
-    glEnable(GL_BLEND);
-    src = &dst->texture();
-    srcRect = Rect{0, 0, float(w), float(h)};
-  }
-  setTarget(saved);
-  if (savedClip) setClip(savedClip);
-  Quad last = q;
-  last.texture = src;
-  last.source = srcRect;
-  draw(last);
-  I.matrix = &filters.back();
-  I.matrixValue = filters.back();
-  flush();
+    RenderTarget* saved = target_;
+    auto savedClip = I.clip;
+    const Texture* src = q.texture;
+    Rect srcRect = q.source;
+    int w = srcRect.w > 0 ? int(std::ceil(srcRect.w)) : src->width();
+    int h = srcRect.h > 0 ? int(std::ceil(srcRect.h)) : src->height();
+    // Every pass but the last renders into a scratch target (ping-pong); the last one draws
+    // the quad itself with the final matrix.
+    for (size_t i = 0; i + 1 < filters.size(); ++i) {
+        auto& dst = I.scratch[i % 2];
+        if (!dst)
+            dst = RenderTarget::create(w, h);
+        else
+            dst->resize(w, h);
+        if (!dst) break;
+        setTarget(dst.get());
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Quad pass;
+        pass.texture = src;
+        pass.source = srcRect;
+        pass.smooth = false;
+        pass.place(float(w), float(h), Affine{});
+        draw(pass);
+        I.matrix = &filters[i];
+        I.matrixValue = filters[i];
+        glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+        // Replace, not blend: the pass copies the filtered picture.
+        I.blend = BlendMode::Normal;
+        glDisable(GL_BLEND);
+        flush();
+        glEnable(GL_BLEND);
+        src = &dst->texture();
+        srcRect = Rect{0, 0, float(w), float(h)};
+    }
+    setTarget(saved);
+    if (savedClip) setClip(savedClip);
+    Quad last = q;
+    last.texture = src;
+    last.source = srcRect;
+    draw(last);
+    I.matrix = &filters.back();
+    I.matrixValue = filters.back();
+    flush();
 }
 
 eng::Image Renderer::readPixels(RenderTarget* t) {
-  flush();
-  eng::Image img;
-  int w = t ? t->width() : impl_->screenW, h = t ? t->height() : impl_->screenH;
-  if (w <= 0 || h <= 0) return img;
-  GLint prev = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
-  glBindFramebuffer(GL_FRAMEBUFFER, t ? t->glFramebuffer() : 0);
-  img.width = w;
-  img.height = h;
-  img.rgba.resize(size_t(w) * h * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
-  if (!t) {  // the screen's rows run bottom to top
-    std::vector<uint8_t> row(size_t(w) * 4);
-    for (int y = 0; y < h / 2; ++y) {
-      uint8_t* a = img.rgba.data() + size_t(y) * w * 4;
-      uint8_t* b = img.rgba.data() + size_t(h - 1 - y) * w * 4;
-      std::memcpy(row.data(), a, row.size());
-      std::memcpy(a, b, row.size());
-      std::memcpy(b, row.data(), row.size());
+    flush();
+    eng::Image img;
+    int w = t ? t->width() : impl_->screenW, h = t ? t->height() : impl_->screenH;
+    if (w <= 0 || h <= 0) return img;
+    GLint prev = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_FRAMEBUFFER, t ? t->glFramebuffer() : 0);
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(size_t(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
+    if (!t) {  // the screen's rows run bottom to top
+        std::vector<uint8_t> row(size_t(w) * 4);
+        for (int y = 0; y < h / 2; ++y) {
+            uint8_t* a = img.rgba.data() + size_t(y) * w * 4;
+            uint8_t* b = img.rgba.data() + size_t(h - 1 - y) * w * 4;
+            std::memcpy(row.data(), a, row.size());
+            std::memcpy(a, b, row.size());
+            std::memcpy(b, row.data(), row.size());
+        }
     }
-  }
-  for (size_t i = 0; i < size_t(w) * h; ++i) {  // premultiplied to straight
-    uint8_t* p = &img.rgba[i * 4];
-    unsigned a = p[3];
-    if (a == 0 || a == 255) continue;
-    for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255u, (p[k] * 255u + a / 2) / a));
-  }
-  return img;
+    for (size_t i = 0; i < size_t(w) * h; ++i) {  // premultiplied to straight
+        uint8_t* p = &img.rgba[i * 4];
+        unsigned a = p[3];
+        if (a == 0 || a == 255) continue;
+        for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255u, (p[k] * 255u + a / 2) / a));
+    }
+    return img;
 }
 
 bool savePNG(const eng::Image& image, const std::string& path) {
-  if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4) {
-    TRACE("savePNG: empty or malformed image for " + path);
-    return false;
-  }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) {
-    TRACE(std::string("savePNG: ") + SDL_GetError());
-    return false;
-  }
-  int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) {
-    TRACE("savePNG: cannot write " + path + ": " + IMG_GetError());
-    return false;
-  }
-  return true;
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4) {
+        TRACE("savePNG: empty or malformed image for " + path);
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        TRACE(std::string("savePNG: ") + SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        TRACE("savePNG: cannot write " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace eng::gfx

@@ -29,82 +29,92 @@ namespace eng::gfx {
 class Texture;
 
 enum class ShaderParamType {
-  Bool, Int, Float,
-  BVec2, BVec3, BVec4,
-  IVec2, IVec3, IVec4,
-  Vec2, Vec3, Vec4,
-  Mat2, Mat3, Mat4,
-  Sampler2D,
+    Bool,
+    Int,
+    Float,
+    BVec2,
+    BVec3,
+    BVec4,
+    IVec2,
+    IVec3,
+    IVec4,
+    Vec2,
+    Vec3,
+    Vec4,
+    Mat2,
+    Mat3,
+    Mat4,
+    Sampler2D,
 };
 
 // GLSL spelling of a type ("float", "vec3", "sampler2D", ...).
 const char* shaderParamTypeName(ShaderParamType t);
 
 struct ShaderParameter {
-  std::string name;
-  ShaderParamType type = ShaderParamType::Float;
-  int components = 1;  // values per element: 1 for scalars, 2..4 for vectors, 4/9/16 for matrices
-  int arraySize = 1;   // elements (uniform float x[3] gives 3)
-  // The value list (Bool as 0/1). Empty: never set. Samplers use `input` instead.
-  std::vector<double> value;
-  std::shared_ptr<Texture> input;
-  bool isFloatType() const;  // float, vecN, matN
-  bool isIntType() const;    // int, ivecN
-  bool isBoolType() const;   // bool, bvecN
+    std::string name;
+    ShaderParamType type = ShaderParamType::Float;
+    int components = 1;  // values per element: 1 for scalars, 2..4 for vectors, 4/9/16 for matrices
+    int arraySize = 1;   // elements (uniform float x[3] gives 3)
+    // The value list (Bool as 0/1). Empty: never set. Samplers use `input` instead.
+    std::vector<double> value;
+    std::shared_ptr<Texture> input;
+    bool isFloatType() const;  // float, vecN, matN
+    bool isIntType() const;    // int, ivecN
+    bool isBoolType() const;   // bool, bvecN
 };
 
 // One uniform declaration found in GLSL source (exposed for tests and the fuzz target).
 struct UniformDecl {
-  std::string name;
-  ShaderParamType type;
-  int arraySize = 1;
+    std::string name;
+    ShaderParamType type;
+    int arraySize = 1;
 };
 // Finds the `uniform` declarations of GLSL source (comments skipped, several names per line,
 // arrays with literal sizes). Unknown types are skipped. Never throws.
 std::vector<UniformDecl> parseUniforms(std::string_view source);
 
 class Shader {
- public:
-  // The standard header and the default body text, as inserted for the pragmas.
-  static const char* fragmentHeader();
-  static const char* defaultBody();
+public:
+    // The standard header and the default body text, as inserted for the pragmas.
+    static const char* fragmentHeader();
+    static const char* defaultBody();
 
-  explicit Shader(std::string fragmentSource);
-  ~Shader();
-  Shader(const Shader&) = delete;
-  Shader& operator=(const Shader&) = delete;
+    explicit Shader(std::string fragmentSource);
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
 
-  const std::string& source() const { return source_; }
-  // The full GLSL 330 text handed to the compiler.
-  const std::string& compiledSource() const { return expanded_; }
+    const std::string& source() const { return source_; }
+    // The full GLSL 330 text handed to the compiler.
+    const std::string& compiledSource() const { return expanded_; }
 
-  std::vector<ShaderParameter>& parameters() { return params_; }
-  const std::vector<ShaderParameter>& parameters() const { return params_; }
-  ShaderParameter* parameter(std::string_view name);
+    std::vector<ShaderParameter>& parameters() { return params_; }
+    const std::vector<ShaderParameter>& parameters() const { return params_; }
+    ShaderParameter* parameter(std::string_view name);
 
-  // Setters: false (with a trace line) when no parameter of that name and kind exists.
-  bool setFloat(std::string_view name, std::vector<double> values);
-  bool setInt(std::string_view name, std::vector<int> values);
-  bool setBool(std::string_view name, std::vector<bool> values);
-  bool setSampler(std::string_view name, std::shared_ptr<Texture> texture);
-  // Empties the value list again (the uniform is no longer uploaded).
-  bool clear(std::string_view name);
+    // Setters: false (with a trace line) when no parameter of that name and kind exists.
+    bool setFloat(std::string_view name, std::vector<double> values);
+    bool setInt(std::string_view name, std::vector<int> values);
+    bool setBool(std::string_view name, std::vector<bool> values);
+    bool setSampler(std::string_view name, std::shared_ptr<Texture> texture);
+    // Empties the value list again (the uniform is no longer uploaded).
+    bool clear(std::string_view name);
 
-  // GL side (renderer). `ensureCompiled` compiles on first call; false if it failed.
-  bool ensureCompiled();
-  bool failed() const { return failed_; }
-  const std::string& errorLog() const { return error_; }
-  unsigned glProgram() const { return program_; }
-  // Uploads the parameters that have values; texture units from `firstUnit` for samplers.
-  void uploadParameters(int firstUnit);
+    // GL side (renderer). `ensureCompiled` compiles on first call; false if it failed.
+    bool ensureCompiled();
+    bool failed() const { return failed_; }
+    const std::string& errorLog() const { return error_; }
+    unsigned glProgram() const { return program_; }
+    // Uploads the parameters that have values; texture units from `firstUnit` for samplers.
+    void uploadParameters(int firstUnit);
 
- private:
-  std::string source_, expanded_, error_;
-  std::vector<ShaderParameter> params_;
-  std::vector<int> locations_;
-  unsigned program_ = 0;
-  bool failed_ = false;
-  uint64_t context_ = 0;
+private:
+    std::string source_, expanded_, error_;
+    std::vector<ShaderParameter> params_;
+    std::vector<int> locations_;
+    unsigned program_ = 0;
+    bool failed_ = false;
+    uint64_t context_ = 0;
 };
 
 }  // namespace eng::gfx

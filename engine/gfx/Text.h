@@ -23,30 +23,30 @@ enum class TextAlign { Left, Center, Right, Justify };
 enum class TextBorder { None, Shadow, Outline, OutlineFast };
 
 struct TextStyle {
-  std::string font;        // registered name or path; "" = the default font
-  int size = 8;            // pixel size (points at 72 dpi); clamped to 1..512
-  uint32_t color = 0xFFFFFFFF;  // ARGB
-  TextAlign align = TextAlign::Left;
-  int wrapWidth = 0;       // > 0: break lines to this width and make the image this wide
-  TextBorder border = TextBorder::None;
-  uint32_t borderColor = 0xFF000000;  // ARGB
-  float borderSize = 1;    // outline thickness / shadow distance in pixels
-  int lineSpacing = 0;     // extra pixels between lines
-  int padding = 0;         // empty pixels on every side of the image
+    std::string font;             // registered name or path; "" = the default font
+    int size = 8;                 // pixel size (points at 72 dpi); clamped to 1..512
+    uint32_t color = 0xFFFFFFFF;  // ARGB
+    TextAlign align = TextAlign::Left;
+    int wrapWidth = 0;  // > 0: break lines to this width and make the image this wide
+    TextBorder border = TextBorder::None;
+    uint32_t borderColor = 0xFF000000;  // ARGB
+    float borderSize = 1;               // outline thickness / shadow distance in pixels
+    int lineSpacing = 0;                // extra pixels between lines
+    int padding = 0;                    // empty pixels on every side of the image
 };
 
 struct TextLayout {
-  std::vector<std::string> lines;
-  std::vector<int> lineWidths;  // fill widths in pixels
-  int lineHeight = 0;           // font line skip + lineSpacing
-  int width = 0;                // image width (wrapWidth if set, else widest line), + border + padding
-  int height = 0;               // lines * lineHeight, + border + padding
+    std::vector<std::string> lines;
+    std::vector<int> lineWidths;  // fill widths in pixels
+    int lineHeight = 0;           // font line skip + lineSpacing
+    int width = 0;                // image width (wrapWidth if set, else widest line), + border + padding
+    int height = 0;               // lines * lineHeight, + border + padding
 };
 
 struct TextImage {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // straight RGBA, width * height * 4
-  TextLayout layout;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // straight RGBA, width * height * 4
+    TextLayout layout;
 };
 
 // Breaks and measures without drawing.

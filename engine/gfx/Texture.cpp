@@ -16,123 +16,125 @@ namespace eng::gfx {
 namespace {
 
 int maxTextureSize() {
-  GLint v = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
-  return v > 0 ? v : 4096;
+    GLint v = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+    return v > 0 ? v : 4096;
 }
 
 void applyFilter(bool smooth) {
-  GLint f = smooth ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    GLint f = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
 }
 
 }  // namespace
 
 std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* rgba, bool premultiplied) {
-  if (currentContextGeneration() == 0) {
-    TRACE("Texture::create: no GL context");
-    return nullptr;
-  }
-  if (width <= 0 || height <= 0 || width > maxTextureSize() || height > maxTextureSize()) {
-    TRACE("Texture::create: refused size " + std::to_string(width) + "x" + std::to_string(height));
-    return nullptr;
-  }
-  std::shared_ptr<Texture> t(new Texture());
-  t->width_ = width;
-  t->height_ = height;
-  t->context_ = currentContextGeneration();
-  glGenTextures(1, &t->id_);
-  glBindTexture(GL_TEXTURE_2D, t->id_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  applyFilter(true);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (rgba && !premultiplied) {
-    std::vector<unsigned char> tmp(size_t(width) * height * 4);
-    detail::premultiply(rgba, tmp.data(), size_t(width) * height);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
-  } else if (rgba) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  } else {
-    std::vector<unsigned char> zero(size_t(width) * height * 4, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
-  }
-  return t;
+    if (currentContextGeneration() == 0) {
+        TRACE("Texture::create: no GL context");
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0 || width > maxTextureSize() || height > maxTextureSize()) {
+        TRACE("Texture::create: refused size " + std::to_string(width) + "x" + std::to_string(height));
+        return nullptr;
+    }
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->context_ = currentContextGeneration();
+    glGenTextures(1, &t->id_);
+    glBindTexture(GL_TEXTURE_2D, t->id_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    applyFilter(true);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (rgba && !premultiplied) {
+        std::vector<unsigned char> tmp(size_t(width) * height * 4);
+        detail::premultiply(rgba, tmp.data(), size_t(width) * height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
+    } else if (rgba) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    } else {
+        std::vector<unsigned char> zero(size_t(width) * height * 4, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
+    }
+    return t;
 }
 
 Texture::~Texture() {
-  if (auto* r = Renderer::current(); r && context_ == currentContextGeneration()) r->releasing(this, nullptr);
-  if (id_ && context_ == currentContextGeneration()) glDeleteTextures(1, &id_);
+    if (auto* r = Renderer::current(); r && context_ == currentContextGeneration()) r->releasing(this, nullptr);
+    if (id_ && context_ == currentContextGeneration()) glDeleteTextures(1, &id_);
 }
 
 void Texture::update(const uint8_t* rgba, bool premultiplied) {
-  updateRegion(0, 0, width_, height_, rgba, premultiplied);
+    updateRegion(0, 0, width_, height_, rgba, premultiplied);
 }
 
 void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba, bool premultiplied) {
-  if (!rgba || !id_ || context_ != currentContextGeneration()) return;
-  // Clip to the texture, keeping the row stride of the caller's data.
-  int x0 = std::max(0, x), y0 = std::max(0, y);
-  int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
-  if (x1 <= x0 || y1 <= y0) return;
-  int cw = x1 - x0, ch = y1 - y0;
-  std::vector<unsigned char> tmp(size_t(cw) * ch * 4);
-  for (int row = 0; row < ch; ++row) {
-    const uint8_t* src = rgba + (size_t(row + y0 - y) * w + (x0 - x)) * 4;
-    unsigned char* dst = tmp.data() + size_t(row) * cw * 4;
-    if (premultiplied) std::copy(src, src + size_t(cw) * 4, dst);
-    else detail::premultiply(src, dst, size_t(cw));
-  }
-  glBindTexture(GL_TEXTURE_2D, id_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
+    if (!rgba || !id_ || context_ != currentContextGeneration()) return;
+    // Clip to the texture, keeping the row stride of the caller's data.
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
+    if (x1 <= x0 || y1 <= y0) return;
+    int cw = x1 - x0, ch = y1 - y0;
+    std::vector<unsigned char> tmp(size_t(cw) * ch * 4);
+    for (int row = 0; row < ch; ++row) {
+        const uint8_t* src = rgba + (size_t(row + y0 - y) * w + (x0 - x)) * 4;
+        unsigned char* dst = tmp.data() + size_t(row) * cw * 4;
+        if (premultiplied)
+            std::copy(src, src + size_t(cw) * 4, dst);
+        else
+            detail::premultiply(src, dst, size_t(cw));
+    }
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
 }
 
 void Texture::setSmooth(bool smooth) {
-  if (smooth == smooth_) return;
-  smooth_ = smooth;
-  if (!id_ || context_ != currentContextGeneration()) return;
-  glBindTexture(GL_TEXTURE_2D, id_);
-  applyFilter(smooth);
+    if (smooth == smooth_) return;
+    smooth_ = smooth;
+    if (!id_ || context_ != currentContextGeneration()) return;
+    glBindTexture(GL_TEXTURE_2D, id_);
+    applyFilter(smooth);
 }
 
 std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
-  auto tex = Texture::create(width, height);
-  if (!tex) return nullptr;
-  std::shared_ptr<RenderTarget> rt(new RenderTarget());
-  rt->texture_ = std::move(tex);
-  rt->context_ = currentContextGeneration();
-  glGenFramebuffers(1, &rt->fbo_);
-  GLint prev = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
-  glBindFramebuffer(GL_FRAMEBUFFER, rt->fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt->texture_->glId(), 0);
-  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    TRACE("RenderTarget::create: framebuffer incomplete");
-    return nullptr;
-  }
-  return rt;
+    auto tex = Texture::create(width, height);
+    if (!tex) return nullptr;
+    std::shared_ptr<RenderTarget> rt(new RenderTarget());
+    rt->texture_ = std::move(tex);
+    rt->context_ = currentContextGeneration();
+    glGenFramebuffers(1, &rt->fbo_);
+    GLint prev = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_FRAMEBUFFER, rt->fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt->texture_->glId(), 0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        TRACE("RenderTarget::create: framebuffer incomplete");
+        return nullptr;
+    }
+    return rt;
 }
 
 RenderTarget::~RenderTarget() {
-  if (fbo_ && context_ == currentContextGeneration()) glDeleteFramebuffers(1, &fbo_);
+    if (fbo_ && context_ == currentContextGeneration()) glDeleteFramebuffers(1, &fbo_);
 }
 
 void RenderTarget::resize(int width, int height) {
-  if (width == this->width() && height == this->height()) return;
-  auto tex = Texture::create(width, height);
-  if (!tex) return;
-  bool smooth = texture_->smooth();
-  texture_ = std::move(tex);
-  texture_->setSmooth(smooth);
-  GLint prev = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->glId(), 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
+    if (width == this->width() && height == this->height()) return;
+    auto tex = Texture::create(width, height);
+    if (!tex) return;
+    bool smooth = texture_->smooth();
+    texture_ = std::move(tex);
+    texture_->setSmooth(smooth);
+    GLint prev = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->glId(), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
 }
 
 }  // namespace eng::gfx

@@ -10,61 +10,61 @@
 namespace eng::gfx {
 
 class Texture {
- public:
-  // Creates a width x height texture. `rgba` may be null (contents undefined, transparent in
-  // practice); otherwise it holds width*height*4 bytes. `premultiplied` tells whether `rgba`
-  // is already premultiplied; straight data is premultiplied during upload.
-  // Returns null (with a trace line) for sizes <= 0 or above the GL limit.
-  static std::shared_ptr<Texture> create(int width, int height, const uint8_t* rgba = nullptr,
-                                         bool premultiplied = false);
-  ~Texture();
-  Texture(const Texture&) = delete;
-  Texture& operator=(const Texture&) = delete;
+public:
+    // Creates a width x height texture. `rgba` may be null (contents undefined, transparent in
+    // practice); otherwise it holds width*height*4 bytes. `premultiplied` tells whether `rgba`
+    // is already premultiplied; straight data is premultiplied during upload.
+    // Returns null (with a trace line) for sizes <= 0 or above the GL limit.
+    static std::shared_ptr<Texture> create(int width, int height, const uint8_t* rgba = nullptr,
+                                           bool premultiplied = false);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
-  // Replaces the whole image (width*height*4 bytes).
-  void update(const uint8_t* rgba, bool premultiplied = false);
-  // Replaces a sub-rectangle; `rgba` holds w*h*4 bytes. Clipped to the texture.
-  void updateRegion(int x, int y, int w, int h, const uint8_t* rgba, bool premultiplied = false);
+    // Replaces the whole image (width*height*4 bytes).
+    void update(const uint8_t* rgba, bool premultiplied = false);
+    // Replaces a sub-rectangle; `rgba` holds w*h*4 bytes. Clipped to the texture.
+    void updateRegion(int x, int y, int w, int h, const uint8_t* rgba, bool premultiplied = false);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  unsigned glId() const { return id_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    unsigned glId() const { return id_; }
 
-  // Linear (true) or nearest (false) filtering; sprites with antialiasing off use nearest.
-  void setSmooth(bool smooth);
-  bool smooth() const { return smooth_; }
+    // Linear (true) or nearest (false) filtering; sprites with antialiasing off use nearest.
+    void setSmooth(bool smooth);
+    bool smooth() const { return smooth_; }
 
- private:
-  Texture() = default;
-  friend class RenderTarget;
-  unsigned id_ = 0;
-  int width_ = 0, height_ = 0;
-  bool smooth_ = true;
-  uint64_t context_ = 0;  // generation of the GL context that owns id_
+private:
+    Texture() = default;
+    friend class RenderTarget;
+    unsigned id_ = 0;
+    int width_ = 0, height_ = 0;
+    bool smooth_ = true;
+    uint64_t context_ = 0;  // generation of the GL context that owns id_
 };
 
 // An offscreen picture (framebuffer object with a colour texture) that quads can be drawn
 // into and that can then be drawn like a texture. One per camera. Contents are premultiplied.
 class RenderTarget {
- public:
-  static std::shared_ptr<RenderTarget> create(int width, int height);
-  ~RenderTarget();
-  RenderTarget(const RenderTarget&) = delete;
-  RenderTarget& operator=(const RenderTarget&) = delete;
+public:
+    static std::shared_ptr<RenderTarget> create(int width, int height);
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
 
-  // Changes the size; the contents become undefined. No-op for the same size.
-  void resize(int width, int height);
-  int width() const { return texture_->width(); }
-  int height() const { return texture_->height(); }
-  const Texture& texture() const { return *texture_; }
-  std::shared_ptr<Texture> sharedTexture() const { return texture_; }
-  unsigned glFramebuffer() const { return fbo_; }
+    // Changes the size; the contents become undefined. No-op for the same size.
+    void resize(int width, int height);
+    int width() const { return texture_->width(); }
+    int height() const { return texture_->height(); }
+    const Texture& texture() const { return *texture_; }
+    std::shared_ptr<Texture> sharedTexture() const { return texture_; }
+    unsigned glFramebuffer() const { return fbo_; }
 
- private:
-  RenderTarget() = default;
-  std::shared_ptr<Texture> texture_;
-  unsigned fbo_ = 0;
-  uint64_t context_ = 0;
+private:
+    RenderTarget() = default;
+    std::shared_ptr<Texture> texture_;
+    unsigned fbo_ = 0;
+    uint64_t context_ = 0;
 };
 
 }  // namespace eng::gfx

@@ -23,8 +23,12 @@
 union SDL_Event;
 struct SDL_Window;
 
-namespace openfl { class Stage; }
-namespace eng::gfx { class Renderer; }
+namespace openfl {
+class Stage;
+}
+namespace eng::gfx {
+class Renderer;
+}
 
 namespace lime {
 
@@ -47,56 +51,56 @@ void parseArguments(int argc, const char* const* argv, eng::Value& attrs);
 void parseArguments(const std::vector<std::string>& args, eng::Value& attrs);
 
 struct DisplayMode {
-  int width = 0, height = 0;
-  int refreshRate = 0;  // Hz; 0 when unknown
+    int width = 0, height = 0;
+    int refreshRate = 0;  // Hz; 0 when unknown
 };
 
 class Window {
- public:
-  ~Window();
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
+public:
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
 
-  int x() const;
-  int y() const;
-  int width() const;  // window size in screen units
-  int height() const;
-  void setX(int x);  // keeps y
-  void setY(int y);  // keeps x
-  void move(int x, int y);
-  void resize(int width, int height);  // sizes below 1 are refused with a trace line
-  bool fullscreen() const;
-  void setFullscreen(bool on);
-  std::string title() const;
-  void setTitle(const std::string& title);
+    int x() const;
+    int y() const;
+    int width() const;  // window size in screen units
+    int height() const;
+    void setX(int x);  // keeps y
+    void setY(int y);  // keeps x
+    void move(int x, int y);
+    void resize(int width, int height);  // sizes below 1 are refused with a trace line
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+    std::string title() const;
+    void setTitle(const std::string& title);
 
-  // Drawable size in pixels (equals width/height without high DPI).
-  int drawableWidth() const;
-  int drawableHeight() const;
-  // The current mode of the display that holds the window (headless: the offscreen display's
-  // mode, or the window size when the driver reports none; refresh 60 when unknown).
-  DisplayMode displayMode() const;
-  int refreshRate() const { return displayMode().refreshRate; }
+    // Drawable size in pixels (equals width/height without high DPI).
+    int drawableWidth() const;
+    int drawableHeight() const;
+    // The current mode of the display that holds the window (headless: the offscreen display's
+    // mode, or the window size when the driver reports none; refresh 60 when unknown).
+    DisplayMode displayMode() const;
+    int refreshRate() const { return displayMode().refreshRate; }
 
-  openfl::Stage& stage() { return *stage_; }
-  eng::gfx::Renderer& renderer() { return *renderer_; }
-  SDL_Window* sdlWindow() const { return window_; }
-  uint32_t sdlWindowId() const;
-  // The attributes it was created from.
-  const eng::Value& attributes() const { return attributes_; }
+    openfl::Stage& stage() { return *stage_; }
+    eng::gfx::Renderer& renderer() { return *renderer_; }
+    SDL_Window* sdlWindow() const { return window_; }
+    uint32_t sdlWindowId() const;
+    // The attributes it was created from.
+    const eng::Value& attributes() const { return attributes_; }
 
-  // Clears to the stage colour, draws the stage's display list, swaps.
-  void renderFrame();
-  void swap();
+    // Clears to the stage colour, draws the stage's display list, swaps.
+    void renderFrame();
+    void swap();
 
- private:
-  Window() = default;
-  friend std::shared_ptr<Window> createWindow(const eng::Value& attrs);
-  SDL_Window* window_ = nullptr;
-  void* context_ = nullptr;
-  std::shared_ptr<openfl::Stage> stage_;
-  std::unique_ptr<eng::gfx::Renderer> renderer_;
-  eng::Value attributes_;
+private:
+    Window() = default;
+    friend std::shared_ptr<Window> createWindow(const eng::Value& attrs);
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::shared_ptr<openfl::Stage> stage_;
+    std::unique_ptr<eng::gfx::Renderer> renderer_;
+    eng::Value attributes_;
 };
 
 // Creates the window and its GL 3.3 core context from an attributes record (missing fields
@@ -112,54 +116,57 @@ void showMessageBox(const std::string& title, const std::string& message, bool e
 void setMessageBoxHook(std::function<void(const std::string& title, const std::string& message, bool error)> hook);
 
 class Application {
- public:
-  // The one application object (created on first call).
-  static Application& current();
+public:
+    // The one application object (created on first call).
+    static Application& current();
 
-  // Metadata entries in insertion order (the game writes "build", "company", ...).
-  void setMeta(const std::string& key, const std::string& value);
-  std::string meta(const std::string& key) const;  // "" when absent
-  const std::vector<std::pair<std::string, std::string>>& metaEntries() const { return meta_; }
+    // Metadata entries in insertion order (the game writes "build", "company", ...).
+    void setMeta(const std::string& key, const std::string& value);
+    std::string meta(const std::string& key) const;  // "" when absent
+    const std::vector<std::pair<std::string, std::string>>& metaEntries() const { return meta_; }
 
-  std::shared_ptr<Window> createWindow(const eng::Value& attrs);
-  Window* window() const { return window_.get(); }
-  void setWindow(std::shared_ptr<Window> w) { window_ = std::move(w); }
+    std::shared_ptr<Window> createWindow(const eng::Value& attrs);
+    Window* window() const { return window_.get(); }
+    void setWindow(std::shared_ptr<Window> w) { window_ = std::move(w); }
 
-  // The per-frame callback of the run loop (the game object installs it): called with the
-  // current time in ms after the events of the frame have been pumped.
-  void setFrameHandler(std::function<void(double nowMs)> fn) { frame_ = std::move(fn); }
-  // Runs until exit() is called or the window is closed: per frame, pump events, call the
-  // frame handler, render the stage, swap, then sleep to the stage's frame rate.
-  // Returns the exit code.
-  int exec();
-  // Asks exec() to return `code` after the current frame.
-  void exit(int code);
-  bool exitRequested() const { return exitRequested_; }
-  int exitCode() const { return exitCode_; }
-  // Forgets an exit request (tests).
-  void resetExit() { exitRequested_ = false; exitCode_ = 0; }
-  // Exit event: listeners run once each, in the order added, when exec() returns (after the last
-  // frame), with the exit code. dispatchExit runs and forgets them (exec calls it; tests may).
-  void addExitListener(std::function<void(int code)> fn) { exitListeners_.push_back(std::move(fn)); }
-  void dispatchExit(int code);
+    // The per-frame callback of the run loop (the game object installs it): called with the
+    // current time in ms after the events of the frame have been pumped.
+    void setFrameHandler(std::function<void(double nowMs)> fn) { frame_ = std::move(fn); }
+    // Runs until exit() is called or the window is closed: per frame, pump events, call the
+    // frame handler, render the stage, swap, then sleep to the stage's frame rate.
+    // Returns the exit code.
+    int exec();
+    // Asks exec() to return `code` after the current frame.
+    void exit(int code);
+    bool exitRequested() const { return exitRequested_; }
+    int exitCode() const { return exitCode_; }
+    // Forgets an exit request (tests).
+    void resetExit() {
+        exitRequested_ = false;
+        exitCode_ = 0;
+    }
+    // Exit event: listeners run once each, in the order added, when exec() returns (after the last
+    // frame), with the exit code. dispatchExit runs and forgets them (exec calls it; tests may).
+    void addExitListener(std::function<void(int code)> fn) { exitListeners_.push_back(std::move(fn)); }
+    void dispatchExit(int code);
 
-  // Entry points by application name: the start-up code registers its create function under the
-  // application's "file" name. entryPoint gives an empty function for a name never registered.
-  using EntryPoint = std::function<int(const eng::Value& config)>;
-  static void registerEntryPoint(const std::string& name, EntryPoint fn);
-  static EntryPoint entryPoint(const std::string& name);
+    // Entry points by application name: the start-up code registers its create function under the
+    // application's "file" name. entryPoint gives an empty function for a name never registered.
+    using EntryPoint = std::function<int(const eng::Value& config)>;
+    static void registerEntryPoint(const std::string& name, EntryPoint fn);
+    static EntryPoint entryPoint(const std::string& name);
 
-  // Runs the program's main function and turns an escaped error into the "Error" message
-  // box (the error's text, "null" for an empty one) and exit code -1.
-  static int runGuarded(const std::function<int()>& main);
+    // Runs the program's main function and turns an escaped error into the "Error" message
+    // box (the error's text, "null" for an empty one) and exit code -1.
+    static int runGuarded(const std::function<int()>& main);
 
- private:
-  std::vector<std::pair<std::string, std::string>> meta_;
-  std::shared_ptr<Window> window_;
-  std::function<void(double)> frame_;
-  bool exitRequested_ = false;
-  int exitCode_ = 0;
-  std::vector<std::function<void(int)>> exitListeners_;
+private:
+    std::vector<std::pair<std::string, std::string>> meta_;
+    std::shared_ptr<Window> window_;
+    std::function<void(double)> frame_;
+    bool exitRequested_ = false;
+    int exitCode_ = 0;
+    std::vector<std::function<void(int)>> exitListeners_;
 };
 
 }  // namespace lime

@@ -85,7 +85,8 @@ FlxActionSet::FlxActionSet(std::string name, std::vector<std::shared_ptr<FlxActi
 }
 
 bool FlxActionSet::add(const std::shared_ptr<FlxActionDigital>& action) {
-    if (!action || std::find(digitalActions.begin(), digitalActions.end(), action) != digitalActions.end()) return false;
+    if (!action || std::find(digitalActions.begin(), digitalActions.end(), action) != digitalActions.end())
+        return false;
     digitalActions.push_back(action);
     return true;
 }
@@ -111,41 +112,42 @@ void FlxActionSet::destroy() {
 }
 
 // By-name access. Device and trigger states read and write as their engine codes.
-ECLASS_REGISTER(FlxActionInput,
+ECLASS_REGISTER(
+    FlxActionInput,
     .construct([](std::vector<eng::Value>& a) {
         auto arg = [&](size_t i, int def) { return i < a.size() && !a[i].isNull() ? int(a[i].asInt(def)) : def; };
         return std::make_shared<FlxActionInput>(static_cast<FlxInputDevice>(arg(0, 0)), arg(1, -1),
                                                 static_cast<FlxInputState>(arg(2, 0)), arg(3, FlxInputDeviceID::ALL));
     })
-    .empty([] { return std::make_shared<FlxActionInput>(FlxInputDevice::NONE, 0, FlxInputState::RELEASED, 0); })
-    .propertyFn("device", [](FlxActionInput& i) { return eng::Value(int64_t(i.device)); },
-                [](FlxActionInput& i, const eng::Value& v) { i.device = static_cast<FlxInputDevice>(v.asInt(0)); })
-    .field("inputID", &FlxActionInput::inputID)
-    .propertyFn("trigger", [](FlxActionInput& i) { return eng::Value(int64_t(i.trigger)); },
-                [](FlxActionInput& i, const eng::Value& v) { i.trigger = static_cast<FlxInputState>(v.asInt(0)); })
-    .field("deviceID", &FlxActionInput::deviceID)
-    .field("destroyed", &FlxActionInput::destroyed)
-    .method("check", &FlxActionInput::check)
-    .method("destroy", &FlxActionInput::destroy))
+        .empty([] { return std::make_shared<FlxActionInput>(FlxInputDevice::NONE, 0, FlxInputState::RELEASED, 0); })
+        .propertyFn(
+            "device", [](FlxActionInput& i) { return eng::Value(int64_t(i.device)); },
+            [](FlxActionInput& i, const eng::Value& v) { i.device = static_cast<FlxInputDevice>(v.asInt(0)); })
+        .field("inputID", &FlxActionInput::inputID)
+        .propertyFn(
+            "trigger", [](FlxActionInput& i) { return eng::Value(int64_t(i.trigger)); },
+            [](FlxActionInput& i, const eng::Value& v) { i.trigger = static_cast<FlxInputState>(v.asInt(0)); })
+        .field("deviceID", &FlxActionInput::deviceID)
+        .field("destroyed", &FlxActionInput::destroyed)
+        .method("check", &FlxActionInput::check)
+        .method("destroy", &FlxActionInput::destroy))
 
-ECLASS_REGISTER(FlxActionDigital,
-    .constructor<std::string>()
-    .field("name", &FlxActionDigital::name)
-    .field("inputs", &FlxActionDigital::inputs)
-    .field("active", &FlxActionDigital::active)
-    .method("check", &FlxActionDigital::check)
-    .method("add", &FlxActionDigital::add)
-    .method("remove", &FlxActionDigital::remove, {eng::Value(true)})
-    .method("removeAll", &FlxActionDigital::removeAll, {eng::Value(true)})
-    .method("update", &FlxActionDigital::update)
-    .method("destroy", &FlxActionDigital::destroy))
+ECLASS_REGISTER(FlxActionDigital, .constructor<std::string>()
+                                      .field("name", &FlxActionDigital::name)
+                                      .field("inputs", &FlxActionDigital::inputs)
+                                      .field("active", &FlxActionDigital::active)
+                                      .method("check", &FlxActionDigital::check)
+                                      .method("add", &FlxActionDigital::add)
+                                      .method("remove", &FlxActionDigital::remove, {eng::Value(true)})
+                                      .method("removeAll", &FlxActionDigital::removeAll, {eng::Value(true)})
+                                      .method("update", &FlxActionDigital::update)
+                                      .method("destroy", &FlxActionDigital::destroy))
 
-ECLASS_REGISTER(FlxActionSet,
-    .constructor<std::string>()
-    .field("name", &FlxActionSet::name)
-    .field("digitalActions", &FlxActionSet::digitalActions)
-    .field("active", &FlxActionSet::active)
-    .method("add", &FlxActionSet::add)
-    .method("remove", &FlxActionSet::remove, {eng::Value(true)})
-    .method("update", &FlxActionSet::update)
-    .method("destroy", &FlxActionSet::destroy))
+ECLASS_REGISTER(FlxActionSet, .constructor<std::string>()
+                                  .field("name", &FlxActionSet::name)
+                                  .field("digitalActions", &FlxActionSet::digitalActions)
+                                  .field("active", &FlxActionSet::active)
+                                  .method("add", &FlxActionSet::add)
+                                  .method("remove", &FlxActionSet::remove, {eng::Value(true)})
+                                  .method("update", &FlxActionSet::update)
+                                  .method("destroy", &FlxActionSet::destroy))

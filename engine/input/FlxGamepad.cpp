@@ -71,8 +71,12 @@ void FlxGamepad::setAxis(int index, double value) {
         setDigital(up, y < -deadZone);
         setDigital(down, y > deadZone);
     };
-    if (index <= 1) stick(0, G::LEFT_STICK_DIGITAL_UP, G::LEFT_STICK_DIGITAL_RIGHT, G::LEFT_STICK_DIGITAL_DOWN, G::LEFT_STICK_DIGITAL_LEFT);
-    else if (index <= 3) stick(2, G::RIGHT_STICK_DIGITAL_UP, G::RIGHT_STICK_DIGITAL_RIGHT, G::RIGHT_STICK_DIGITAL_DOWN, G::RIGHT_STICK_DIGITAL_LEFT);
+    if (index <= 1)
+        stick(0, G::LEFT_STICK_DIGITAL_UP, G::LEFT_STICK_DIGITAL_RIGHT, G::LEFT_STICK_DIGITAL_DOWN,
+              G::LEFT_STICK_DIGITAL_LEFT);
+    else if (index <= 3)
+        stick(2, G::RIGHT_STICK_DIGITAL_UP, G::RIGHT_STICK_DIGITAL_RIGHT, G::RIGHT_STICK_DIGITAL_DOWN,
+              G::RIGHT_STICK_DIGITAL_LEFT);
     else if (index == 4) {
         setDigital(G::LEFT_TRIGGER_BUTTON, value >= triggerThreshold);
         setDigital(G::LEFT_TRIGGER, value >= triggerThreshold);
@@ -190,7 +194,8 @@ void FlxGamepadManager::deviceAdded(int deviceIndex) {
     pad->deadZone = globalDeadZone;
     if (const char* n = SDL_GameControllerName(gc)) pad->name = n;
     // Reuse the slot of the unplugged gamepad with this id, so lookups by id stay simple.
-    slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [&](auto& s) { return !s.pad || (!s.pad->connected && s.pad->id == id); }),
+    slots_.erase(std::remove_if(slots_.begin(), slots_.end(),
+                                [&](auto& s) { return !s.pad || (!s.pad->connected && s.pad->id == id); }),
                  slots_.end());
     slots_.push_back({pad, gc, inst});
     TRACE("gamepad " + std::to_string(id) + " connected: " + pad->name);
@@ -212,19 +217,27 @@ void FlxGamepadManager::deviceRemoved(int instanceId) {
 void FlxGamepadManager::buttonEvent(int instanceId, int sdlButton, bool down) {
     // SDL numbers A, B, X, Y and the direction pad like the gamepad codes, but not the buttons between
     // them (SDL: BACK 4, GUIDE 5, START 6, LEFTSTICK 7, RIGHTSTICK 8, LEFTSHOULDER 9, RIGHTSHOULDER 10).
-    static constexpr int kCodeOfSdlButton[] = {
-        FlxGamepadInputID::A,           FlxGamepadInputID::B,
-        FlxGamepadInputID::X,           FlxGamepadInputID::Y,
-        FlxGamepadInputID::BACK,        FlxGamepadInputID::GUIDE,
-        FlxGamepadInputID::START,       FlxGamepadInputID::LEFT_STICK_CLICK,
-        FlxGamepadInputID::RIGHT_STICK_CLICK, FlxGamepadInputID::LEFT_SHOULDER,
-        FlxGamepadInputID::RIGHT_SHOULDER, FlxGamepadInputID::DPAD_UP,
-        FlxGamepadInputID::DPAD_DOWN,   FlxGamepadInputID::DPAD_LEFT,
-        FlxGamepadInputID::DPAD_RIGHT};
+    static constexpr int kCodeOfSdlButton[] = {FlxGamepadInputID::A,
+                                               FlxGamepadInputID::B,
+                                               FlxGamepadInputID::X,
+                                               FlxGamepadInputID::Y,
+                                               FlxGamepadInputID::BACK,
+                                               FlxGamepadInputID::GUIDE,
+                                               FlxGamepadInputID::START,
+                                               FlxGamepadInputID::LEFT_STICK_CLICK,
+                                               FlxGamepadInputID::RIGHT_STICK_CLICK,
+                                               FlxGamepadInputID::LEFT_SHOULDER,
+                                               FlxGamepadInputID::RIGHT_SHOULDER,
+                                               FlxGamepadInputID::DPAD_UP,
+                                               FlxGamepadInputID::DPAD_DOWN,
+                                               FlxGamepadInputID::DPAD_LEFT,
+                                               FlxGamepadInputID::DPAD_RIGHT};
     FlxGamepad* p = byInstance(instanceId);
     if (!p) return;
-    if (sdlButton >= 0 && sdlButton <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT) p->setButton(kCodeOfSdlButton[sdlButton], down);
-    else if (sdlButton == SDL_CONTROLLER_BUTTON_MISC1) p->setButton(FlxGamepadInputID::EXTRA_0, down);
+    if (sdlButton >= 0 && sdlButton <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+        p->setButton(kCodeOfSdlButton[sdlButton], down);
+    else if (sdlButton == SDL_CONTROLLER_BUTTON_MISC1)
+        p->setButton(FlxGamepadInputID::EXTRA_0, down);
     else if (sdlButton >= SDL_CONTROLLER_BUTTON_PADDLE1 && sdlButton <= SDL_CONTROLLER_BUTTON_PADDLE3)
         p->setButton(FlxGamepadInputID::EXTRA_1 + (sdlButton - SDL_CONTROLLER_BUTTON_PADDLE1), down);
 }

@@ -46,8 +46,10 @@ public:
     bool activeThisFrame() const { return active_; }
 
 private:
-    struct State { bool down = false, wentDown = false, wentUp = false, pendingDown = false;
-                   bool pendingSeenDown = false, pendingSeenUp = false; };
+    struct State {
+        bool down = false, wentDown = false, wentUp = false, pendingDown = false;
+        bool pendingSeenDown = false, pendingSeenUp = false;
+    };
     void setDigital(int input, bool down);
     std::array<State, FlxGamepadInputID::MAX + 1> states_{};
     std::array<double, 6> axes_{};

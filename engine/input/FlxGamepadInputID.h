@@ -21,7 +21,7 @@ struct FlxGamepadInputID {
     /// Highest code a gamepad keeps a state for.
     static constexpr int MAX = 41;
 
-    static int fromString(std::string_view name);               // upper-cased; unknown gives NONE
-    static std::optional<std::string> toString(int code);       // nullopt for codes without a name
+    static int fromString(std::string_view name);          // upper-cased; unknown gives NONE
+    static std::optional<std::string> toString(int code);  // nullopt for codes without a name
     static const std::vector<std::pair<std::string, int>>& table();
 };

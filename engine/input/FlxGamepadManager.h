@@ -15,8 +15,8 @@ public:
     double globalDeadZone = 0.15;
 
     int numActiveGamepads() const;
-    std::shared_ptr<FlxGamepad> getByID(int id) const;        // null when no such connected gamepad
-    std::shared_ptr<FlxGamepad> getFirstActiveGamepad() const; // lowest connected id, or null
+    std::shared_ptr<FlxGamepad> getByID(int id) const;          // null when no such connected gamepad
+    std::shared_ptr<FlxGamepad> getFirstActiveGamepad() const;  // lowest connected id, or null
     std::vector<std::shared_ptr<FlxGamepad>> getActiveGamepads() const;
     /// Any connected gamepad has `input` (may be ANY) just pressed / pressed / just released.
     bool anyJustPressed(int input) const;
@@ -39,7 +39,11 @@ public:
     ~FlxGamepadManager();
 
 private:
-    struct Slot { std::shared_ptr<FlxGamepad> pad; void* controller = nullptr; int instanceId = -1; };
+    struct Slot {
+        std::shared_ptr<FlxGamepad> pad;
+        void* controller = nullptr;
+        int instanceId = -1;
+    };
     FlxGamepad* byInstance(int instanceId);
     std::vector<Slot> slots_;
 };

@@ -72,7 +72,9 @@ public:
     void onText(const std::string& utf8);
 
 private:
-    struct KeyState { bool down = false, wentDown = false, wentUp = false; };
+    struct KeyState {
+        bool down = false, wentDown = false, wentUp = false;
+    };
     std::array<KeyState, kMaxCode> keys_{};
     std::vector<FlxKeyEvent> pending_, frameEvents_;
     std::vector<std::pair<int, Listener>> listeners_;

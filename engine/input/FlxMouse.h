@@ -34,9 +34,8 @@ public:
 
     /// World position through a camera: world = scroll + (screen - camera origin) / zoom, with the zoom
     /// taken about the camera's centre.
-    static void screenToWorld(double screenX, double screenY, double camX, double camY, double camW,
-                              double camH, double zoom, double scrollX, double scrollY, double* outX,
-                              double* outY);
+    static void screenToWorld(double screenX, double screenY, double camX, double camY, double camW, double camH,
+                              double zoom, double scrollX, double scrollY, double* outX, double* outY);
     /// Set by the scene layer: turns game coordinates into world coordinates through the default camera.
     /// Without it the world position equals the screen position.
     std::function<void(double sx, double sy, double* wx, double* wy)> cameraTransform;
@@ -51,7 +50,9 @@ public:
     void reset();
 
 private:
-    struct Btn { bool down = false, wentDown = false, wentUp = false, pDown = false, pSeenDown = false, pSeenUp = false; };
+    struct Btn {
+        bool down = false, wentDown = false, wentUp = false, pDown = false, pSeenDown = false, pSeenUp = false;
+    };
     Btn left_, middle_, right_;
     int pendingWheel_ = 0;
     double rawX_ = 0, rawY_ = 0;

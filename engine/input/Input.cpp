@@ -25,7 +25,6 @@ namespace eng::input {
 // [SECTION] Key mapping and stage key events
 namespace {
 
-
 void stageDispatch(bool down, int keyCode, int charCode, int keyLocation, double timeMs) {
     openfl::Stage* stage = openfl::Lib::stage();
     if (!stage) return;
@@ -206,13 +205,17 @@ void handleSdlEvent(const SDL_Event& ev, double timeMs) {
         case SDL_MOUSEMOTION: mouse().onMove(ev.motion.x, ev.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int b = ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_MIDDLE ? 2
-                    : ev.button.button == SDL_BUTTON_RIGHT ? 3 : 0;
+            int b = ev.button.button == SDL_BUTTON_LEFT     ? 1
+                    : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                    : ev.button.button == SDL_BUTTON_RIGHT  ? 3
+                                                            : 0;
             mouse().onMove(ev.button.x, ev.button.y);
             mouse().onButton(b, ev.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
-        case SDL_MOUSEWHEEL: mouse().onWheel(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y); break;
+        case SDL_MOUSEWHEEL:
+            mouse().onWheel(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y);
+            break;
         default: break;
     }
 }
@@ -265,7 +268,8 @@ bool VirtualGamepad::setButton(int b, bool down) {
     return joystick_ && SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(joystick_), b, down ? 1 : 0) == 0;
 }
 bool VirtualGamepad::setAxis(int a, int v) {
-    return joystick_ && SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), a, static_cast<Sint16>(v)) == 0;
+    return joystick_ &&
+           SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), a, static_cast<Sint16>(v)) == 0;
 }
 void VirtualGamepad::detach() {
     if (!joystick_) return;

@@ -27,9 +27,7 @@ void Call::reply(const eng::Value& response) const {
     for (const auto& h : handlers_) h(response);
 }
 
-void Medal::sendUnlock() {
-    Call("Medal.unlock", eng::rec({{"id", id}})).send();
-}
+void Medal::sendUnlock() { Call("Medal.unlock", eng::rec({{"id", id}})).send(); }
 
 void ScoreBoard::postScore(int64_t value, const std::string& tag) {
     Call("ScoreBoard.postScore", eng::rec({{"id", id}, {"value", value}, {"tag", tag}})).send();

@@ -98,7 +98,7 @@ private:
 namespace {
 
 struct Packet {
-    double time = 0;          // seconds
+    double time = 0;  // seconds
     std::uint64_t position = 0;
     std::uint32_t size = 0;
     bool audio = false;
@@ -416,7 +416,8 @@ void hx_vpx_codec_decode(Decoder& d, const Bytes& data) {
     }
     if (vpx_codec_decode(&d.ctx, data.data(), unsigned(data.size()), nullptr, 0) != VPX_CODEC_OK) {
         const char* detail = vpx_codec_error_detail(&d.ctx);
-        complain(d, std::string("frame does not decode: ") + vpx_codec_error(&d.ctx) + (detail ? std::string(" (") + detail + ")" : ""));
+        complain(d, std::string("frame does not decode: ") + vpx_codec_error(&d.ctx) +
+                        (detail ? std::string(" (") + detail + ")" : ""));
     }
 }
 
@@ -428,7 +429,8 @@ std::optional<Frame> hx_vpx_codec_get_frame(Decoder& d) {
     if (!newest) return std::nullopt;
     if (newest->d_w == 0 || newest->d_h == 0 || newest->d_w > unsigned(kMaxFrameSide) ||
         newest->d_h > unsigned(kMaxFrameSide)) {
-        complain(d, "picture of " + std::to_string(newest->d_w) + "x" + std::to_string(newest->d_h) + " is out of bounds");
+        complain(d,
+                 "picture of " + std::to_string(newest->d_w) + "x" + std::to_string(newest->d_h) + " is out of bounds");
         return std::nullopt;
     }
     Frame f;

@@ -24,12 +24,12 @@ bool VpxDecoder::getAndRenderFrame(std::shared_ptr<openfl::BitmapData>& bitmapDa
     if (!frame) return false;
     if (bitmapData->width() != frame->width || bitmapData->height() != frame->height)
         bitmapData = std::make_shared<openfl::BitmapData>(frame->width, frame->height, false, 0);
-    return bitmapData->setPixelBytes(frame->pixels.data(), frame->pixels.size(), openfl::BitmapData::PixelFormat::BGRA32,
-                                     true);
+    return bitmapData->setPixelBytes(frame->pixels.data(), frame->pixels.size(),
+                                     openfl::BitmapData::PixelFormat::BGRA32, true);
 }
 
 }  // namespace webm
 
-ECLASS_REGISTER_AS(webm::VpxDecoder, "webm.VpxDecoder",
-    .staticField("version", &webm::VpxDecoder::version)
-    .staticMethod("get_version", &webm::VpxDecoder::get_version))
+ECLASS_REGISTER_AS(
+    webm::VpxDecoder, "webm.VpxDecoder",
+    .staticField("version", &webm::VpxDecoder::version).staticMethod("get_version", &webm::VpxDecoder::get_version))

@@ -25,6 +25,4 @@ double WebmIo::tell() { return 0; }
 }  // namespace webm
 
 ECLASS_REGISTER_AS(webm::WebmIo, "webm.WebmIo",
-    .noConstructor()
-    .method("create", &webm::WebmIo::create)
-    .method("tell", &webm::WebmIo::tell))
+                   .noConstructor().method("create", &webm::WebmIo::create).method("tell", &webm::WebmIo::tell))

@@ -55,5 +55,4 @@ double WebmIoFile::tell() {
 
 }  // namespace webm
 
-ECLASS_REGISTER_AS(webm::WebmIoFile, "webm.WebmIoFile",
-    .constructor<std::string>())
+ECLASS_REGISTER_AS(webm::WebmIoFile, "webm.WebmIoFile", .constructor<std::string>())

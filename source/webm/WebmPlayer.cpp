@@ -13,8 +13,10 @@ namespace webm {
 int WebmPlayer::SKIP_STEP_LIMIT = 0;
 
 decltype(&extension::hx_webm_decoder_create) WebmPlayer::hx_webm_decoder_create = &extension::hx_webm_decoder_create;
-decltype(&extension::hx_webm_decoder_get_info) WebmPlayer::hx_webm_decoder_get_info = &extension::hx_webm_decoder_get_info;
-decltype(&extension::hx_webm_decoder_has_more) WebmPlayer::hx_webm_decoder_has_more = &extension::hx_webm_decoder_has_more;
+decltype(&extension::hx_webm_decoder_get_info) WebmPlayer::hx_webm_decoder_get_info =
+    &extension::hx_webm_decoder_get_info;
+decltype(&extension::hx_webm_decoder_has_more) WebmPlayer::hx_webm_decoder_has_more =
+    &extension::hx_webm_decoder_has_more;
 decltype(&extension::hx_webm_decoder_step) WebmPlayer::hx_webm_decoder_step = &extension::hx_webm_decoder_step;
 decltype(&extension::hx_webm_decoder_restart) WebmPlayer::hx_webm_decoder_restart = &extension::hx_webm_decoder_restart;
 
@@ -61,7 +63,8 @@ void WebmPlayer::play() {
     if (playing) return;
     startTime = now();
     if (enterFrameListener_ == 0)
-        enterFrameListener_ = addEventListener(openfl::Event::ENTER_FRAME, [this](openfl::Event& e) { onSpriteEnterFrame(e); });
+        enterFrameListener_ =
+            addEventListener(openfl::Event::ENTER_FRAME, [this](openfl::Event& e) { onSpriteEnterFrame(e); });
     playing = true;
     stopped_ = false;
     WebmEvent e(WebmEvent::PLAY);
@@ -88,8 +91,8 @@ void WebmPlayer::stepVideoFrame() {
             if (!(t > lastDecodedVideoFrame)) break;
             lastRequestedVideoFrame = t;
             auto keep = webmDecoder;  // a listener may replace the demuxer while it calls back
-            hx_webm_decoder_step(*keep, [this](double time, const extension::Bytes& data) { decodeVideoFrame(time, data); },
-                                 nullptr);
+            hx_webm_decoder_step(
+                *keep, [this](double time, const extension::Bytes& data) { decodeVideoFrame(time, data); }, nullptr);
             if (catchUpPending_) break;
         } while (renderedCount <= startCount);
         if (catchUpPending_) continue;
@@ -185,15 +188,15 @@ double WebmPlayer::elapsedTimeDiff() const { return now() - startTime - fkingEla
 }  // namespace webm
 
 ECLASS_REGISTER_AS(webm::WebmPlayer, "webm.WebmPlayer",
-    .staticField("SKIP_STEP_LIMIT", &webm::WebmPlayer::SKIP_STEP_LIMIT)
-    .field("frameRate", &webm::WebmPlayer::frameRate)
-    .field("duration", &webm::WebmPlayer::duration)
-    .field("playing", &webm::WebmPlayer::playing)
-    .field("renderedCount", &webm::WebmPlayer::renderedCount)
-    .field("lastDecodedVideoFrame", &webm::WebmPlayer::lastDecodedVideoFrame)
-    .field("wasHitOnce", &webm::WebmPlayer::wasHitOnce)
-    .method("play", &webm::WebmPlayer::play)
-    .method("restart", &webm::WebmPlayer::restart)
-    .method("changePlaying", &webm::WebmPlayer::changePlaying)
-    .method("removePause", &webm::WebmPlayer::removePause)
-    .method("dispose", &webm::WebmPlayer::dispose))
+                   .staticField("SKIP_STEP_LIMIT", &webm::WebmPlayer::SKIP_STEP_LIMIT)
+                       .field("frameRate", &webm::WebmPlayer::frameRate)
+                       .field("duration", &webm::WebmPlayer::duration)
+                       .field("playing", &webm::WebmPlayer::playing)
+                       .field("renderedCount", &webm::WebmPlayer::renderedCount)
+                       .field("lastDecodedVideoFrame", &webm::WebmPlayer::lastDecodedVideoFrame)
+                       .field("wasHitOnce", &webm::WebmPlayer::wasHitOnce)
+                       .method("play", &webm::WebmPlayer::play)
+                       .method("restart", &webm::WebmPlayer::restart)
+                       .method("changePlaying", &webm::WebmPlayer::changePlaying)
+                       .method("removePause", &webm::WebmPlayer::removePause)
+                       .method("dispose", &webm::WebmPlayer::dispose))

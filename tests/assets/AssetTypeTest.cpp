@@ -5,13 +5,14 @@
 using eng::AssetType;
 
 TEST(AssetType, NamesRoundTripAndRejectOthers) {
-    for (AssetType t : {AssetType::TEXT, AssetType::IMAGE, AssetType::SOUND, AssetType::MUSIC, AssetType::BINARY,
-                        AssetType::FONT}) {
+    for (AssetType t :
+         {AssetType::TEXT, AssetType::IMAGE, AssetType::SOUND, AssetType::MUSIC, AssetType::BINARY, AssetType::FONT}) {
         auto back = eng::assetTypeFromName(eng::assetTypeName(t));
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, t);
     }
-    for (const char* bad : {"", "text", "Image", "SOUND ", "TEMPLATE"}) EXPECT_FALSE(eng::assetTypeFromName(bad)) << bad;
+    for (const char* bad : {"", "text", "Image", "SOUND ", "TEMPLATE"})
+        EXPECT_FALSE(eng::assetTypeFromName(bad)) << bad;
 }
 
 TEST(AssetType, MatchingRules) {
@@ -20,14 +21,14 @@ TEST(AssetType, MatchingRules) {
         bool match;
     };
     const Case cases[] = {
-        {AssetType::SOUND, AssetType::SOUND, true},   {AssetType::SOUND, AssetType::MUSIC, true},
-        {AssetType::MUSIC, AssetType::SOUND, true},   {AssetType::MUSIC, AssetType::MUSIC, true},
-        {AssetType::IMAGE, AssetType::IMAGE, true},   {AssetType::IMAGE, AssetType::BINARY, false},
-        {AssetType::IMAGE, AssetType::TEXT, false},   {AssetType::TEXT, AssetType::TEXT, true},
-        {AssetType::TEXT, AssetType::BINARY, false},  {AssetType::TEXT, AssetType::IMAGE, false},
-        {AssetType::SOUND, AssetType::IMAGE, false},  {AssetType::BINARY, AssetType::IMAGE, true},
-        {AssetType::BINARY, AssetType::MUSIC, true},  {AssetType::BINARY, AssetType::TEXT, true},
-        {AssetType::FONT, AssetType::FONT, true},     {AssetType::FONT, AssetType::BINARY, false},
+        {AssetType::SOUND, AssetType::SOUND, true},  {AssetType::SOUND, AssetType::MUSIC, true},
+        {AssetType::MUSIC, AssetType::SOUND, true},  {AssetType::MUSIC, AssetType::MUSIC, true},
+        {AssetType::IMAGE, AssetType::IMAGE, true},  {AssetType::IMAGE, AssetType::BINARY, false},
+        {AssetType::IMAGE, AssetType::TEXT, false},  {AssetType::TEXT, AssetType::TEXT, true},
+        {AssetType::TEXT, AssetType::BINARY, false}, {AssetType::TEXT, AssetType::IMAGE, false},
+        {AssetType::SOUND, AssetType::IMAGE, false}, {AssetType::BINARY, AssetType::IMAGE, true},
+        {AssetType::BINARY, AssetType::MUSIC, true}, {AssetType::BINARY, AssetType::TEXT, true},
+        {AssetType::FONT, AssetType::FONT, true},    {AssetType::FONT, AssetType::BINARY, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(eng::assetTypeMatches(c.requested, c.stored), c.match)
@@ -46,7 +47,7 @@ TEST(AssetType, TypeFromPath) {
         {"assets/music/freakyMenu.ogg", AssetType::MUSIC},
         {"assets/sounds/confirmMenu.ogg", AssetType::SOUND},
         {"assets/shared/sounds/music.ogg", AssetType::SOUND},  // a file named music is no music folder
-        {"songs/tutorial/Voices.ogg", AssetType::MUSIC},        // mod-relative paths too
+        {"songs/tutorial/Voices.ogg", AssetType::MUSIC},       // mod-relative paths too
         {"music/freakyMenu.ogg", AssetType::MUSIC},
         {"sounds/music/x.ogg", AssetType::SOUND},
         {"assets/week1/songs/x.ogg", AssetType::SOUND},  // song audio lives in the songs library

@@ -12,7 +12,8 @@
 // names an existing file of the size listed.
 TEST(GeneratedPack, AllTenLibrariesLoadAndListExistingFiles) {
     const auto pack = testing_support::packDir();
-    if (!std::filesystem::exists(pack / "manifest" / "default.json")) SKIP_OR_FAIL_UNDER_CI() << "no generated pack at " << pack;
+    if (!std::filesystem::exists(pack / "manifest" / "default.json"))
+        SKIP_OR_FAIL_UNDER_CI() << "no generated pack at " << pack;
     lime::Assets::reset();
     std::vector<lime::Assets::LibraryFuture> futures;
     for (const std::string& lib : eng::standardLibraryNames()) {

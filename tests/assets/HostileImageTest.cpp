@@ -26,7 +26,9 @@ std::string readAll(const std::filesystem::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::uint32_t pattern(int x, int y) { return std::uint32_t(x * 20) << 24 | std::uint32_t(y * 30) << 16 | 0x7700u | 0xffu; }
+std::uint32_t pattern(int x, int y) {
+    return std::uint32_t(x * 20) << 24 | std::uint32_t(y * 30) << 16 | 0x7700u | 0xffu;
+}
 
 // A complete 8-bit RGBA header-and-data PNG with forged sides: the data is a few rows at most.
 std::string forgedSides(std::uint32_t w, std::uint32_t h, int depth = 8, int colour = 6) {
@@ -51,12 +53,13 @@ std::vector<Hostile> hostileFiles() {
     std::string unknownCritical = pb::signature() + pb::ihdr(4, 4, 8, 6) + pb::chunk("ABCD", "x") +
                                   pb::chunk("IDAT", pb::zlibStored(std::string(4 * 17, '\0'))) + pb::chunk("IEND", "");
     return {
-        {"chunk length past the end (found by fuzzing)", readAll(std::filesystem::path(TEST_SOURCE_DIR) /
-                                                                 "tests/assets/fixtures/png-chunk-length-past-end.png"),
+        {"chunk length past the end (found by fuzzing)",
+         readAll(std::filesystem::path(TEST_SOURCE_DIR) / "tests/assets/fixtures/png-chunk-length-past-end.png"),
          "cannot decode"},
         // Other formats named .png: headers claiming 18000 x 18000 or a zero height.
         {"GIF", std::string("GIF89a\x50\x46\x50\x46\xf7\0\0", 13) + std::string(22, '\0'), "not a PNG"},
-        {"BMP", std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x50\x46\0\0\x50\x46\0\0\1\0\x20\0", 30), "not a PNG"},
+        {"BMP", std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x50\x46\0\0\x50\x46\0\0\1\0\x20\0", 30),
+         "not a PNG"},
         {"PCX", std::string("\x0a\x05\x01\x08\0\0\0\0\x4f\x46\x4f\x46", 12) + std::string(116, '\0'), "not a PNG"},
         {"PPM", "P6\n18000 18000\n255\n", "not a PNG"},
         {"XCF", std::string("gimp xcf file\0\0\0\x46\x50\0\0\0\0", 22), "not a PNG"},
@@ -164,8 +167,8 @@ TEST(HostileImage, OtherPngLayoutsDecodeToTheSamePixels) {
     }
     {
         const std::string raw = std::string("\0\x12\x34\xff\xff", 5);
-        const std::string png = pb::signature() + pb::ihdr(2, 1, 16, 0) + pb::chunk("IDAT", pb::zlibStored(raw)) +
-                                pb::chunk("IEND", "");
+        const std::string png =
+            pb::signature() + pb::ihdr(2, 1, 16, 0) + pb::chunk("IDAT", pb::zlibStored(raw)) + pb::chunk("IEND", "");
         std::string error;
         auto im = eng::decodeImage(png.data(), png.size(), &error);
         ASSERT_TRUE(im) << error;

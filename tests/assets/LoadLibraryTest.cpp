@@ -117,7 +117,8 @@ TEST_F(LoadLibrary, NameIsThePathWhenNoManifestPathIsKnown) {
 
     // Any other name is the manifest file itself, rooted at its folder.
     assets_test::writeFile(dir_, "plain/b.txt", "plain");
-    assets_test::writeFile(dir_, "plain/lib.json", R"({"assets":[{"id":"assets/b.txt","path":"b.txt","type":"TEXT"}]})");
+    assets_test::writeFile(dir_, "plain/lib.json",
+                           R"({"assets":[{"id":"assets/b.txt","path":"b.txt","type":"TEXT"}]})");
     auto plain = lime::Assets::loadLibrary((dir_ / "plain/lib.json").string());
     ASSERT_TRUE(settle(plain));
     ASSERT_TRUE(plain.isComplete()) << plain.error();

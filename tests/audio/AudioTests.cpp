@@ -29,7 +29,8 @@ double captureRms(double fromMs, double toMs) {
 
 std::shared_ptr<SoundData> tone(double seconds, bool streamed, double freq = 440) {
     if (!streamed) return SoundData::fromPcm(makeTone(seconds, freq, 0.5, 44100, true));
-    auto bytes = std::make_shared<const std::vector<uint8_t>>(encodeOgg(makeTone(seconds, freq, 0.5, 44100, true), 0.3f));
+    auto bytes =
+        std::make_shared<const std::vector<uint8_t>>(encodeOgg(makeTone(seconds, freq, 0.5, 44100, true), 0.3f));
     return SoundData::fromOgg(bytes, nullptr, true);
 }
 
@@ -188,12 +189,16 @@ TEST(AudioData, EncodeDecodeRoundTripKeepsFormatAndLength) {
 }
 
 TEST(AudioData, UnreadableInputIsReportedNotFatal) {
-    struct Case { const char* name; std::vector<uint8_t> bytes; };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
     auto good = encodeOgg(makeTone(0.3, 440.0));
     std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 3);
     std::vector<uint8_t> flipped = good;
     for (size_t i = 200; i < flipped.size(); i += 7) flipped[i] ^= 0x5a;
-    const Case cases[] = {{"empty", {}}, {"text", {'h', 'e', 'l', 'l', 'o'}}, {"truncated", truncated}, {"flipped", flipped}};
+    const Case cases[] = {
+        {"empty", {}}, {"text", {'h', 'e', 'l', 'l', 'o'}}, {"truncated", truncated}, {"flipped", flipped}};
     for (const auto& c : cases) {
         std::string err;
         auto pcm = decodeOgg(c.bytes, &err);  // must not crash; a damaged body may still decode partly

@@ -62,27 +62,25 @@ std::vector<std::string> TestSong::names = {"Easy", "Normal", "Hard"};
 
 }  // namespace
 
-ECLASS_REGISTER(TestBase,
-    .field("x", &TestBase::x)
-    .field("label", &TestBase::label)
-    .property("alpha", &TestBase::getAlpha, &TestBase::setAlpha)
-    .propertyFn("readOnlyX", [](TestBase& b) { return Value(b.x); })
-    .method("describe", &TestBase::describe)
-    .method("add", &TestBase::add, {Value(10)}))
+ECLASS_REGISTER(TestBase, .field("x", &TestBase::x)
+                              .field("label", &TestBase::label)
+                              .property("alpha", &TestBase::getAlpha, &TestBase::setAlpha)
+                              .propertyFn("readOnlyX", [](TestBase& b) { return Value(b.x); })
+                              .method("describe", &TestBase::describe)
+                              .method("add", &TestBase::add, {Value(10)}))
 
-ECLASS_REGISTER(TestSong,
-    .constructor<std::string, Value, double>({Value(120)})
-    .empty([] { return std::make_shared<TestSong>(); })
-    .field("song", &TestSong::song)
-    .field("notes", &TestSong::notes)
-    .field("bpm", &TestSong::bpm)
-    .field("needsVoices", &TestSong::needsVoices)
-    .field("partner", &TestSong::partner)
-    .method("describe", &TestSong::describe)
-    .fieldWithSetter("speed", &TestSong::speed, &TestSong::set_speed)
-    .staticField("COPYCAT", &TestSong::COPYCAT)
-    .staticReadOnly("names", &TestSong::names)
-    .staticMethod("twice", &TestSong::twice, {Value(21)}))
+ECLASS_REGISTER(TestSong, .constructor<std::string, Value, double>({Value(120)})
+                              .empty([] { return std::make_shared<TestSong>(); })
+                              .field("song", &TestSong::song)
+                              .field("notes", &TestSong::notes)
+                              .field("bpm", &TestSong::bpm)
+                              .field("needsVoices", &TestSong::needsVoices)
+                              .field("partner", &TestSong::partner)
+                              .method("describe", &TestSong::describe)
+                              .fieldWithSetter("speed", &TestSong::speed, &TestSong::set_speed)
+                              .staticField("COPYCAT", &TestSong::COPYCAT)
+                              .staticReadOnly("names", &TestSong::names)
+                              .staticMethod("twice", &TestSong::twice, {Value(21)}))
 
 namespace {
 
@@ -92,11 +90,12 @@ TEST(Reflection, FieldListNamesOwnFieldsFirstThenTheBase) {
     EXPECT_EQ(c->base(), &TestBase::staticClassInfo());
     EXPECT_EQ(TestBase::staticClassInfo().base(), nullptr);
     // Fields and properties alone; methods are listed apart; the member list keeps both as declared.
-    EXPECT_EQ(c->fieldNames(), (std::vector<std::string>{"song", "notes", "bpm", "needsVoices", "partner", "speed",
-                                                         "x", "label", "alpha", "readOnlyX"}));
+    EXPECT_EQ(c->fieldNames(), (std::vector<std::string>{"song", "notes", "bpm", "needsVoices", "partner", "speed", "x",
+                                                         "label", "alpha", "readOnlyX"}));
     EXPECT_EQ(c->methodNames(), (std::vector<std::string>{"describe", "describe", "add"}));
-    EXPECT_EQ(c->memberNames(), (std::vector<std::string>{"song", "notes", "bpm", "needsVoices", "partner", "describe",
-                                                          "speed", "x", "label", "alpha", "readOnlyX", "describe", "add"}));
+    EXPECT_EQ(c->memberNames(),
+              (std::vector<std::string>{"song", "notes", "bpm", "needsVoices", "partner", "describe", "speed", "x",
+                                        "label", "alpha", "readOnlyX", "describe", "add"}));
     EXPECT_EQ(c->staticNames(), (std::vector<std::string>{"COPYCAT", "names", "twice"}));
 }
 
@@ -157,10 +156,10 @@ TEST(Reflection, MethodsComeBackBoundAndOverridesWin) {
     ASSERT_TRUE(describe.isFunction());
     EXPECT_EQ(describe.call().asString(), "song:Fresh");  // own method first
     EXPECT_EQ(eng::callMethod(*s, "add", {1, 2}).asInt(), 3);
-    EXPECT_EQ(eng::callMethod(*s, "add", {1}).asInt(), 11);         // default
+    EXPECT_EQ(eng::callMethod(*s, "add", {1}).asInt(), 11);           // default
     EXPECT_EQ(eng::callMethod(*s, "add", {1, Value()}).asInt(), 11);  // null takes the default
-    EXPECT_EQ(eng::callMethod(*s, "add", {}).asInt(), 10);          // no default: zero value
-    EXPECT_EQ(eng::callMethod(*s, "add", {1, 2, 3}).asInt(), 3);    // extras ignored
+    EXPECT_EQ(eng::callMethod(*s, "add", {}).asInt(), 10);            // no default: zero value
+    EXPECT_EQ(eng::callMethod(*s, "add", {1, 2, 3}).asInt(), 3);      // extras ignored
     EXPECT_THROW(eng::callMethod(*s, "song"), eng::Error);
     EXPECT_THROW(eng::callMethod(*s, "missing"), eng::Error);
 
@@ -222,7 +221,9 @@ TEST(Reflection, RegisteringANameTwiceIsRefused) {
 TEST(Reflection, ObjectsWriteAsRecordsOfTheirFields) {
     auto s = std::make_shared<TestSong>("T", eng::lst({1}), 1.5);
     std::string json = eng::toJson(Value(s));
-    EXPECT_EQ(json.rfind(R"({"song":"T","notes":[1],"bpm":1.5,"needsVoices":true,"partner":null,"speed":1.0,"x":0.0,)", 0), 0u)
+    EXPECT_EQ(
+        json.rfind(R"({"song":"T","notes":[1],"bpm":1.5,"needsVoices":true,"partner":null,"speed":1.0,"x":0.0,)", 0),
+        0u)
         << json;
 }
 

@@ -10,8 +10,13 @@ namespace {
 
 TEST(Text, TrimRemovesCodes9To13And32Only) {
     EXPECT_EQ(text::trim("\t\n\v\f\r  a b \t\n\v\f\r "), "a b");
-    EXPECT_EQ(text::trim("\x08" "a" "\x0e"), "\x08" "a" "\x0e");  // 8 and 14 stay
-    EXPECT_EQ(text::trim("\xc2\xa0x"), "\xc2\xa0x");               // no-break space stays
+    EXPECT_EQ(text::trim("\x08"
+                         "a"
+                         "\x0e"),
+              "\x08"
+              "a"
+              "\x0e");                                // 8 and 14 stay
+    EXPECT_EQ(text::trim("\xc2\xa0x"), "\xc2\xa0x");  // no-break space stays
     EXPECT_EQ(text::trim("   "), "");
     EXPECT_EQ(text::ltrim("  a  "), "a  ");
     EXPECT_EQ(text::rtrim("  a  "), "  a");

@@ -147,8 +147,10 @@ TEST(ValueRecord, LargeRecordLookupsStayCorrectAcrossRemovals) {
     for (int i = 0; i < 40; i += 3) ASSERT_TRUE(r.remove("k" + std::to_string(i)));
     for (int i = 0; i < 40; ++i) {
         const Value* v = r.find("k" + std::to_string(i));
-        if (i % 3 == 0) EXPECT_EQ(v, nullptr) << i;
-        else ASSERT_TRUE(v && v->asInt() == i) << i;
+        if (i % 3 == 0)
+            EXPECT_EQ(v, nullptr) << i;
+        else
+            ASSERT_TRUE(v && v->asInt() == i) << i;
     }
     r.set("k0", "back");
     EXPECT_EQ(r.keys().back(), "k0");

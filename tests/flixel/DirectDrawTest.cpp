@@ -23,8 +23,8 @@ constexpr double kFrame = 1000.0 / 120.0;
 
 struct Scene {
     const char* name;
-    bool direct;                 // may go straight to the window
-    int tolerance;               // largest channel difference allowed (rounding of blend order)
+    bool direct;    // may go straight to the window
+    int tolerance;  // largest channel difference allowed (rounding of blend order)
     std::function<void(FlxState&, FlxGame&)> build;
 };
 
@@ -93,14 +93,8 @@ const Scene kScenes[] = {
          withHud(st);
          FlxG::camera->angle = 10;
      }},
-    {"cameraAlpha", false, 0,
-     [](FlxState& st, FlxGame&) {
-         withHud(st)->alpha = 0.5;
-     }},
-    {"fractionalCameraPosition", false, 0,
-     [](FlxState& st, FlxGame&) {
-         withHud(st)->x = 3.5;
-     }},
+    {"cameraAlpha", false, 0, [](FlxState& st, FlxGame&) { withHud(st)->alpha = 0.5; }},
+    {"fractionalCameraPosition", false, 0, [](FlxState& st, FlxGame&) { withHud(st)->x = 3.5; }},
     {"cameraZoom", false, 0,
      [](FlxState& st, FlxGame&) {
          st.add(box(30, 30, 40, 40, 0xFF00FFFFu));
@@ -160,7 +154,8 @@ TEST_P(DirectDraw, WindowAndPictureMatchTheCompositedPath) {
     };
     Shot composited = shoot(false);
     Shot direct = shoot(true);
-    RecordProperty("fullPasses", std::to_string(composited.stats.fullPasses) + " -> " + std::to_string(direct.stats.fullPasses));
+    RecordProperty("fullPasses",
+                   std::to_string(composited.stats.fullPasses) + " -> " + std::to_string(direct.stats.fullPasses));
     std::printf("%s: full passes %d -> %d, target switches %d -> %d\n", scene.name, composited.stats.fullPasses,
                 direct.stats.fullPasses, composited.stats.targetSwitches, direct.stats.targetSwitches);
     FlxGame::directDraw = true;

@@ -81,8 +81,8 @@ TEST_F(Extras, TextAlignmentPlacesTheInk) {
     };
     int lefts[3];
     int i = 0;
-    for (const Case& c : {Case{FlxTextAlign::LEFT, "left"}, Case{FlxTextAlign::CENTER, "center"},
-                          Case{FlxTextAlign::RIGHT, "right"}}) {
+    for (const Case& c :
+         {Case{FlxTextAlign::LEFT, "left"}, Case{FlxTextAlign::CENTER, "center"}, Case{FlxTextAlign::RIGHT, "right"}}) {
         auto t = std::make_shared<FlxText>(0, 0, 400, "HI", 24);
         t->setAlignment(c.align);
         t->regenGraphic();
@@ -204,7 +204,8 @@ TEST_F(Extras, BarRefusesBadBindingsAndRanges) {
 TEST_F(Extras, FlickerTogglesThenEndsWithItsVisibility) {
     auto item = std::make_shared<Prop>();
     int done = 0, progress = 0;
-    FlxFlicker::flicker(item, 1.1, 0.15, false, true, [&](FlxFlicker&) { ++done; }, [&](FlxFlicker&) { ++progress; });
+    FlxFlicker::flicker(
+        item, 1.1, 0.15, false, true, [&](FlxFlicker&) { ++done; }, [&](FlxFlicker&) { ++progress; });
     EXPECT_TRUE(FlxFlicker::isFlickering(*item));
     FlxTimer::globalManager->update(0.15);
     EXPECT_FALSE(item->visible);
@@ -276,8 +277,10 @@ struct TransitionCase {
 };
 
 TEST_F(Extras, TransitionsCoverAndRevealThenCallBackOnce) {
-    const TransitionCase cases[] = {{TransitionType::FADE, {0, 0}}, {TransitionType::FADE, {0, -1}},
-                                    {TransitionType::FADE, {0, 1}}, {TransitionType::TILES, {1, 0}}};
+    const TransitionCase cases[] = {{TransitionType::FADE, {0, 0}},
+                                    {TransitionType::FADE, {0, -1}},
+                                    {TransitionType::FADE, {0, 1}},
+                                    {TransitionType::TILES, {1, 0}}};
     for (const auto& c : cases) {
         auto data = std::make_shared<TransitionData>(c.type, FlxColor::BLACK, 1.0, c.direction,
                                                      TransitionTileData{GraphicTransTileDiamond::graphic(), 32, 32},
@@ -293,7 +296,8 @@ TEST_F(Extras, TransitionsCoverAndRevealThenCallBackOnce) {
             trans->update(0.1);
             trans->update(0.1);
             EXPECT_EQ(finished, 1) << int(c.type) << " " << int(status);
-            EXPECT_EQ(trans->status(), status == TransitionStatus::IN ? TransitionStatus::FULL : TransitionStatus::EMPTY);
+            EXPECT_EQ(trans->status(),
+                      status == TransitionStatus::IN ? TransitionStatus::FULL : TransitionStatus::EMPTY);
             trans->destroy();
         }
     }

@@ -30,19 +30,19 @@ TEST_F(TimerTest, LoopsFireOncePerIntervalAndThenFinish) {
         bool finished;
     };
     const Case cases[] = {
-        {1.0, 1, 0.25, 3, 0, false},   // not yet
-        {1.0, 1, 0.25, 4, 1, true},    // exactly at the interval
-        {1.0, 1, 0.25, 20, 1, true},   // one-shot never fires twice
-        {0.5, 5, 0.25, 10, 5, true},   // countdown-like: five ticks
-        {0.5, 5, 0.25, 9, 4, false},
-        {0.5, 0, 0.25, 40, 20, false}, // 0 loops: endless
-        {0.5, 3, 2.0, 1, 3, true},     // one long frame covers every loop: none is lost
-        {0.0, 3, 0.1, 2, 2, false},    // a zero interval fires once per frame
+        {1.0, 1, 0.25, 3, 0, false},                                 // not yet
+        {1.0, 1, 0.25, 4, 1, true},                                  // exactly at the interval
+        {1.0, 1, 0.25, 20, 1, true},                                 // one-shot never fires twice
+        {0.5, 5, 0.25, 10, 5, true},                                 // countdown-like: five ticks
+        {0.5, 5, 0.25, 9, 4, false}, {0.5, 0, 0.25, 40, 20, false},  // 0 loops: endless
+        {0.5, 3, 2.0, 1, 3, true},                                   // one long frame covers every loop: none is lost
+        {0.0, 3, 0.1, 2, 2, false},                                  // a zero interval fires once per frame
     };
     for (const auto& c : cases) {
         auto t = make();
         int calls = 0;
-        t->start(c.time, [&](FlxTimer&) { ++calls; }, c.loops);
+        t->start(
+            c.time, [&](FlxTimer&) { ++calls; }, c.loops);
         step(c.frame, c.frames);
         EXPECT_EQ(calls, c.expectedCalls) << "time " << c.time << " loops " << c.loops << " frames " << c.frames;
         EXPECT_EQ(t->finished, c.finished);
@@ -68,10 +68,13 @@ TEST_F(TimerTest, IntervalChangedInsideTheCallbackAppliesToTheNextTick) {
     int frame = 0;
     const double next[] = {0.04, 0.09, 0.02};
     int index = 0;
-    t->start(0.05, [&](FlxTimer& tmr) {
-        tickFrames.push_back(frame);
-        tmr.time = next[index++ % 3];
-    }, 4);
+    t->start(
+        0.05,
+        [&](FlxTimer& tmr) {
+            tickFrames.push_back(frame);
+            tmr.time = next[index++ % 3];
+        },
+        4);
     for (frame = 1; frame <= 40; ++frame) manager->update(0.01);
     // Ticks at 0.05, 0.09, 0.18, 0.20 s, i.e. frames 5, 9, 18, 20 (within rounding of 0.01 steps).
     ASSERT_EQ(tickFrames.size(), 4u);
@@ -101,16 +104,20 @@ TEST_F(TimerTest, ResetFromTheLastCallbackRunsTheTimerAgain) {
 TEST_F(TimerTest, CancelAndPauseStopTheCalls) {
     auto t = make();
     int calls = 0;
-    t->start(0.1, [&](FlxTimer& tmr) {
-        if (++calls == 2) tmr.cancel();
-    }, 0);
+    t->start(
+        0.1,
+        [&](FlxTimer& tmr) {
+            if (++calls == 2) tmr.cancel();
+        },
+        0);
     step(1.0, 1);  // one long frame: ten intervals, but the second call cancels
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(manager->contains(*t));
 
     auto paused = make();
     int pausedCalls = 0;
-    paused->start(0.1, [&](FlxTimer&) { ++pausedCalls; }, 0);
+    paused->start(
+        0.1, [&](FlxTimer&) { ++pausedCalls; }, 0);
     paused->active = false;
     step(0.1, 5);
     EXPECT_EQ(pausedCalls, 0);
@@ -124,12 +131,14 @@ TEST_F(TimerTest, TimerNeverCallsBackForAnOwnerThatIsGone) {
     auto destroyedOwner = std::make_shared<extras_test::Prop>();
     auto t1 = make();
     t1->owner = destroyedOwner;
-    t1->start(0.1, [&](FlxTimer&) { ++calls; }, 0);
+    t1->start(
+        0.1, [&](FlxTimer&) { ++calls; }, 0);
 
     auto freedOwner = std::make_shared<extras_test::Prop>();
     auto t2 = make();
     t2->owner = freedOwner;
-    t2->start(0.1, [&](FlxTimer&) { ++calls; }, 0);
+    t2->start(
+        0.1, [&](FlxTimer&) { ++calls; }, 0);
 
     step(0.1, 1);
     EXPECT_EQ(calls, 2);
@@ -166,7 +175,8 @@ TEST_F(TimerTest, TimerStartedFromACallbackCountsFromTheNextFrame) {
 TEST_F(TimerTest, BadArgumentsAreTamed) {
     auto t = make();
     int calls = 0;
-    t->start(-0.5, [&](FlxTimer&) { ++calls; }, -2);  // taken as 0.5 s, 2 loops
+    t->start(
+        -0.5, [&](FlxTimer&) { ++calls; }, -2);  // taken as 0.5 s, 2 loops
     EXPECT_EQ(t->time, 0.5);
     EXPECT_EQ(t->loops, 2);
     step(std::nan(""), 1);

@@ -84,9 +84,9 @@ TEST_F(TweenTest, CompletionSeesTheEndValueAndRunsOnce) {
     int completions = 0;
     double seen = -1;
     manager->tween(prop, {{"x", 5.0}}, 0.5, {.onComplete = [&](FlxTween&) {
-        ++completions;
-        seen = prop->x;
-    }});
+                       ++completions;
+                       seen = prop->x;
+                   }});
     step(0.3, 10);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(seen, 5.0);
@@ -196,9 +196,9 @@ TEST_F(TweenTest, CallbacksMayStartAndCancelTweens) {
     // Both tweens end in the same frame; the first one's completion cancels the second and chains a
     // new tween.
     manager->tween(prop, {{"x", 1.0}}, 1.0, {.onComplete = [&](FlxTween&) {
-        victim->cancel();
-        chained = manager->tween(prop, {{"x", 2.0}}, 1.0);
-    }});
+                       victim->cancel();
+                       chained = manager->tween(prop, {{"x", 2.0}}, 1.0);
+                   }});
     int victimCompletions = 0;
     victim = manager->tween(other, {{"y", 50.0}}, 1.0, {.onComplete = [&](FlxTween&) { ++victimCompletions; }});
     step(1.0, 1);

@@ -46,13 +46,13 @@ TEST_P(ButtonClicks, ClickIsAPressThatStartsAndEndsOnTheButton) {
     EXPECT_EQ(clicks, c.clicks) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ButtonClicks, ::testing::Values(
-    ClickCase{"press and release inside", 110, 55, 170, 65, false, 1},
-    ClickCase{"tap inside within one frame", 140, 60, 140, 60, true, 1},
-    ClickCase{"press inside, release outside", 110, 55, 300, 300, false, 0},
-    ClickCase{"press outside, release inside", 20, 20, 110, 55, false, 0},
-    ClickCase{"just outside the right edge", 181, 55, 181, 55, false, 0},
-    ClickCase{"just below the bottom edge", 110, 71, 110, 71, false, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, ButtonClicks,
+                         ::testing::Values(ClickCase{"press and release inside", 110, 55, 170, 65, false, 1},
+                                           ClickCase{"tap inside within one frame", 140, 60, 140, 60, true, 1},
+                                           ClickCase{"press inside, release outside", 110, 55, 300, 300, false, 0},
+                                           ClickCase{"press outside, release inside", 20, 20, 110, 55, false, 0},
+                                           ClickCase{"just outside the right edge", 181, 55, 181, 55, false, 0},
+                                           ClickCase{"just below the bottom edge", 110, 71, 110, 71, false, 0}));
 
 TEST_F(UiTest, ButtonStatusFollowsTheMouseAndTheLabelIsCentredOnTheBox) {
     auto b = std::make_shared<FlxButton>(100, 50, "Reload Audio");
@@ -136,8 +136,8 @@ TEST_F(UiTest, CheckBoxFlipsOnBoxOrLabelRunsItsCallbackThenSendsItsEvent) {
     EXPECT_FALSE(check->checked());
     click(10 + FlxUICheckBox::BOX_SIZE + 4 + 150, 35);  // past the label's 100 pixels
     EXPECT_FALSE(check->checked());
-    EXPECT_EQ(order, (std::vector<std::string>{"callback on", "click_check_box on", "callback off",
-                                                "click_check_box off"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"callback on", "click_check_box on", "callback off", "click_check_box off"}));
 
     check->setChecked(true);  // quiet
     frame();

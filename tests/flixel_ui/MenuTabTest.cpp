@@ -25,11 +25,14 @@ TEST(DropDownEntries, StringsBecomeEntriesWithIndexOrStringIds) {
 }
 
 TEST_F(UiTest, DropDownShowsTheChosenLabelAndTellsUnknownLabelsApart) {
-    auto dd = std::make_shared<FlxUIDropDownMenu>(10, 100,
-        FlxUIDropDownMenu::makeStrIdLabelArray({"bf", "dad", "gf"}, true));
+    auto dd =
+        std::make_shared<FlxUIDropDownMenu>(10, 100, FlxUIDropDownMenu::makeStrIdLabelArray({"bf", "dad", "gf"}, true));
     EXPECT_EQ(dd->selectedId(), "0");  // the first entry to begin with
     EXPECT_EQ(dd->header->text->text(), "bf");
-    struct { const char* label; const char* id; } cases[] = {{"gf", "2"}, {"dad", "1"}, {"pico", ""}, {"", ""}};
+    struct {
+        const char* label;
+        const char* id;
+    } cases[] = {{"gf", "2"}, {"dad", "1"}, {"pico", ""}, {"", ""}};
     for (auto& c : cases) {
         dd->setSelectedLabel(c.label);
         EXPECT_EQ(dd->selectedId(), c.id) << c.label;
@@ -48,9 +51,9 @@ TEST_F(UiTest, DropDownShowsTheChosenLabelAndTellsUnknownLabelsApart) {
 
 TEST_F(UiTest, DropDownOpensOnItsHeaderChoosesAnEntryAndClosesOnAClickElsewhere) {
     std::vector<std::string> chosen;
-    auto dd = std::make_shared<FlxUIDropDownMenu>(10, 100,
-        FlxUIDropDownMenu::makeStrIdLabelArray({"bf", "dad", "gf"}, true),
-        [&](const std::string& id) { chosen.push_back(id); });
+    auto dd =
+        std::make_shared<FlxUIDropDownMenu>(10, 100, FlxUIDropDownMenu::makeStrIdLabelArray({"bf", "dad", "gf"}, true),
+                                            [&](const std::string& id) { chosen.push_back(id); });
     screen->add(dd);
     frame();
     EXPECT_FALSE(dd->isOpen());
@@ -82,9 +85,9 @@ TEST_F(UiTest, AnOpenListTakesTheClickFromWidgetsUnderIt) {
     std::vector<std::string> chosen;
     auto lower = std::make_shared<FlxUIDropDownMenu>(10, 160, FlxUIDropDownMenu::makeStrIdLabelArray({"x", "y"}));
     auto check = std::make_shared<FlxUICheckBox>(10, 184, nullptr, nullptr, "Under", 100);
-    auto upper = std::make_shared<FlxUIDropDownMenu>(10, 100,
-        FlxUIDropDownMenu::makeStrIdLabelArray({"a", "b", "c", "d", "e"}),
-        [&](const std::string& id) { chosen.push_back(id); });
+    auto upper =
+        std::make_shared<FlxUIDropDownMenu>(10, 100, FlxUIDropDownMenu::makeStrIdLabelArray({"a", "b", "c", "d", "e"}),
+                                            [&](const std::string& id) { chosen.push_back(id); });
     screen->add(lower);
     screen->add(check);
     screen->add(upper);
@@ -163,7 +166,10 @@ TEST_F(UiTest, TabSelectionByIndexNameAndClick) {
     }
     screen->add(box);
     frame();
-    struct { int index; const char* id; } byIndex[] = {{2, "Note"}, {-1, "Note"}, {4, "Note"}, {3, "Assets"}, {0, "Song"}};
+    struct {
+        int index;
+        const char* id;
+    } byIndex[] = {{2, "Note"}, {-1, "Note"}, {4, "Note"}, {3, "Assets"}, {0, "Song"}};
     for (auto& c : byIndex) {
         box->setSelectedTab(c.index);
         EXPECT_EQ(box->selectedTabId(), c.id) << c.index;
@@ -220,7 +226,8 @@ TEST_F(UiTest, WidgetsOnHiddenTabsDoNotReactAndStrayPanelsStayHidden) {
 
 TEST_F(UiTest, DrawnPanelShowsTheBodyTheSelectedTabAndAButton) {
     if (!hasGl()) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
-    auto box = std::make_shared<FlxUITabMenu>(nullptr, std::vector<FlxUITabMenu::Tab>{{"Song", "Song Data"}, {"Note", "Note Data"}}, true);
+    auto box = std::make_shared<FlxUITabMenu>(
+        nullptr, std::vector<FlxUITabMenu::Tab>{{"Song", "Song Data"}, {"Note", "Note Data"}}, true);
     box->resize(300, 200);
     box->x = 100;
     box->y = 20;
@@ -244,11 +251,11 @@ TEST_F(UiTest, DrawnPanelShowsTheBodyTheSelectedTabAndAButton) {
         size_t i = (size_t(y) * W + size_t(x)) * 4;
         return (uint32_t(px[i]) << 16) | (uint32_t(px[i + 1]) << 8) | px[i + 2];
     };
-    EXPECT_EQ(at(100 + 290, 20 + 20 + 190), 0x3C3C44u);  // body
-    EXPECT_EQ(at(100 + 2, 20 + 2), 0xDADADAu);            // selected tab (untinted)
-    EXPECT_NE(at(100 + 152, 20 + 2), 0xDADADAu);          // the other tab is greyed
+    EXPECT_EQ(at(100 + 290, 20 + 20 + 190), 0x3C3C44u);          // body
+    EXPECT_EQ(at(100 + 2, 20 + 2), 0xDADADAu);                   // selected tab (untinted)
+    EXPECT_NE(at(100 + 152, 20 + 2), 0xDADADAu);                 // the other tab is greyed
     EXPECT_EQ(at(100 + 10 + 75, 20 + 20 + 100 + 2), 0xDADADAu);  // "Save" button body
-    EXPECT_EQ(at(0, 0), 0x000000u);                        // outside the box
+    EXPECT_EQ(at(0, 0), 0x000000u);                              // outside the box
     EXPECT_TRUE(dd->isOpen());
     EXPECT_EQ(at(140 + 100 + 110, 20 + 20 + 100 + 2 * 20 + 2), 0xDADADAu);  // second entry of the open list
 }

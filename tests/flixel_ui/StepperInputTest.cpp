@@ -41,19 +41,24 @@ TEST_P(StepperSteps, ButtonsStepClampAndShowTheValue) {
     EXPECT_EQ(screen->events.size(), size_t(c.plus + c.minus)) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StepperSteps, ::testing::Values(
-    StepCase{"ten tenths from 1 give exactly 2", 0.1, 1, 0.1, 10, 1, 10, 0, 2.0, "2.0"},
-    StepCase{"ten tenths down from 2 give exactly 1", 0.1, 2, 0.1, 10, 1, 0, 10, 1.0, "1.0"},
-    StepCase{"seven tenths up from 150", 0.1, 150, 1, 5000, 1, 7, 0, 150.7, "150.7"},
-    StepCase{"down past the minimum stays at it", 4, 4, 0, 999, 0, 0, 3, 0, "0"},
-    StepCase{"up past the maximum stays at it", 1, 998, -1000, 999, 0, 5, 0, 999, "999"},
-    StepCase{"half steps keep their fraction with 0 decimals", 62.5, 0, 0, 10000, 0, 3, 0, 187.5, "188"},
-    StepCase{"negative values", 1, 0, -1000, 1000, 0, 0, 3, -3, "-3"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StepperSteps,
+    ::testing::Values(StepCase{"ten tenths from 1 give exactly 2", 0.1, 1, 0.1, 10, 1, 10, 0, 2.0, "2.0"},
+                      StepCase{"ten tenths down from 2 give exactly 1", 0.1, 2, 0.1, 10, 1, 0, 10, 1.0, "1.0"},
+                      StepCase{"seven tenths up from 150", 0.1, 150, 1, 5000, 1, 7, 0, 150.7, "150.7"},
+                      StepCase{"down past the minimum stays at it", 4, 4, 0, 999, 0, 0, 3, 0, "0"},
+                      StepCase{"up past the maximum stays at it", 1, 998, -1000, 999, 0, 5, 0, 999, "999"},
+                      StepCase{"half steps keep their fraction with 0 decimals", 62.5, 0, 0, 10000, 0, 3, 0, 187.5,
+                               "188"},
+                      StepCase{"negative values", 1, 0, -1000, 1000, 0, 0, 3, -3, "-3"}));
 
 TEST_F(UiTest, StepperSetValueClampsIgnoresNonNumbersAndSendsNothing) {
     auto s = std::make_shared<FlxUINumericStepper>(10, 320, 1, 0, -1000, 1000, 2);
     screen->add(s);
-    struct { double in, value; const char* shown; } cases[] = {
+    struct {
+        double in, value;
+        const char* shown;
+    } cases[] = {
         {12.75, 12.75, "12.75"},
         {5, 5, "5.00"},
         {-0.001, -0.001, "0.00"},
@@ -110,7 +115,7 @@ TEST_F(UiTest, TypingIntoAStepperSetsItsValueAndLeavingTheFieldShowsTheValueAgai
     type("99");  // "2.5x99" still reads 2.5
     EXPECT_EQ(s->value(), 2.5);
     for (int i = 0; i < 6; ++i) key(FlxKey::BACKSPACE);
-    type("abc");  // no number: the value stays
+    type("abc");                 // no number: the value stays
     EXPECT_EQ(s->value(), 0.1);  // the emptied field set the minimum first
     for (int i = 0; i < 3; ++i) key(FlxKey::BACKSPACE);
     type("42");
@@ -145,26 +150,36 @@ TEST_P(InputEditing, KeysAndTextEditAtTheCaret) {
     ASSERT_TRUE(in->hasFocus);
     ASSERT_EQ(in->caretIndex(), int(std::string(c.start).size()));
     for (auto& op : c.ops) {
-        if (op.size() > 2 && op.front() == '<' && op.back() == '>') key(FlxKey::fromString(op.substr(1, op.size() - 2)));
-        else type(op);
+        if (op.size() > 2 && op.front() == '<' && op.back() == '>')
+            key(FlxKey::fromString(op.substr(1, op.size() - 2)));
+        else
+            type(op);
     }
     EXPECT_EQ(in->text(), c.text) << c.what;
     EXPECT_EQ(in->caretIndex(), c.caret) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InputEditing, ::testing::Values(
-    EditCase{"typing appends", "Test", {"ing"}, "Testing", 7},
-    EditCase{"backspace at the end", "Test", {"<BACKSPACE>", "<BACKSPACE>"}, "Te", 2},
-    EditCase{"home then type", "bopeebo", {"<HOME>", "x"}, "xbopeebo", 1},
-    EditCase{"delete at the end does nothing", "abc", {"<DELETE>"}, "abc", 3},
-    EditCase{"left, left, delete", "abcd", {"<LEFT>", "<LEFT>", "<DELETE>"}, "abd", 2},
-    EditCase{"backspace at the start does nothing", "ab", {"<HOME>", "<BACKSPACE>"}, "ab", 0},
-    EditCase{"right stops at the end", "ab", {"<HOME>", "<RIGHT>", "<RIGHT>", "<RIGHT>"}, "ab", 2},
-    EditCase{"end after home", "ab", {"<HOME>", "<END>", "c"}, "abc", 3},
-    EditCase{"backspace removes a whole two-byte character", "caf\xC3\xA9", {"<BACKSPACE>"}, "caf", 3},
-    EditCase{"left steps over a whole character", "\xC3\xA9", {"<LEFT>", "x"}, "x\xC3\xA9", 1},
-    EditCase{"control characters and broken bytes are dropped", "", {"a\tb\n\x01", "\xC3", "\xFF" "c"}, "abc", 3},
-    EditCase{"a four-byte character", "", {"\xF0\x9F\x8E\xB5", "<BACKSPACE>", "ok"}, "ok", 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputEditing,
+    ::testing::Values(EditCase{"typing appends", "Test", {"ing"}, "Testing", 7},
+                      EditCase{"backspace at the end", "Test", {"<BACKSPACE>", "<BACKSPACE>"}, "Te", 2},
+                      EditCase{"home then type", "bopeebo", {"<HOME>", "x"}, "xbopeebo", 1},
+                      EditCase{"delete at the end does nothing", "abc", {"<DELETE>"}, "abc", 3},
+                      EditCase{"left, left, delete", "abcd", {"<LEFT>", "<LEFT>", "<DELETE>"}, "abd", 2},
+                      EditCase{"backspace at the start does nothing", "ab", {"<HOME>", "<BACKSPACE>"}, "ab", 0},
+                      EditCase{"right stops at the end", "ab", {"<HOME>", "<RIGHT>", "<RIGHT>", "<RIGHT>"}, "ab", 2},
+                      EditCase{"end after home", "ab", {"<HOME>", "<END>", "c"}, "abc", 3},
+                      EditCase{
+                          "backspace removes a whole two-byte character", "caf\xC3\xA9", {"<BACKSPACE>"}, "caf", 3},
+                      EditCase{"left steps over a whole character", "\xC3\xA9", {"<LEFT>", "x"}, "x\xC3\xA9", 1},
+                      EditCase{"control characters and broken bytes are dropped",
+                               "",
+                               {"a\tb\n\x01", "\xC3",
+                                "\xFF"
+                                "c"},
+                               "abc",
+                               3},
+                      EditCase{"a four-byte character", "", {"\xF0\x9F\x8E\xB5", "<BACKSPACE>", "ok"}, "ok", 2}));
 
 TEST_F(UiTest, InputTextTakesTextOnlyWhileFocusedAndReportsEachEdit) {
     auto in = std::make_shared<FlxUIInputText>(10, 10, 70, "Test", 8);

@@ -118,9 +118,14 @@ TEST_F(Rules, SingReturnAfterTheHoldLimit) {
         const char* after;
     };
     // 4 * 150 ms = 0.6 s -> 77 frames of 1/128 s; 6.1 * 150 ms = 0.915 s -> 118 frames.
-    for (const Case& k : std::vector<Case>{{"mom", 77, "idle"}, {"dad", 118, "idle"}, {"pico", 77, "idle"},
-                                           {"spooky", 77, "danceLeft"}, {"gf", 77, "danceRight"},  // singUP inverted the step first
-                                           {"bf", 0, ""}, {"bf-car", 0, ""}, {"bf-pixel", 0, ""}}) {
+    for (const Case& k : std::vector<Case>{{"mom", 77, "idle"},
+                                           {"dad", 118, "idle"},
+                                           {"pico", 77, "idle"},
+                                           {"spooky", 77, "danceLeft"},
+                                           {"gf", 77, "danceRight"},  // singUP inverted the step first
+                                           {"bf", 0, ""},
+                                           {"bf-car", 0, ""},
+                                           {"bf-pixel", 0, ""}}) {
         SCOPED_TRACE(k.id);
         auto c = std::make_shared<Character>(0, 0, k.id);
         c->playAnim("singUP");
@@ -334,8 +339,9 @@ TEST_F(Rules, ByNameAccess) {
     EXPECT_EQ(std::vector<std::string>(members.begin(), members.begin() + 10), own) << "own members first";
     // The field list holds fields only, in declared order, then the sprite's; methods are listed apart.
     std::vector<std::string> fields = info->fieldNames();
-    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6),
-              (std::vector<std::string>{"animOffsets", "debugMode", "isPlayer", "curCharacter", "holdTimer", "danced"}));
+    EXPECT_EQ(
+        std::vector<std::string>(fields.begin(), fields.begin() + 6),
+        (std::vector<std::string>{"animOffsets", "debugMode", "isPlayer", "curCharacter", "holdTimer", "danced"}));
     for (const char* method : {"update", "dance", "playAnim", "addOffset"})
         EXPECT_EQ(std::find(fields.begin(), fields.end(), method), fields.end()) << method;
     const std::vector<std::string> methods = info->methodNames();
@@ -380,7 +386,8 @@ TEST_F(Rules, ByNameAccess) {
     empty->update(kDt);
     empty->dance();
 
-    auto bf = std::dynamic_pointer_cast<Boyfriend>(eng::createInstance("Boyfriend", {eng::Value(0), eng::Value(0), eng::Value("pico")}));
+    auto bf = std::dynamic_pointer_cast<Boyfriend>(
+        eng::createInstance("Boyfriend", {eng::Value(0), eng::Value(0), eng::Value("pico")}));
     ASSERT_NE(bf, nullptr);
     EXPECT_TRUE(bf->isPlayer);
     EXPECT_EQ(bf->curCharacter, "pico");

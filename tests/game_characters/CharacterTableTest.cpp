@@ -55,16 +55,21 @@ std::vector<int> cat(int first, std::vector<int> rest) {
 }
 
 std::vector<AnimSpec> bf(size_t n) {
-    std::vector<AnimSpec> v = {
-        P("idle", "BF idle dance", false, Off{-5, 0}),       P("singUP", "BF NOTE UP0", false, Off{-29, 27}),
-        P("singLEFT", "BF NOTE LEFT0", false, Off{12, -6}),   P("singRIGHT", "BF NOTE RIGHT0", false, Off{-38, -7}),
-        P("singDOWN", "BF NOTE DOWN0", false, Off{-10, -50}), P("singUPmiss", "BF NOTE UP MISS", false, Off{-29, 27}),
-        P("singLEFTmiss", "BF NOTE LEFT MISS", false, Off{12, 24}),
-        P("singRIGHTmiss", "BF NOTE RIGHT MISS", false, Off{-30, 21}),
-        P("singDOWNmiss", "BF NOTE DOWN MISS", false, Off{-11, -19}), P("hey", "BF HEY", false, Off{7, 4}),
-        P("oh no", "BF hit", false, Off{7, 4}),               P("firstDeath", "BF dies", false, Off{37, 11}),
-        P("deathLoop", "BF Dead Loop", true, Off{37, 5}),     P("deathConfirm", "BF Dead confirm", false, Off{37, 69}),
-        P("scared", "BF idle shaking", true, Off{-4, 0})};
+    std::vector<AnimSpec> v = {P("idle", "BF idle dance", false, Off{-5, 0}),
+                               P("singUP", "BF NOTE UP0", false, Off{-29, 27}),
+                               P("singLEFT", "BF NOTE LEFT0", false, Off{12, -6}),
+                               P("singRIGHT", "BF NOTE RIGHT0", false, Off{-38, -7}),
+                               P("singDOWN", "BF NOTE DOWN0", false, Off{-10, -50}),
+                               P("singUPmiss", "BF NOTE UP MISS", false, Off{-29, 27}),
+                               P("singLEFTmiss", "BF NOTE LEFT MISS", false, Off{12, 24}),
+                               P("singRIGHTmiss", "BF NOTE RIGHT MISS", false, Off{-30, 21}),
+                               P("singDOWNmiss", "BF NOTE DOWN MISS", false, Off{-11, -19}),
+                               P("hey", "BF HEY", false, Off{7, 4}),
+                               P("oh no", "BF hit", false, Off{7, 4}),
+                               P("firstDeath", "BF dies", false, Off{37, 11}),
+                               P("deathLoop", "BF Dead Loop", true, Off{37, 5}),
+                               P("deathConfirm", "BF Dead confirm", false, Off{37, 69}),
+                               P("scared", "BF idle shaking", true, Off{-4, 0})};
     v.resize(n, v[0]);
     return v;
 }
@@ -86,8 +91,8 @@ std::vector<AnimSpec> gf3(const std::string& p, int up) {
             I("danceRight", p, span(15, 29), false, Off{0, 0})};
 }
 std::vector<AnimSpec> five(const std::string& idle, const std::string& up, const std::string& down,
-                           const std::string& left, const std::string& right, bool loop, Off o0, Off o1, Off o2,
-                           Off o3, Off o4) {
+                           const std::string& left, const std::string& right, bool loop, Off o0, Off o1, Off o2, Off o3,
+                           Off o4) {
     return {P("idle", idle, loop, o0), P("singUP", up, loop, o1), P("singDOWN", down, loop, o2),
             P("singLEFT", left, loop, o3), P("singRIGHT", right, loop, o4)};
 }
@@ -116,18 +121,36 @@ const std::vector<CharSpec>& specs() {
         s.push_back({"bf-christmas", "idle", {-5, 0}, 1, true, true, 0, bf(10)});
         {
             std::vector<AnimSpec> a;
-            for (auto [n, p] : std::vector<std::pair<std::string, std::string>>{
-                     {"idle", "BF IDLE"}, {"singUP", "BF UP NOTE"}, {"singLEFT", "BF LEFT NOTE"},
-                     {"singRIGHT", "BF RIGHT NOTE"}, {"singDOWN", "BF DOWN NOTE"}, {"singUPmiss", "BF UP MISS"},
-                     {"singLEFTmiss", "BF LEFT MISS"}, {"singRIGHTmiss", "BF RIGHT MISS"},
-                     {"singDOWNmiss", "BF DOWN MISS"}})
+            for (auto [n, p] : std::vector<std::pair<std::string, std::string>>{{"idle", "BF IDLE"},
+                                                                                {"singUP", "BF UP NOTE"},
+                                                                                {"singLEFT", "BF LEFT NOTE"},
+                                                                                {"singRIGHT", "BF RIGHT NOTE"},
+                                                                                {"singDOWN", "BF DOWN NOTE"},
+                                                                                {"singUPmiss", "BF UP MISS"},
+                                                                                {"singLEFTmiss", "BF LEFT MISS"},
+                                                                                {"singRIGHTmiss", "BF RIGHT MISS"},
+                                                                                {"singDOWNmiss", "BF DOWN MISS"}})
                 a.push_back(P(n, p, false, Off{0, 0}));
             s.push_back({"bf-pixel", "idle", {0, 0}, 6, true, false, 100, a});
         }
-        s.push_back({"bf-pixel-dead", "firstDeath", {0, 0}, 6, true, false, 0,
-                     {P("singUP", "BF Dies pixel", false, std::nullopt), P("firstDeath", "BF Dies pixel", false, Off{0, 0}),
-                      P("deathLoop", "Retry Loop", true, Off{-37, 0}), P("deathConfirm", "RETRY CONFIRM", false, Off{-37, 0})}});
-        s.push_back({"dad", "idle", {0, 0}, 1, false, true, 0,
+        s.push_back(
+            {"bf-pixel-dead",
+             "firstDeath",
+             {0, 0},
+             6,
+             true,
+             false,
+             0,
+             {P("singUP", "BF Dies pixel", false, std::nullopt), P("firstDeath", "BF Dies pixel", false, Off{0, 0}),
+              P("deathLoop", "Retry Loop", true, Off{-37, 0}),
+              P("deathConfirm", "RETRY CONFIRM", false, Off{-37, 0})}});
+        s.push_back({"dad",
+                     "idle",
+                     {0, 0},
+                     1,
+                     false,
+                     true,
+                     0,
                      {P("idle", "Dad idle dance", true, Off{0, 0}), P("singUP", "Dad Sing Note UP", true, Off{-6, 50}),
                       P("singRIGHT", "Dad Sing Note RIGHT", true, Off{0, 27}),
                       P("singDOWN", "Dad Sing Note DOWN", true, Off{0, -30}),
@@ -140,13 +163,31 @@ const std::vector<CharSpec>& specs() {
                         {14, 71}, {20, -160}, {250, -23}, {10, -60});
         s.push_back({"mom", "idle", {0, 0}, 1, false, true, 0, mom});
         s.push_back({"mom-car", "idle", {0, 0}, 1, false, true, 0, mom});
-        s.push_back({"monster", "idle", {0, 0}, 1, false, true, 0,
+        s.push_back({"monster",
+                     "idle",
+                     {0, 0},
+                     1,
+                     false,
+                     true,
+                     0,
                      five("monster idle", "monster up note", "monster down", "Monster left note", "Monster Right note",
                           false, {0, 0}, {-20, 50}, {-30, -40}, {-30, 0}, {-51, 0})});
-        s.push_back({"monster-christmas", "idle", {0, 0}, 1, false, true, 0,
+        s.push_back({"monster-christmas",
+                     "idle",
+                     {0, 0},
+                     1,
+                     false,
+                     true,
+                     0,
                      five("monster idle", "monster up note", "monster down", "Monster left note", "Monster Right note",
                           false, {0, 0}, {-20, 50}, {-40, -94}, {-30, 0}, {-51, 0})});
-        s.push_back({"parents-christmas", "idle", {0, 0}, 1, false, true, 0,
+        s.push_back({"parents-christmas",
+                     "idle",
+                     {0, 0},
+                     1,
+                     false,
+                     true,
+                     0,
                      {P("idle", "Parent Christmas Idle", false, Off{0, 0}),
                       P("singUP", "Parent Up Note Dad", false, Off{-47, 24}),
                       P("singDOWN", "Parent Down Note Dad", false, Off{-31, -29}),
@@ -160,11 +201,10 @@ const std::vector<CharSpec>& specs() {
         s.push_back({"senpai", "idle", {0, 0}, 6, false, false, 0, senpai("Senpai Idle", "SENPAI")});
         s.push_back({"senpai-angry", "idle", {0, 0}, 6, false, false, 0, senpai("Angry Senpai Idle", "Angry Senpai")});
         {
-            std::vector<AnimSpec> a = {P("idle", "idle spirit_", false, Off{-220, -280}),
-                                       P("singUP", "up_", false, Off{-220, -240}),
-                                       P("singRIGHT", "right_", false, Off{-220, -280}),
-                                       P("singLEFT", "left_", false, Off{-200, -280}),
-                                       P("singDOWN", "spirit down_", false, Off{170, 110})};
+            std::vector<AnimSpec> a = {
+                P("idle", "idle spirit_", false, Off{-220, -280}), P("singUP", "up_", false, Off{-220, -240}),
+                P("singRIGHT", "right_", false, Off{-220, -280}), P("singLEFT", "left_", false, Off{-200, -280}),
+                P("singDOWN", "spirit down_", false, Off{170, 110})};
             s.push_back({"spirit", "idle", {-220, -280}, 6, false, false, 0, a});
         }
         {
@@ -182,8 +222,8 @@ const std::vector<CharSpec>& specs() {
         };
         s.push_back({"quossel", "idle", {0, 0}, 1, false, true, 0, q({0, 0}, {5, 37}, {14, 0}, {40, 0}, {0, 0})});
         s.push_back({"quorvex", "idle", {0, 85}, 1, false, true, 0, q({0, 85}, {17, 121}, {4, -3}, {6, 77}, {13, 70})});
-        s.push_back({"quorvex2", "idle", {34, 77}, 1, false, true, 0,
-                     q({34, 77}, {147, 105}, {4, -4}, {130, 85}, {123, 53})});
+        s.push_back(
+            {"quorvex2", "idle", {34, 77}, 1, false, true, 0, q({34, 77}, {147, 105}, {4, -4}, {130, 85}, {123, 53})});
         return s;
     }();
     return v;
@@ -296,20 +336,20 @@ TEST_P(CharacterTable, PlayerFlip) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryId, CharacterTable, ::testing::ValuesIn(specs()),
-                         [](const auto& info) {
-                             std::string n = info.param.id;
-                             for (char& ch : n)
-                                 if (ch == '-') ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryId, CharacterTable, ::testing::ValuesIn(specs()), [](const auto& info) {
+    std::string n = info.param.id;
+    for (char& ch : n)
+        if (ch == '-') ch = '_';
+    return n;
+});
 
 TEST(CharacterTableVariants, BfTracesItsFrameCountAndFollowsTheMicSetting) {
     REQUIRE_PACK();
     auto saved = FlxG::save;
     FlxG::save = std::make_shared<FlxSave>();
     // The setting missing, false, true: only true loads the purple atlas, with the same 15 animations.
-    std::vector<std::pair<eng::Value, bool>> cases = {{eng::Value(), false}, {eng::Value(false), false}, {eng::Value(true), true}};
+    std::vector<std::pair<eng::Value, bool>> cases = {
+        {eng::Value(), false}, {eng::Value(false), false}, {eng::Value(true), true}};
     for (auto& [mic, isPurple] : cases) {
         SCOPED_TRACE(mic.toString());
         FlxG::save->data = eng::Value::record();

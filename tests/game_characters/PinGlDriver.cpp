@@ -5,8 +5,8 @@
 
 namespace {
 [[maybe_unused]] void* const gPinned = [] {
-  void* h = dlopen("libgallium_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_LOCAL);
-  if (!h) h = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_LOCAL);
-  return h;
+    void* h = dlopen("libgallium_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_LOCAL);
+    if (!h) h = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_LOCAL);
+    return h;
 }();
 }  // namespace

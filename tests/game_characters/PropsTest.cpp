@@ -26,15 +26,32 @@ struct IconRow {
 
 const std::vector<IconRow>& iconRows() {
     static const std::vector<IconRow> rows = {
-        {"bf", {0, 1}, true},          {"bf-car", {0, 1}, true},          {"bf-christmas", {0, 1}, true},
-        {"bf-pixel", {21, 21}, false}, {"spooky", {2, 3}, true},          {"pico", {4, 5}, true},
-        {"mom", {6, 7}, true},         {"mom-car", {6, 7}, true},         {"tankman", {8, 9}, true},
-        {"face", {10, 11}, true},      {"dad", {12, 13}, true},           {"senpai", {22, 22}, false},
-        {"senpai-angry", {22, 22}, false}, {"spirit", {23, 23}, false},   {"bf-old", {14, 15}, true},
-        {"gf", {16}, true},            {"gf-christmas", {16}, true},      {"gf-pixel", {16}, false},
-        {"parents-christmas", {17, 18}, true}, {"monster", {19, 20}, true}, {"monster-christmas", {19, 20}, true},
-        {"quorvex", {24, 25}, true},   {"quossel", {34, 34}, true},       {"quorvexBroken", {26, 27}, true},
-        {"quorvex2", {30, 31, 32}, true}, {"ragequorvex", {28, 29}, true},
+        {"bf", {0, 1}, true},
+        {"bf-car", {0, 1}, true},
+        {"bf-christmas", {0, 1}, true},
+        {"bf-pixel", {21, 21}, false},
+        {"spooky", {2, 3}, true},
+        {"pico", {4, 5}, true},
+        {"mom", {6, 7}, true},
+        {"mom-car", {6, 7}, true},
+        {"tankman", {8, 9}, true},
+        {"face", {10, 11}, true},
+        {"dad", {12, 13}, true},
+        {"senpai", {22, 22}, false},
+        {"senpai-angry", {22, 22}, false},
+        {"spirit", {23, 23}, false},
+        {"bf-old", {14, 15}, true},
+        {"gf", {16}, true},
+        {"gf-christmas", {16}, true},
+        {"gf-pixel", {16}, false},
+        {"parents-christmas", {17, 18}, true},
+        {"monster", {19, 20}, true},
+        {"monster-christmas", {19, 20}, true},
+        {"quorvex", {24, 25}, true},
+        {"quossel", {34, 34}, true},
+        {"quorvexBroken", {26, 27}, true},
+        {"quorvex2", {30, 31, 32}, true},
+        {"ragequorvex", {28, 29}, true},
     };
     return rows;
 }
@@ -131,11 +148,13 @@ TEST(IconRules, TrackerPlacement) {
 
 TEST(IconRules, ByNameAccess) {
     REQUIRE_PACK();
-    auto icon = std::dynamic_pointer_cast<HealthIcon>(eng::createInstance("HealthIcon", {eng::Value("mom"), eng::Value(2)}));
+    auto icon =
+        std::dynamic_pointer_cast<HealthIcon>(eng::createInstance("HealthIcon", {eng::Value("mom"), eng::Value(2)}));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->animation.name(), "mom");
     EXPECT_TRUE(icon->animation.curAnim()->flipX);
-    auto plain = std::dynamic_pointer_cast<HealthIcon>(eng::createInstance("HealthIcon", {eng::Value(), eng::Value(0)}));
+    auto plain =
+        std::dynamic_pointer_cast<HealthIcon>(eng::createInstance("HealthIcon", {eng::Value(), eng::Value(0)}));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->animation.name(), "bf");
     EXPECT_FALSE(plain->animation.curAnim()->flipX);
@@ -145,7 +164,8 @@ TEST(IconRules, ByNameAccess) {
     EXPECT_EQ(icon->sprTracker, sprite);
     // Not a sprite: stored as null.
     auto effect = std::make_shared<WiggleEffect>();
-    for (const eng::Value& bad : {eng::Value(3), eng::Value("bf"), eng::Value(std::static_pointer_cast<eng::Object>(effect))}) {
+    for (const eng::Value& bad :
+         {eng::Value(3), eng::Value("bf"), eng::Value(std::static_pointer_cast<eng::Object>(effect))}) {
         icon->sprTracker = sprite;
         eng::setProperty(*icon, "sprTracker", bad);
         EXPECT_EQ(icon->sprTracker, nullptr) << bad.toString();
@@ -175,7 +195,8 @@ TEST(Dancers, LimoDancerAlternatesFromTheFirstFrame) {
     EXPECT_TRUE(d->animation.finished());
     EXPECT_EQ(d->animation.frameIndex(), d->animation.getByName("danceLeft")->frames.back());
 
-    const std::vector<std::pair<const char*, bool>> sides = {{"danceRight", true}, {"danceLeft", false}, {"danceRight", true}};
+    const std::vector<std::pair<const char*, bool>> sides = {
+        {"danceRight", true}, {"danceLeft", false}, {"danceRight", true}};
     for (auto [name, dir] : sides) {
         for (int i = 0; i < 3; ++i) d->update(1.0 / 60);  // mid-animation: still restarts
         d->dance();
@@ -251,9 +272,11 @@ TEST(Wiggle, SettersWriteTheirUniforms) {
         double index;
     };
     WiggleEffect e;
-    for (const Case& k : std::vector<Case>{{WiggleEffectType::DREAMY, 0}, {WiggleEffectType::WAVY, 1},
+    for (const Case& k : std::vector<Case>{{WiggleEffectType::DREAMY, 0},
+                                           {WiggleEffectType::WAVY, 1},
                                            {WiggleEffectType::HEAT_WAVE_HORIZONTAL, 2},
-                                           {WiggleEffectType::HEAT_WAVE_VERTICAL, 3}, {WiggleEffectType::FLAG, 4}}) {
+                                           {WiggleEffectType::HEAT_WAVE_VERTICAL, 3},
+                                           {WiggleEffectType::FLAG, 4}}) {
         EXPECT_EQ(e.set_effectType(k.type), k.type);
         EXPECT_EQ(e.shader->effectType->value(), std::vector<double>{k.index});
         EXPECT_EQ(e.shader->effectType->valueList().asList()->at(0).asInt(), int64_t(k.index));
@@ -290,8 +313,13 @@ TEST(Wiggle, PlainFieldWritesSkipTheSetters) {
     WiggleEffect e;
     ASSERT_TRUE(eng::setProperty(e, "waveSpeed", 2.0));
     ASSERT_TRUE(eng::setProperty(e, "effectType", eng::makeEnum("WiggleEffectType", "WAVY")));
-    struct Case { const char* name; eng::Value value; };
-    const Case cases[] = {{"waveSpeed", 5.0}, {"waveFrequency", 3.0}, {"waveAmplitude", 0.25},
+    struct Case {
+        const char* name;
+        eng::Value value;
+    };
+    const Case cases[] = {{"waveSpeed", 5.0},
+                          {"waveFrequency", 3.0},
+                          {"waveAmplitude", 0.25},
                           {"effectType", eng::makeEnum("WiggleEffectType", "FLAG")}};
     for (const Case& c : cases) {
         ASSERT_TRUE(eng::setField(e, c.name, c.value)) << c.name;
@@ -328,7 +356,8 @@ TEST(Wiggle, EnumByName) {
     ASSERT_NE(t, nullptr);
     std::vector<std::string> names;
     for (const auto& c : t->constructors) names.push_back(c.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"DREAMY", "WAVY", "HEAT_WAVE_HORIZONTAL", "HEAT_WAVE_VERTICAL", "FLAG"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"DREAMY", "WAVY", "HEAT_WAVE_HORIZONTAL", "HEAT_WAVE_VERTICAL", "FLAG"}));
     EXPECT_THROW(eng::makeEnum("WiggleEffectType", "SPIRAL"), eng::Error);
     EXPECT_THROW(eng::makeEnum("WiggleEffectType", "FLAG", {eng::Value(1)}), eng::Error);
 }

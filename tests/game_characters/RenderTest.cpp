@@ -24,10 +24,29 @@ std::unique_ptr<FlxGame> makeGame(std::shared_ptr<FlxState> screen, int w, int h
     return testing_support::makeSteppedGame([screen] { return screen; }, w, h);
 }
 
-const std::vector<std::string> kIds = {"bf", "bf-car", "bf-christmas", "bf-pixel", "bf-pixel-dead", "dad",
-                                       "gf", "gf-car", "gf-christmas", "gf-pixel", "mom", "mom-car", "monster",
-                                       "monster-christmas", "parents-christmas", "pico", "senpai", "senpai-angry",
-                                       "spirit", "spooky", "quossel", "quorvex", "quorvex2"};
+const std::vector<std::string> kIds = {"bf",
+                                       "bf-car",
+                                       "bf-christmas",
+                                       "bf-pixel",
+                                       "bf-pixel-dead",
+                                       "dad",
+                                       "gf",
+                                       "gf-car",
+                                       "gf-christmas",
+                                       "gf-pixel",
+                                       "mom",
+                                       "mom-car",
+                                       "monster",
+                                       "monster-christmas",
+                                       "parents-christmas",
+                                       "pico",
+                                       "senpai",
+                                       "senpai-angry",
+                                       "spirit",
+                                       "spooky",
+                                       "quossel",
+                                       "quorvex",
+                                       "quorvex2"};
 
 }  // namespace
 
@@ -145,7 +164,9 @@ TEST(WiggleRender, FiveWavesBendTheImageDifferently) {
     for (int t = 0; t <= 4; ++t) {
         effect->set_effectType(WiggleEffectType(t));
         bent.push_back(draw());
-        game->savePNG((testing_support::outputDir() / ("wiggle-" + std::string(wiggleEffectTypeName(WiggleEffectType(t))) + ".png")).string());
+        game->savePNG((testing_support::outputDir() /
+                       ("wiggle-" + std::string(wiggleEffectTypeName(WiggleEffectType(t))) + ".png"))
+                          .string());
         EXPECT_NE(bent.back(), plain) << wiggleEffectTypeName(WiggleEffectType(t));
     }
     for (size_t a = 0; a < bent.size(); ++a)

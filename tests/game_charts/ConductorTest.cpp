@@ -54,13 +54,23 @@ TEST_F(Clock, HitWindowFollowsTheSavedFrames) {
         double zone;
     };
     const Case cases[] = {
-        {10, 10, 166},    {5, 5, 83},     {12, 12, 200},  {20, 20, 333},          {10.9, 10, 166},
-        {-3.5, -3, -50},  {true, 1, 16},  {false, 0, 0},  {Value(), 0, 0},        {"7", 0, 0},
+        {10, 10, 166},
+        {5, 5, 83},
+        {12, 12, 200},
+        {20, 20, 333},
+        {10.9, 10, 166},
+        {-3.5, -3, -50},
+        {true, 1, 16},
+        {false, 0, 0},
+        {Value(), 0, 0},
+        {"7", 0, 0},
         {std::numeric_limits<double>::quiet_NaN(), 0, 0},
     };
     for (const Case& c : cases) {
-        if (c.frames.isNull()) save->data.asRecord()->remove("frames");
-        else save->set("frames", c.frames);
+        if (c.frames.isNull())
+            save->data.asRecord()->remove("frames");
+        else
+            save->set("frames", c.frames);
         Conductor::recalculateTimings();
         EXPECT_EQ(Conductor::safeFrames, c.safeFrames) << c.frames.toString();
         EXPECT_DOUBLE_EQ(Conductor::safeZoneOffset, c.zone) << c.frames.toString();
@@ -84,11 +94,16 @@ TEST_F(Clock, TempoMapHoldsOnlyRealChanges) {
         {"third section to 200, fourth repeats it",
          song(100, {section(16), section(16), section(16, true, 200), section(16, true, 200), section(16)}),
          {{32, 4800, 200}}},
-        {"first section changes", song(100, {section(16, true, 150), section(16, true, 100)}), {{0, 0, 150}, {16, 1600, 100}}},
+        {"first section changes",
+         song(100, {section(16, true, 150), section(16, true, 100)}),
+         {{0, 0, 150}, {16, 1600, 100}}},
         {"12-step sections", song(100, {section(12), section(12), section(16, true, 200)}), {{24, 3600, 200}}},
-        {"changeBPM false keeps the tempo", song(100, {section(16, false, 200), section(16, true, 120)}), {{16, 2400, 120}}},
+        {"changeBPM false keeps the tempo",
+         song(100, {section(16, false, 200), section(16, true, 120)}),
+         {{16, 2400, 120}}},
         {"the same tempo as the song", song(100, {section(16, true, 100)}), {}},
-        {"real lengths are cut", song(100, {section(16), eng::rec({{"lengthInSteps", 8.9}}), section(4, true, 50)}),
+        {"real lengths are cut",
+         song(100, {section(16), eng::rec({{"lengthInSteps", 8.9}}), section(4, true, 50)}),
          {{24, 3600, 50}}},
     };
     for (const Case& c : cases) {
@@ -118,7 +133,8 @@ TEST_F(Clock, ChangingSectionsWithoutAUsableTempoChangeNothing) {
 }
 
 TEST_F(Clock, TempoMapOfBrokenRecordsIsEmptyOrPartial) {
-    for (const Value& chart : {Value(), Value(3), eng::rec({{"notes", "x"}}), eng::rec({{"notes", eng::lst({1, "a"})}})}) {
+    for (const Value& chart :
+         {Value(), Value(3), eng::rec({{"notes", "x"}}), eng::rec({{"notes", eng::lst({1, "a"})}})}) {
         Conductor::bpmChangeMap.push_back({1, 1, 1});
         Conductor::mapBPMChanges(chart);
         EXPECT_TRUE(Conductor::bpmChangeMap.empty()) << chart.toString();

@@ -134,7 +134,7 @@ TEST_F(Beats, RainbowCounterChangesEverySeventhFrame) {
 TEST_F(Beats, RainbowColoursAndFieldsByName) {
     auto screen = std::make_shared<MusicBeatState>();
     EXPECT_EQ(screen->array, (std::vector<uint32_t>{0xFF9400D3, 0xFF4B0082, 0xFF0000FF, 0xFF00FF00, 0xFFFFFF00,
-                                                   0xFFFF7F00, 0xFFFF0000}));
+                                                    0xFFFF7F00, 0xFFFF0000}));
     const auto names = eng::findClass("MusicBeatState")->fieldNames();
     const std::vector<std::string> own(names.begin(), names.begin() + 7);
     EXPECT_EQ(own, (std::vector<std::string>{"lastBeat", "lastStep", "curStep", "curBeat", "controls", "array",
@@ -151,12 +151,9 @@ TEST(FancyURL, SchemeRule) {
         const char* out;
     };
     const Case cases[] = {
-        {"example.com/x", "http://example.com/x"},
-        {"http://example.com", "http://example.com"},
-        {"https://example.com", "https://example.com"},
-        {"HTTPS://example.com", "http://HTTPS://example.com"},
-        {"ftp://example.com", "http://ftp://example.com"},
-        {"", "http://"},
+        {"example.com/x", "http://example.com/x"},         {"http://example.com", "http://example.com"},
+        {"https://example.com", "https://example.com"},    {"HTTPS://example.com", "http://HTTPS://example.com"},
+        {"ftp://example.com", "http://ftp://example.com"}, {"", "http://"},
     };
     std::vector<std::pair<std::string, std::string>> opened;
     openfl::setURLOpener([&](const std::string& url, const std::string& target) { opened.emplace_back(url, target); });

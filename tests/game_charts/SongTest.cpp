@@ -37,7 +37,8 @@ protected:
     void install() {
         eng::List assets;
         for (const std::string& f : files_) assets.push_back(eng::rec({{"id", f}, {"path", f}, {"type", "TEXT"}}));
-        eng::Value manifest = eng::rec({{"name", "s2charts"}, {"rootPath", "../"}, {"assets", eng::Value::list(assets)}});
+        eng::Value manifest =
+            eng::rec({{"name", "s2charts"}, {"rootPath", "../"}, {"assets", eng::Value::list(assets)}});
         fs::create_directories(root_ / "manifest");
         std::ofstream(root_ / "manifest" / "s2charts.json") << eng::toJson(manifest);
         lime::AssetManifest m;
@@ -51,7 +52,8 @@ protected:
         Paths::currentLevel = "s2charts";
     }
     static std::string chart(const std::string& title) {
-        return R"({"song":{"song":")" + title + R"(","bpm":100,"needsVoices":true,"speed":1,"player1":"bf","player2":"dad","notes":[]}})";
+        return R"({"song":{"song":")" + title +
+               R"(","bpm":100,"needsVoices":true,"speed":1,"player1":"bf","player2":"dad","notes":[]}})";
     }
     fs::path root_;
     std::vector<std::string> files_;
@@ -73,12 +75,9 @@ TEST_F(ChartFiles, FolderRuleChoosesTheDataFolder) {
         const char* title;
     };
     const Case cases[] = {
-        {"Dadbattle-Hard", "Dad Battle", "alias dad"},
-        {"dadbattle-hard", "Dad-Battle", "alias dad"},
-        {"Philly", "Philly Nice", "alias philly"},
-        {"dad--battle", "Dad  Battle", "two spaces"},
-        {"My Chart", "Tutorial", "spaced name"},
-        {"South-easy", "South", "plain"},
+        {"Dadbattle-Hard", "Dad Battle", "alias dad"}, {"dadbattle-hard", "Dad-Battle", "alias dad"},
+        {"Philly", "Philly Nice", "alias philly"},     {"dad--battle", "Dad  Battle", "two spaces"},
+        {"My Chart", "Tutorial", "spaced name"},       {"South-easy", "South", "plain"},
     };
     for (const Case& c : cases) {
         eng::Value song = Song::loadFromJson(c.name, c.folder);
@@ -120,8 +119,9 @@ TEST_F(ChartFiles, UnreadableChartsGiveNoRecordAndSayWhy) {
         const char* reason;
     };
     const Case cases[] = {
-        {"missing", "cannot be read"}, {"empty", "no \"}\""},        {"nobrace", "no \"}\""},
-        {"broken", "invalid JSON"},    {"nosong", "no \"song\" record"}, {"scalar", "no \"song\" record"},
+        {"missing", "cannot be read"},    {"empty", "no \"}\""},
+        {"nobrace", "no \"}\""},          {"broken", "invalid JSON"},
+        {"nosong", "no \"song\" record"}, {"scalar", "no \"song\" record"},
         {"list", "invalid JSON"},
     };
     for (const Case& c : cases) {

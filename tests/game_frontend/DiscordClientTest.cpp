@@ -155,7 +155,9 @@ protected:
     std::vector<DiscordPresence> sent_;
 };
 
-eng::Value activityOf(const Frame& f) { return eng::parseJson(f.payload).value_or(eng::Value()).get("args").get("activity"); }
+eng::Value activityOf(const Frame& f) {
+    return eng::parseJson(f.payload).value_or(eng::Value()).get("args").get("activity");
+}
 
 TEST_F(PresenceTest, ChangePresenceBuildsTheRecord) {
     DiscordClient::changePresence("In the Menus", std::nullopt);
@@ -171,8 +173,8 @@ TEST_F(PresenceTest, ChangePresenceBuildsTheRecord) {
     EXPECT_EQ(s[0].startTimestamp, 0);
     EXPECT_EQ(s[0].endTimestamp, 0);
 
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(double(s[1].startTimestamp), double(now), 2);
     EXPECT_EQ(s[1].endTimestamp - s[1].startTimestamp, 90);
     EXPECT_EQ(s[1].smallImageKey, "icon-bf");

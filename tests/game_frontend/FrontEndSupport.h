@@ -45,7 +45,8 @@ protected:
         unsetenv("VELK_VERSION_URL");
         TitleState::versionURL = "";  // never an outside host: the fetch fails at once
         DiscordClient::ipcDirectory = testing_support::tempDir("no-presence").string();
-        DiscordClient::setPresenceListener([this](const DiscordPresence& p) { presences.push_back(p.details.value_or("")); });
+        DiscordClient::setPresenceListener(
+            [this](const DiscordPresence& p) { presences.push_back(p.details.value_or("")); });
         openfl::setURLOpener([this](const std::string& url, const std::string&) { opened.push_back(url); });
         TitleState::initialized = false;
         MainMenuState::firstStart = true;
@@ -98,9 +99,7 @@ protected:
     std::shared_ptr<S> current() {
         return std::dynamic_pointer_cast<S>(game_->currentState());
     }
-    void shot(const std::string& name) {
-        game_->savePNG((testing_support::outputDir() / (name + ".png")).string());
-    }
+    void shot(const std::string& name) { game_->savePNG((testing_support::outputDir() / (name + ".png")).string()); }
 
     std::shared_ptr<void> window_;
     std::unique_ptr<FlxGame> game_;

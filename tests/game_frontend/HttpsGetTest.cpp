@@ -43,9 +43,10 @@ const TestCert& testCert() {
         fs::path dir = testing_support::tempDir("tls-cert");
         t.cert = dir / "cert.pem";
         t.key = dir / "key.pem";
-        std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                          "-subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout '" +
-                          t.key.string() + "' -out '" + t.cert.string() + "' >/dev/null 2>&1";
+        std::string cmd =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+            "-subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout '" +
+            t.key.string() + "' -out '" + t.cert.string() + "' >/dev/null 2>&1";
         t.ok = std::system(cmd.c_str()) == 0 && fs::exists(t.cert);
         return t;
     }();
@@ -66,7 +67,8 @@ public:
         mbedtls_ctr_drbg_seed(&drbg_, mbedtls_entropy_func, &entropy_, nullptr, 0);
         EXPECT_EQ(mbedtls_x509_crt_parse_file(&cert_, testCert().cert.c_str()), 0);
         EXPECT_EQ(mbedtls_pk_parse_keyfile(&key_, testCert().key.c_str(), nullptr), 0);
-        mbedtls_ssl_config_defaults(&conf_, MBEDTLS_SSL_IS_SERVER, MBEDTLS_SSL_TRANSPORT_STREAM, MBEDTLS_SSL_PRESET_DEFAULT);
+        mbedtls_ssl_config_defaults(&conf_, MBEDTLS_SSL_IS_SERVER, MBEDTLS_SSL_TRANSPORT_STREAM,
+                                    MBEDTLS_SSL_PRESET_DEFAULT);
         mbedtls_ssl_conf_rng(&conf_, mbedtls_ctr_drbg_random, &drbg_);
         mbedtls_ssl_conf_own_cert(&conf_, &cert_, &key_);
 
@@ -135,13 +137,13 @@ private:
             if (n > 0) request_.assign(reinterpret_cast<char*>(buf), size_t(n));
             std::string reply;
             switch (mode_) {
-            case Mode::Text: reply = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.5.4"; break;
-            case Mode::NotFound: reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"; break;
-            case Mode::Chunked:
-                reply = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n1.5\r\n2\r\n.4\r\n0\r\n\r\n";
-                break;
-            case Mode::Huge: reply = "HTTP/1.1 200 OK\r\n\r\n" + std::string(200 * 1024, 'x'); break;
-            default: break;
+                case Mode::Text: reply = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.5.4"; break;
+                case Mode::NotFound: reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"; break;
+                case Mode::Chunked:
+                    reply = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n1.5\r\n2\r\n.4\r\n0\r\n\r\n";
+                    break;
+                case Mode::Huge: reply = "HTTP/1.1 200 OK\r\n\r\n" + std::string(200 * 1024, 'x'); break;
+                default: break;
             }
             size_t sent = 0;
             while (sent < reply.size()) {

@@ -53,7 +53,8 @@ TEST_F(TitleTest, StartUpDutiesInOrder) {
         FlxSave s;
         s.bind("brevok");
         s.erase();
-        s.set("weekUnlocked", eng::ValueConv<std::vector<bool>>::to({true, true, true, true, true, true, true, true, true, true}));
+        s.set("weekUnlocked",
+              eng::ValueConv<std::vector<bool>>::to({true, true, true, true, true, true, true, true, true, true}));
         s.flush();
     }
     frames(1);
@@ -126,7 +127,8 @@ TEST_F(TitleTest, IntroBeatTableThenConfirmFetchAndMainMenu) {
 
     beat(4);
     EXPECT_TRUE(lineTexts(*title).empty());
-    EXPECT_FALSE(title->zuqAnim->visible || title->oskAnim->visible || title->ymlAnim->visible || title->ngSpr->visible);
+    EXPECT_FALSE(title->zuqAnim->visible || title->oskAnim->visible || title->ymlAnim->visible ||
+                 title->ngSpr->visible);
     title->deleteCoolText();  // on an empty list: nothing
     beat(5);
     beat(6);

@@ -17,9 +17,9 @@ using S = FlxInputState;
 
 namespace {
 
-const char* const kProperties[] = {"UP",     "LEFT",   "RIGHT",   "DOWN",   "UP_P", "LEFT_P",
-                                   "RIGHT_P", "DOWN_P", "UP_R",    "LEFT_R", "RIGHT_R", "DOWN_R",
-                                   "ACCEPT", "BACK",   "PAUSE",   "RESET",  "CHEAT"};
+const char* const kProperties[] = {"UP",      "LEFT",   "RIGHT", "DOWN",   "UP_P",    "LEFT_P",
+                                   "RIGHT_P", "DOWN_P", "UP_R",  "LEFT_R", "RIGHT_R", "DOWN_R",
+                                   "ACCEPT",  "BACK",   "PAUSE", "RESET",  "CHEAT"};
 
 // The properties that read true now, read by name.
 std::set<std::string> trueProperties(Controls& c) {
@@ -45,7 +45,8 @@ std::vector<In> inputsOf(const Controls::Action& a) {
     return out;
 }
 std::ostream& operator<<(std::ostream& os, const In& i) {
-    return os << (i.device == FlxInputDevice::KEYBOARD ? "key " : "pad ") << i.code << "/" << int(i.state) << "@" << i.id;
+    return os << (i.device == FlxInputDevice::KEYBOARD ? "key " : "pad ") << i.code << "/" << int(i.state) << "@"
+              << i.id;
 }
 
 class ControlsTest : public GameInputTest {};
@@ -55,7 +56,10 @@ class ControlsTest : public GameInputTest {};
 TEST_F(ControlsTest, DirectionStatesOverInjectedFrames) {
     Controls c("player0", KeyboardScheme::solo());
     // Each row: key events before the frame (+down, -up), then UP, UP_P, UP_R and checkByName("up-press").
-    struct Row { std::vector<int> events; bool held, pressed, released; };
+    struct Row {
+        std::vector<int> events;
+        bool held, pressed, released;
+    };
     const int W = FlxKey::W, ARROW = FlxKey::UP;
     const Row rows[] = {
         {{}, false, false, false},
@@ -65,8 +69,8 @@ TEST_F(ControlsTest, DirectionStatesOverInjectedFrames) {
         {{}, false, false, false},
         {{+ARROW, -ARROW}, true, true, true},  // a tap inside one frame
         {{+W}, true, true, false},
-        {{+ARROW}, true, true, false},         // each input has its own state: the arrow's press counts
-        {{-W}, true, false, true},             // W's release counts while the arrow still holds UP
+        {{+ARROW}, true, true, false},  // each input has its own state: the arrow's press counts
+        {{-W}, true, false, true},      // W's release counts while the arrow still holds UP
         {{-ARROW}, false, false, true},
     };
     int i = 0;
@@ -89,17 +93,29 @@ TEST_F(ControlsTest, DirectionStatesOverInjectedFrames) {
 TEST_F(ControlsTest, DefaultKeyboardBindingsTriggerTheirActions) {
     Controls c("player0");
     using P = std::set<std::string>;
-    struct Row { int key; P expect; };
+    struct Row {
+        int key;
+        P expect;
+    };
     const Row rows[] = {
-        {FlxKey::W, {"UP", "UP_P"}},           {FlxKey::UP, {"UP", "UP_P"}},
-        {FlxKey::S, {"DOWN", "DOWN_P"}},       {FlxKey::DOWN, {"DOWN", "DOWN_P"}},
-        {FlxKey::A, {"LEFT", "LEFT_P"}},       {FlxKey::LEFT, {"LEFT", "LEFT_P"}},
-        {FlxKey::D, {"RIGHT", "RIGHT_P"}},     {FlxKey::RIGHT, {"RIGHT", "RIGHT_P"}},
-        {FlxKey::Z, {"ACCEPT"}},               {FlxKey::SPACE, {"ACCEPT"}},
-        {FlxKey::ENTER, {"ACCEPT", "PAUSE"}},  {FlxKey::BACKSPACE, {"BACK"}},
-        {FlxKey::ESCAPE, {"BACK", "PAUSE"}},   {FlxKey::P, {"PAUSE"}},
-        {FlxKey::R, {"RESET"}},                {FlxKey::Q, {}},
-        {FlxKey::NUMPADFOUR, {}},              {FlxKey::TAB, {}},
+        {FlxKey::W, {"UP", "UP_P"}},
+        {FlxKey::UP, {"UP", "UP_P"}},
+        {FlxKey::S, {"DOWN", "DOWN_P"}},
+        {FlxKey::DOWN, {"DOWN", "DOWN_P"}},
+        {FlxKey::A, {"LEFT", "LEFT_P"}},
+        {FlxKey::LEFT, {"LEFT", "LEFT_P"}},
+        {FlxKey::D, {"RIGHT", "RIGHT_P"}},
+        {FlxKey::RIGHT, {"RIGHT", "RIGHT_P"}},
+        {FlxKey::Z, {"ACCEPT"}},
+        {FlxKey::SPACE, {"ACCEPT"}},
+        {FlxKey::ENTER, {"ACCEPT", "PAUSE"}},
+        {FlxKey::BACKSPACE, {"BACK"}},
+        {FlxKey::ESCAPE, {"BACK", "PAUSE"}},
+        {FlxKey::P, {"PAUSE"}},
+        {FlxKey::R, {"RESET"}},
+        {FlxKey::Q, {}},
+        {FlxKey::NUMPADFOUR, {}},
+        {FlxKey::TAB, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("key " + FlxKey::toString(r.key).value_or("?"));
@@ -116,12 +132,29 @@ TEST_F(ControlsTest, DefaultBindingTableEveryActionKeyboardAndGamepad) {
     Controls c("player0");
     // The binding table: the actions and trigger states each control stands for, in order.
     using Bound = std::vector<std::pair<std::string, S>>;
-    struct Row { Control control; Bound bound; std::vector<int> buttons; std::vector<int> keys; };
+    struct Row {
+        Control control;
+        Bound bound;
+        std::vector<int> buttons;
+        std::vector<int> keys;
+    };
     const Row rows[] = {
-        {Control::UP, {{"up", S::PRESSED}, {"up-press", S::JUST_PRESSED}, {"up-release", S::JUST_RELEASED}}, {11}, {87, 38}},
-        {Control::LEFT, {{"left", S::PRESSED}, {"left-press", S::JUST_PRESSED}, {"left-release", S::JUST_RELEASED}}, {13}, {65, 37}},
-        {Control::RIGHT, {{"right", S::PRESSED}, {"right-press", S::JUST_PRESSED}, {"right-release", S::JUST_RELEASED}}, {14}, {68, 39}},
-        {Control::DOWN, {{"down", S::PRESSED}, {"down-press", S::JUST_PRESSED}, {"down-release", S::JUST_RELEASED}}, {12}, {83, 40}},
+        {Control::UP,
+         {{"up", S::PRESSED}, {"up-press", S::JUST_PRESSED}, {"up-release", S::JUST_RELEASED}},
+         {11},
+         {87, 38}},
+        {Control::LEFT,
+         {{"left", S::PRESSED}, {"left-press", S::JUST_PRESSED}, {"left-release", S::JUST_RELEASED}},
+         {13},
+         {65, 37}},
+        {Control::RIGHT,
+         {{"right", S::PRESSED}, {"right-press", S::JUST_PRESSED}, {"right-release", S::JUST_RELEASED}},
+         {14},
+         {68, 39}},
+        {Control::DOWN,
+         {{"down", S::PRESSED}, {"down-press", S::JUST_PRESSED}, {"down-release", S::JUST_RELEASED}},
+         {12},
+         {83, 40}},
         {Control::RESET, {{"reset", S::JUST_PRESSED}}, {}, {82}},
         {Control::ACCEPT, {{"accept", S::JUST_PRESSED}}, {0}, {90, 32, 13}},
         {Control::BACK, {{"back", S::JUST_PRESSED}}, {1}, {8, 27}},
@@ -153,17 +186,23 @@ TEST_F(ControlsTest, DefaultBindingTableEveryActionKeyboardAndGamepad) {
 
 TEST_F(ControlsTest, BindingsFromSavedNames) {
     // Each row: one saved value, then the codes the control then holds on the device.
-    struct Row { const char* key; eng::Value value; Control control; Device device; std::vector<int> codes; };
+    struct Row {
+        const char* key;
+        eng::Value value;
+        Control control;
+        Device device;
+        std::vector<int> codes;
+    };
     const Row rows[] = {
-        {"upBind", "w", Control::UP, Device::keys(), {87, 38}},               // upper-cased first
-        {"upBind", "UP", Control::UP, Device::keys(), {38, 38}},              // the arrow twice
-        {"upBind", "?", Control::UP, Device::keys(), {-1, 38}},               // not in the table: -1
+        {"upBind", "w", Control::UP, Device::keys(), {87, 38}},   // upper-cased first
+        {"upBind", "UP", Control::UP, Device::keys(), {38, 38}},  // the arrow twice
+        {"upBind", "?", Control::UP, Device::keys(), {-1, 38}},   // not in the table: -1
         {"upBind", "NONE", Control::UP, Device::keys(), {-1, 38}},
         {"upBind", eng::Value(int64_t(5)), Control::UP, Device::keys(), {-1, 38}},  // "5" names no key
         {"downBind", "space", Control::DOWN, Device::keys(), {32, 40}},
         {"leftBind", "NUMPADFOUR", Control::LEFT, Device::keys(), {65, 37}},  // repaired to A first
         {"killBind", "ESCAPE", Control::RESET, Device::keys(), {27}},
-        {"killBind", "NUMPADZERO", Control::RESET, Device::keys(), {96}},     // no keypad test for the kill key
+        {"killBind", "NUMPADZERO", Control::RESET, Device::keys(), {96}},  // no keypad test for the kill key
         {"gpupBind", "a", Control::UP, Device::gamepad(0), {0}},
         {"gpleftBind", "LEFT_SHOULDER", Control::LEFT, Device::gamepad(0), {4}},
         {"gpupBind", "NUMPADONE", Control::UP, Device::gamepad(0), {-1}},
@@ -344,7 +383,9 @@ TEST_F(ControlsTest, CopiedInputsStayValidWhileEitherSetHoldsThem) {
     EXPECT_EQ(b.gamepadsAdded.back(), 7);
 
     // mergeKeyboardScheme: (current, argument) -> result.
-    struct Row { KeyboardScheme current, arg, result; };
+    struct Row {
+        KeyboardScheme current, arg, result;
+    };
     const Row rows[] = {
         {KeyboardScheme::none(), KeyboardScheme::solo(), KeyboardScheme::solo()},
         {KeyboardScheme::solo(), KeyboardScheme::duo(true), KeyboardScheme::custom()},
@@ -367,10 +408,10 @@ TEST_F(ControlsTest, ByNameAccess) {
     EXPECT_EQ(eng::getProperty(*c, "keyboardScheme").asEnum()->name(), "None");
 
     const auto names = eng::findClass("Controls")->fieldNames();
-    const std::vector<std::string> first20 = {"_up", "_left", "_right", "_down", "_upP", "_leftP", "_rightP",
-                                              "_downP", "_upR", "_leftR", "_rightR", "_downR", "_accept", "_back",
-                                              "_pause", "_reset", "_cheat", "byName", "gamepadsAdded",
-                                              "keyboardScheme"};
+    const std::vector<std::string> first20 = {"_up",     "_left",   "_right",  "_down",         "_upP",
+                                              "_leftP",  "_rightP", "_downP",  "_upR",          "_leftR",
+                                              "_rightR", "_downR",  "_accept", "_back",         "_pause",
+                                              "_reset",  "_cheat",  "byName",  "gamepadsAdded", "keyboardScheme"};
     ASSERT_GE(names.size(), 37u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 20), first20);
     EXPECT_EQ(names[20], "UP");
@@ -380,7 +421,8 @@ TEST_F(ControlsTest, ByNameAccess) {
     EXPECT_TRUE(eng::getProperty(*c, "ACCEPT").asBool());
     EXPECT_TRUE(eng::callMethod(*c, "get_ACCEPT").asBool());
     EXPECT_FALSE(eng::setProperty(*c, "ACCEPT", false)) << "read-only";
-    eng::Value codes = eng::callMethod(*c, "getInputsFor", {eng::makeEnum("Control", "UP"), eng::makeEnum("Device", "Keys")});
+    eng::Value codes =
+        eng::callMethod(*c, "getInputsFor", {eng::makeEnum("Control", "UP"), eng::makeEnum("Device", "Keys")});
     ASSERT_TRUE(codes.isList());
     EXPECT_EQ(codes.asList()->size(), 2u);
     EXPECT_EQ(eng::callMethod(*c, "getDialogueNameFromToken", {"accept"}).asString(), "(A)");

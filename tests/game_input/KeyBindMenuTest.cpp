@@ -187,7 +187,10 @@ TEST_F(KeyBindMenuTest, OpensWithDefaultsBlocksOptionsAndDrawsListAndHelpLine) {
 
 TEST_F(KeyBindMenuTest, SelectionWrapsAroundAndTabSwitchesMode) {
     open();
-    struct Row { int key; int selected; };
+    struct Row {
+        int key;
+        int selected;
+    };
     const Row rows[] = {{FlxKey::UP, 3}, {FlxKey::UP, 2}, {FlxKey::DOWN, 3}, {FlxKey::DOWN, 0}, {FlxKey::DOWN, 1}};
     for (const Row& r : rows) {
         quiet();
@@ -200,7 +203,8 @@ TEST_F(KeyBindMenuTest, SelectionWrapsAroundAndTabSwitchesMode) {
     press(FlxKey::TAB);
     EXPECT_TRUE(KeyBinds::gamepad);
     EXPECT_EQ(menu->infoText->text(), KeyBindMenu::modeLine(true));
-    EXPECT_EQ(menu->keyTextDisplay->text(), "\n\n  LEFT: DPAD_LEFT\n> DOWN: DPAD_DOWN\n  UP: DPAD_UP\n  RIGHT: DPAD_RIGHT\n");
+    EXPECT_EQ(menu->keyTextDisplay->text(),
+              "\n\n  LEFT: DPAD_LEFT\n> DOWN: DPAD_DOWN\n  UP: DPAD_UP\n  RIGHT: DPAD_RIGHT\n");
     press(FlxKey::ESCAPE);
     step(150);
     EXPECT_FALSE(options->subState);
@@ -210,17 +214,24 @@ TEST_F(KeyBindMenuTest, SelectionWrapsAroundAndTabSwitchesMode) {
 TEST_F(KeyBindMenuTest, EditingTable) {
     // Each row: the slot edited, the key pressed while waiting, then the four slots, whether the change was
     // saved, and whether the assignment sound played.
-    struct Row { int slot; int key; V slots; bool saves; bool sound; V savedLDUR; };
+    struct Row {
+        int slot;
+        int key;
+        V slots;
+        bool saves;
+        bool sound;
+        V savedLDUR;
+    };
     const Row rows[] = {
         {0, FlxKey::K, {"K", "S", "W", "D"}, true, true, {"K", "S", "W", "D"}},
-        {0, FlxKey::S, {"S", "A", "W", "D"}, true, true, {"S", "A", "W", "D"}},     // the two slots swap
+        {0, FlxKey::S, {"S", "A", "W", "D"}, true, true, {"S", "A", "W", "D"}},  // the two slots swap
         {3, FlxKey::W, {"A", "S", "D", "W"}, true, true, {"A", "S", "D", "W"}},
-        {2, FlxKey::W, {"A", "S", "W", "D"}, true, true, {"A", "S", "W", "D"}},     // its own key again
-        {0, FlxKey::ENTER, {"A", "S", "W", "D"}, true, true, {"A", "S", "W", "D"}}, // ENTER: the default
-        {0, FlxKey::SPACE, {"A", "S", "W", "D"}, false, false, {}},                 // refused names
+        {2, FlxKey::W, {"A", "S", "W", "D"}, true, true, {"A", "S", "W", "D"}},      // its own key again
+        {0, FlxKey::ENTER, {"A", "S", "W", "D"}, true, true, {"A", "S", "W", "D"}},  // ENTER: the default
+        {0, FlxKey::SPACE, {"A", "S", "W", "D"}, false, false, {}},                  // refused names
         {1, FlxKey::BACKSPACE, {"A", "S", "W", "D"}, false, false, {}},
         {2, FlxKey::TAB, {"A", "S", "W", "D"}, false, false, {}},
-        {0, FlxKey::NUMPADFOUR, {"A", "S", "W", "D"}, false, false, {}},            // keypad: refused too
+        {0, FlxKey::NUMPADFOUR, {"A", "S", "W", "D"}, false, false, {}},  // keypad: refused too
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("slot " + std::to_string(r.slot) + " key " + FlxKey::toString(r.key).value_or("?"));
@@ -416,7 +427,11 @@ TEST_F(KeyBindMenuTest, TriggerPulledWhileWaitingIsRefused) {
     open();
     press(FlxKey::TAB);
     ASSERT_TRUE(KeyBinds::gamepad);
-    struct Pull { int axis; const char* buttonCode; const char* triggerCode; };
+    struct Pull {
+        int axis;
+        const char* buttonCode;
+        const char* triggerCode;
+    };
     const Pull pulls[] = {{SDL_CONTROLLER_AXIS_TRIGGERLEFT, "LEFT_TRIGGER_BUTTON", "LEFT_TRIGGER"},
                           {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, "RIGHT_TRIGGER_BUTTON", "RIGHT_TRIGGER"}};
     for (const Pull& p : pulls) {

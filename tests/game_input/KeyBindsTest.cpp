@@ -22,10 +22,15 @@ TEST_F(KeyBindsTest, EmptySlotGetsEveryDefaultInTraceOrder) {
     KeyBinds::keyCheck();
     EXPECT_EQ(messages(capture), (std::vector<std::string>{"No UP", "No DOWN", "No LEFT", "No RIGHT", "No GUP",
                                                            "No GDOWN", "No GLEFT", "No GRIGHT", "No KILL", "A-S-W-D"}));
-    const std::pair<const char*, const char*> expect[] = {
-        {"upBind", "W"},          {"downBind", "S"},          {"leftBind", "A"},
-        {"rightBind", "D"},       {"killBind", "R"},          {"gpupBind", "DPAD_UP"},
-        {"gpdownBind", "DPAD_DOWN"}, {"gpleftBind", "DPAD_LEFT"}, {"gprightBind", "DPAD_RIGHT"}};
+    const std::pair<const char*, const char*> expect[] = {{"upBind", "W"},
+                                                          {"downBind", "S"},
+                                                          {"leftBind", "A"},
+                                                          {"rightBind", "D"},
+                                                          {"killBind", "R"},
+                                                          {"gpupBind", "DPAD_UP"},
+                                                          {"gpdownBind", "DPAD_DOWN"},
+                                                          {"gpleftBind", "DPAD_LEFT"},
+                                                          {"gprightBind", "DPAD_RIGHT"}};
     for (auto& [key, value] : expect) EXPECT_EQ(FlxG::save->get(key).asString(), value) << key;
     EXPECT_FALSE(std::filesystem::exists(FlxG::save->filePath())) << "the repair does not flush";
 
@@ -39,15 +44,20 @@ TEST_F(KeyBindsTest, EmptySlotGetsEveryDefaultInTraceOrder) {
 
 TEST_F(KeyBindsTest, RepairTable) {
     // Each row: one stored value (the rest hold their defaults), the value after the check, and the trace.
-    struct Row { const char* key; eng::Value stored; eng::Value after; std::vector<std::string> trace; };
+    struct Row {
+        const char* key;
+        eng::Value stored;
+        eng::Value after;
+        std::vector<std::string> trace;
+    };
     const Row rows[] = {
-        {"leftBind", "NUMPADFOUR", "A", {"A-S-W-D"}},           // keypad keys never stay directions, silently
-        {"upBind", "xNUMPADx", "W", {"A-S-W-D"}},               // anywhere in the name
+        {"leftBind", "NUMPADFOUR", "A", {"A-S-W-D"}},                  // keypad keys never stay directions, silently
+        {"upBind", "xNUMPADx", "W", {"A-S-W-D"}},                      // anywhere in the name
         {"rightBind", "numpadone", "numpadone", {"A-S-W-numpadone"}},  // case-sensitive
-        {"gpleftBind", "NUMPADFOUR", "NUMPADFOUR", {"A-S-W-D"}},  // no keypad test for gamepad names
-        {"killBind", "NUMPADZERO", "NUMPADZERO", {"A-S-W-D"}},    // nor for the kill key
-        {"upBind", "?", "?", {"A-S-?-D"}},                        // unknown names pass
-        {"downBind", eng::Value(), "S", {"No DOWN", "A-S-W-D"}},  // null counts as missing
+        {"gpleftBind", "NUMPADFOUR", "NUMPADFOUR", {"A-S-W-D"}},       // no keypad test for gamepad names
+        {"killBind", "NUMPADZERO", "NUMPADZERO", {"A-S-W-D"}},         // nor for the kill key
+        {"upBind", "?", "?", {"A-S-?-D"}},                             // unknown names pass
+        {"downBind", eng::Value(), "S", {"No DOWN", "A-S-W-D"}},       // null counts as missing
         {"gprightBind", eng::Value(), "DPAD_RIGHT", {"No GRIGHT", "A-S-W-D"}},
         {"downBind", eng::Value(int64_t(7)), eng::Value(int64_t(7)), {"A-7-W-D"}},  // not text: kept, shown as text
     };

@@ -49,8 +49,15 @@ std::vector<int> padButtons(const Controls& c, Control k, int id) { return c.get
 TEST_F(PlayerSettingsTest, SetUpTable) {
     // Each row: gamepads attached, how many of them are unplugged again (from the first), then the expected
     // players, player 1's gamepad list and RESET buttons, and the trace.
-    struct Row { int attached, unplugged; int numPlayers; bool player2; std::vector<int> p1Pads;
-                 std::vector<int> p1Reset; std::vector<int> p2Reset; bool nullTrace; };
+    struct Row {
+        int attached, unplugged;
+        int numPlayers;
+        bool player2;
+        std::vector<int> p1Pads;
+        std::vector<int> p1Reset;
+        std::vector<int> p2Reset;
+        bool nullTrace;
+    };
     const Row rows[] = {
         {0, 0, 1, false, {0}, {}, {}, false},
         {1, 0, 1, false, {0, 0}, {3}, {}, false},
@@ -101,7 +108,10 @@ TEST_F(PlayerSettingsTest, GamepadPressesReachPlayerOnesActions) {
     attach(1);
     PlayerSettings::init();
     auto& c = *PlayerSettings::player1->controls;
-    struct Row { int button; std::set<std::string> expect; };
+    struct Row {
+        int button;
+        std::set<std::string> expect;
+    };
     const Row rows[] = {
         {SDL_CONTROLLER_BUTTON_DPAD_UP, {"UP", "UP_P"}},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {"LEFT", "LEFT_P"}},
@@ -154,8 +164,9 @@ TEST_F(PlayerSettingsTest, ByNameAccess) {
     const auto add = PlayerSettings::onAvatarAdd, remove = PlayerSettings::onAvatarRemove;
     ASSERT_TRUE(eng::setStatic("PlayerSettings", "onAvatarRemove", signal));
     EXPECT_EQ(PlayerSettings::onAvatarRemove, PlayerSettings::onAvatarAdd);
-    eng::getStatic("PlayerSettings", "onAvatarRemove")->get("add").call({eng::Value::function(
-        [&](std::vector<eng::Value>& a) -> eng::Value {
+    eng::getStatic("PlayerSettings", "onAvatarRemove")
+        ->get("add")
+        .call({eng::Value::function([&](std::vector<eng::Value>& a) -> eng::Value {
             seen += a.size() == 1 && a[0].asObjectOf<PlayerSettings>() == p;
             return {};
         })});

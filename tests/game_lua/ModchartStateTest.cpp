@@ -153,7 +153,8 @@ TEST_F(ModchartTest, RunawayScriptsAreStoppedEvenInsidePcall) {
         {"memory", "function start() local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 4096) .. i end end",
          "LUA ERROR:\n"},
         {"memory in pcall",
-         "function start() for k = 1, 50 do pcall(function() local t = {} for i = 1, 1e9 do t[i] = string.rep('y', 4096) .. i end end) end survived = 1 end",
+         "function start() for k = 1, 50 do pcall(function() local t = {} for i = 1, 1e9 do t[i] = string.rep('y', "
+         "4096) .. i end end) end survived = 1 end",
          "LUA ERROR:\n"},
     };
     for (const Case& c : cases) {
@@ -260,8 +261,8 @@ TEST_F(ModchartTest, ReadsConvertAsTheScreenNeedsThem) {
         Value asFloat;
     };
     const Case cases[] = {
-        {"a", Value(false), Value(0.5)}, {"b", Value(true), Value(0.0)},  {"c", Value(true), Value(1.5)},
-        {"d", Value(false), Value(-0.9)}, {"e", Value(true), Value(1.0)}, {"f", Value(false), Value(0.0)},
+        {"a", Value(false), Value(0.5)},  {"b", Value(true), Value(0.0)},  {"c", Value(true), Value(1.5)},
+        {"d", Value(false), Value(-0.9)}, {"e", Value(true), Value(1.0)},  {"f", Value(false), Value(0.0)},
         {"g", Value(false), Value(3.5)},  {"h", Value(false), Value(0.0)}, {"none", Value(), Value()},
     };
     for (const Case& c : cases) {
@@ -390,9 +391,9 @@ end)"));
     EXPECT_EQ(get("unknown"), Value());
     EXPECT_EQ(get("six", "bool"), Value(false));
     EXPECT_NE(get("sixMsg").asString().find("> 5 arguments is not supported"), std::string::npos);
-    EXPECT_NE(get("posMsg").asString().find(
-                  "error! you cannot set a rendered notes position when it doesnt exist! ID: 999"),
-              std::string::npos)
+    EXPECT_NE(
+        get("posMsg").asString().find("error! you cannot set a rendered notes position when it doesnt exist! ID: 999"),
+        std::string::npos)
         << get("posMsg").asString();
     EXPECT_EQ(get("rtype"), Value("nil"));
     EXPECT_DOUBLE_EQ(ps->strumLine->y, 333.5);
@@ -468,7 +469,8 @@ end)"));
 }
 
 TEST_F(ModchartTest, CompletionAfterTheHostClosedCallsNothing) {
-    ASSERT_TRUE(start("function start() tweenHudZoom(2, 0.1, 'finished') end function finished() error('late') end\nreturn 1"));
+    ASSERT_TRUE(
+        start("function start() tweenHudZoom(2, 0.1, 'finished') end function finished() error('late') end\nreturn 1"));
     call("start");
     host->die();
     for (int i = 0; i < 20; ++i) FlxTween::globalManager->update(1.0 / 60);
@@ -542,8 +544,10 @@ TEST(LuaValues, TablesConvertWithinBounds) {
         SCOPED_TRACE(c.code);
         ASSERT_EQ(luaL_dostring(L, c.code), 0);
         Value v = lua_values::toValue(L, -1);
-        if (*c.expect) EXPECT_EQ(v.toString(), c.expect);
-        else EXPECT_TRUE(v.isRecord());
+        if (*c.expect)
+            EXPECT_EQ(v.toString(), c.expect);
+        else
+            EXPECT_TRUE(v.isRecord());
         lua_settop(L, 0);
     }
     // Out and back in keeps lists, records and scalars.

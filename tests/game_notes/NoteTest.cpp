@@ -117,11 +117,13 @@ TEST_F(Notes, StyleFromTheChartOrTheWeek) {
         int week;
         bool pixel;
     };
-    const Case cases[] = {{eng::Value(), 6, true}, {"normal", 6, false}, {"weird", 6, false}, {"pixel", 0, true},
-                          {eng::Value(), 0, false}, {"Pixel", 0, false}};
+    const Case cases[] = {{eng::Value(), 6, true}, {"normal", 6, false},     {"weird", 6, false},
+                          {"pixel", 0, true},      {eng::Value(), 0, false}, {"Pixel", 0, false}};
     for (const Case& c : cases) {
-        if (c.noteStyle.isNull()) PlayState::SONG.asRecord()->remove("noteStyle");
-        else PlayState::SONG.set("noteStyle", c.noteStyle);
+        if (c.noteStyle.isNull())
+            PlayState::SONG.asRecord()->remove("noteStyle");
+        else
+            PlayState::SONG.set("noteStyle", c.noteStyle);
         PlayState::storyWeek = c.week;
         auto n = std::make_shared<Note>(0, 1);
         ASSERT_NE(n->frames(), nullptr) << c.noteStyle.toString();
@@ -184,8 +186,10 @@ TEST_F(Notes, HoldSpeedFromTheSetting) {
     };
     const Case cases[] = {{1, 2}, {3, 3}, {0.5, 0.5}, {eng::Value(), 0}};
     for (const Case& c : cases) {
-        if (c.setting.isNull()) save->data.asRecord()->remove("scrollSpeed");
-        else save->set("scrollSpeed", c.setting);
+        if (c.setting.isNull())
+            save->data.asRecord()->remove("scrollSpeed");
+        else
+            save->set("scrollSpeed", c.setting);
         auto head = std::make_shared<Note>(0, 0);
         auto p1 = std::make_shared<Note>(150, 0, head, true);
         const double before = p1->scale.y;

@@ -170,7 +170,8 @@ TEST_F(LayoutTest, ScreenShotShowsStageReceptorsSpriteAndHelpLine) {
     for (int x = sx; x < sx + int(s->sick->width); x += 4)
         for (int y = sy; y < sy + int(s->sick->height); y += 4) {
             auto p = pixel(x, y);
-            if (std::abs(p[0] - outside[0]) + std::abs(p[1] - outside[1]) + std::abs(p[2] - outside[2]) > 60) ++differing;
+            if (std::abs(p[0] - outside[0]) + std::abs(p[1] - outside[1]) + std::abs(p[2] - outside[2]) > 60)
+                ++differing;
         }
     EXPECT_GT(differing, 10);
     // The help line is white text; it stands on the game camera (zoom 0.9 around the centre), so

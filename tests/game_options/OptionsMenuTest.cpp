@@ -35,8 +35,8 @@ TEST(OptionBase, RowTextComesFromTheMostDerivedEntryAndTheBaseIsAStub) {
     EXPECT_EQ(Option::make<Probe>()->getDisplay(), "probe on") << "building twice gives the same text";
     EXPECT_FALSE(p->getAccept());
     EXPECT_EQ(p->getDescription(), "");
-    for (auto call : std::vector<std::function<void()>>{[&] { p->getValue(); }, [&] { p->press(); },
-                                                        [&] { p->left(); }, [&] { p->right(); }}) {
+    for (auto call : std::vector<std::function<void()>>{[&] { p->getValue(); }, [&] { p->press(); }, [&] { p->left(); },
+                                                        [&] { p->right(); }}) {
         try {
             call();
             ADD_FAILURE() << "no error";
@@ -132,8 +132,8 @@ TEST_F(OptionsTest, CategoryListThenEachCategorysRowsDescriptionsAndValues) {
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(menu->curSelected, int(i));
             EXPECT_EQ(menu->currentDescription, rows[i].description) << rows[i].text;
-            const std::string value = rows[i].valueLine.empty() ? "Offset (Left, Right, Shift for slow): 0"
-                                                                : rows[i].valueLine;
+            const std::string value =
+                rows[i].valueLine.empty() ? "Offset (Left, Right, Shift for slow): 0" : rows[i].valueLine;
             EXPECT_EQ(bottomLine(), value + " - Description - " + rows[i].description);
             int k = 0;
             for (auto& row : menu->grpControls->members) {
@@ -361,8 +361,8 @@ TEST_F(OptionsTest, FrameCapStaysInTheStartUpRangeAndOffersTheRefreshRate) {
         press(FlxKey::RIGHT);
         seen.push_back(capNow());
     }
-    EXPECT_EQ(seen, (std::vector<double>{154, 164, 174, 184, 194, 204, 214, 224, 234, 244, 254, 264, 274, 284, 285,
-                                         285}));
+    EXPECT_EQ(seen,
+              (std::vector<double>{154, 164, 174, 184, 194, 204, 214, 224, 234, 244, 254, 264, 274, 284, 285, 285}));
     EXPECT_EQ(cap.getValue(), "Current FPS Cap: 285");
     for (int i = 0; i < 22; ++i) press(FlxKey::LEFT);
     EXPECT_EQ(capNow(), 65);
@@ -409,8 +409,7 @@ TEST_F(OptionsTest, ScrollSpeedStepsByATenthBetweenOneAndFour) {
     EXPECT_EQ(saved("scrollSpeed").asFloat(), 1) << "LEFT at 1 keeps 1";
     EXPECT_EQ(bottomLine(), "Current Scroll Speed: 1 - Description - Change your scroll speed (1 = Chart dependent)");
     press(FlxKey::RIGHT);
-    EXPECT_EQ(bottomLine(),
-              "Current Scroll Speed: 1.1 - Description - Change your scroll speed (1 = Chart dependent)");
+    EXPECT_EQ(bottomLine(), "Current Scroll Speed: 1.1 - Description - Change your scroll speed (1 = Chart dependent)");
     // SHIFT held: RIGHT held steps every frame.
     eng::input::injectKey(FlxKey::SHIFT, true);
     eng::input::injectKey(FlxKey::RIGHT, true);
@@ -458,7 +457,8 @@ TEST_F(OptionsTest, OffsetStepsWithAndWithoutShiftAndResets) {
     press(FlxKey::DOWN);
     press(FlxKey::LEFT);
     EXPECT_NEAR(saved("offset").asFloat(), -0.3, 1e-9);
-    EXPECT_EQ(bottomLine(), "Offset (Left, Right, Shift for slow): -0.3 - Description - Change the layout of the strumline.");
+    EXPECT_EQ(bottomLine(),
+              "Offset (Left, Right, Shift for slow): -0.3 - Description - Change the layout of the strumline.");
     press(FlxKey::R);
     EXPECT_EQ(saved("offset").asFloat(), 0) << "RESET clears it";
 }
@@ -538,8 +538,8 @@ TEST_F(OptionsTest, ChallengeModeListsTheChallengesAloneAndReturnsToFreePlay) {
     EXPECT_TRUE(menu->chalMode);
     EXPECT_EQ(rowTexts(*menu), (std::vector<std::string>{"Challenges"}));
     press(FlxKey::ENTER);
-    EXPECT_EQ(rowTexts(*menu), (std::vector<std::string>{"World will shake crazily", "Normal Accuracy",
-                                                         "Health Static", "More soon!"}))
+    EXPECT_EQ(rowTexts(*menu),
+              (std::vector<std::string>{"World will shake crazily", "Normal Accuracy", "Health Static", "More soon!"}))
         << "a flag switched on earlier shows on from the first frame";
     struct Case {
         bool* flag;

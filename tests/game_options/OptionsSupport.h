@@ -61,7 +61,8 @@ protected:
         setenv("VELK_SAVE_DIR", testing_support::tempDir("options-save").c_str(), 1);
         TitleState::versionURL = "";
         DiscordClient::ipcDirectory = testing_support::tempDir("no-presence").string();
-        DiscordClient::setPresenceListener([this](const DiscordPresence& p) { presences.push_back(p.details.value_or("")); });
+        DiscordClient::setPresenceListener(
+            [this](const DiscordPresence& p) { presences.push_back(p.details.value_or("")); });
         FreeplayState::isChallenge = false;
         MainMenuState::firstStart = false;
         MainMenuState::finishedFunnyMove = true;
@@ -92,7 +93,8 @@ protected:
     // Builds the game through Main, binds a fresh "brevok" slot with its defaults, runs `prepare`,
     // then switches to the screen that `make` builds (built after `prepare`, as a menu would).
     template <class S>
-    std::shared_ptr<S> start(const std::function<std::shared_ptr<S>()>& make, const std::function<void()>& prepare = {}) {
+    std::shared_ptr<S> start(const std::function<std::shared_ptr<S>()>& make,
+                             const std::function<void()>& prepare = {}) {
         Main::gameOptions = FlxGame::Options{};
         Main::gameOptions.steppedClock = true;
         Main::main();

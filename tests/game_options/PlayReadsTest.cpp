@@ -23,7 +23,7 @@ eng::Value chart() {
     eng::List notes;
     for (int i = 0; i < 4; ++i)
         notes.push_back(eng::rec({{"sectionNotes", eng::lst({eng::lst({i * 2000.0 + 100, i % 4, 0}),
-                                                            eng::lst({i * 2000.0 + 1000, 4 + i % 4, 0})})},
+                                                             eng::lst({i * 2000.0 + 1000, 4 + i % 4, 0})})},
                                   {"lengthInSteps", 16},
                                   {"typeOfSection", 0},
                                   {"mustHitSection", i % 2 == 0}}));
@@ -143,11 +143,25 @@ const std::vector<PlayCase>& cases() {
              return out;
          }},
         // The Philly stage has two more props with distractions on.
-        {"distractions", 1, 5, FlxKey::ENTER, "6", "4",
-         [](PlayState& ps, Main&) { return std::to_string(membersBefore(ps, ps.fuzzy)); }, {}, "philly"},
-        {"fpsRain", 1, 7, FlxKey::ENTER, "white", "coloured",
-         [](PlayState&, Main& m) { return m.fpsCounter->textColor() == 0xFFFFFFu ? "white" : "coloured"; }, {},
-         "stage", 30},
+        {"distractions",
+         1,
+         5,
+         FlxKey::ENTER,
+         "6",
+         "4",
+         [](PlayState& ps, Main&) { return std::to_string(membersBefore(ps, ps.fuzzy)); },
+         {},
+         "philly"},
+        {"fpsRain",
+         1,
+         7,
+         FlxKey::ENTER,
+         "white",
+         "coloured",
+         [](PlayState&, Main& m) { return m.fpsCounter->textColor() == 0xFFFFFFu ? "white" : "coloured"; },
+         {},
+         "stage",
+         30},
         // The opponent's note at 1000 ms lights its receptor.
         {"cpuStrums", 1, 11, FlxKey::ENTER, "no", "yes",
          [](PlayState&, Main&) {
@@ -184,9 +198,10 @@ const std::vector<PlayCase>& cases() {
         {"npsDisplay", 1, 9, FlxKey::ENTER, "no", "yes",
          [](PlayState& ps, Main&) { return yes(ps.scoreTxt->text().find("NPS: ") != std::string::npos); }},
         {"songPosition", 1, 10, FlxKey::ENTER, "no", "yes",
-         [](PlayState& ps, Main&) { return yes(isMember(ps, PlayState::songPosBG) && isMember(ps, PlayState::songPosBar)); }},
-        {"fps", 2, 0, FlxKey::ENTER, "no", "yes",
-         [](PlayState&, Main& m) { return yes(m.fpsCounter->visible); }},
+         [](PlayState& ps, Main&) {
+             return yes(isMember(ps, PlayState::songPosBG) && isMember(ps, PlayState::songPosBar));
+         }},
+        {"fps", 2, 0, FlxKey::ENTER, "no", "yes", [](PlayState&, Main& m) { return yes(m.fpsCounter->visible); }},
         {"watermark", 2, 3, FlxKey::ENTER, "yes", "no",
          [](PlayState& ps, Main&) { return yes(ps.velkEngineWatermark->text().find(" | VE ") != std::string::npos); }},
         {"optimize", 2, 6, FlxKey::ENTER, "no yes", "yes no",
@@ -194,7 +209,9 @@ const std::vector<PlayCase>& cases() {
              return yes(PlayStateChangeables::Optimize) + " " + yes(PlayState::dad && isMember(ps, PlayState::dad));
          }},
         {"botplay", 2, 7, FlxKey::ENTER, "no no", "yes yes",
-         [](PlayState& ps, Main&) { return yes(PlayStateChangeables::botPlay) + " " + yes(isMember(ps, ps.botPlayState)); }},
+         [](PlayState& ps, Main&) {
+             return yes(PlayStateChangeables::botPlay) + " " + yes(isMember(ps, ps.botPlayState));
+         }},
     };
     return list;
 }

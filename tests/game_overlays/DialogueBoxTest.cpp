@@ -53,15 +53,19 @@ protected:
 };
 
 TEST_F(DialogueBoxTest, CleanDialogSplitsSpeakerAndText) {
-    struct Row { const char* line; const char* speaker; const char* text; };
+    struct Row {
+        const char* line;
+        const char* speaker;
+        const char* text;
+    };
     const Row rows[] = {
         {":dad:Hello: there ", "dad", "Hello: there"},  // further colons belong to the text
         {":bf:Hi", "bf", "Hi"},
         {":gf:Hey", "gf", "Hey"},
         {"", "", ""},
-        {"abcdef", "", "cdef"},                  // no ":" at all: no speaker, the first two characters go
-        {"x:ab:cd", "ab", ":cd"},                // the piece after the first ":" is the speaker
-        {":longspeaker", "longspeaker", ""},     // shorter than its prefix: the cut stops at the end
+        {"abcdef", "", "cdef"},               // no ":" at all: no speaker, the first two characters go
+        {"x:ab:cd", "ab", ":cd"},             // the piece after the first ":" is the speaker
+        {":longspeaker", "longspeaker", ""},  // shorter than its prefix: the cut stops at the end
         {":a", "a", ""},
         {"::", "", ""},
     };

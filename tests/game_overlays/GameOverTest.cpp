@@ -68,9 +68,13 @@ protected:
 };
 
 TEST_F(GameOverTest, BodyAndSoundsFollowTheChartsPlayer) {
-    struct Row { const char* player1; const char* body; const char* suffix; };
-    const Row rows[] = {{"bf", "bf", ""}, {"bf-pixel", "bf-pixel-dead", "-pixel"}, {nullptr, "bf", ""},
-                        {"pico", "bf", ""}};
+    struct Row {
+        const char* player1;
+        const char* body;
+        const char* suffix;
+    };
+    const Row rows[] = {
+        {"bf", "bf", ""}, {"bf-pixel", "bf-pixel-dead", "-pixel"}, {nullptr, "bf", ""}, {"pico", "bf", ""}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.player1 ? r.player1 : "(none)");
         setPlayer(r.player1);
@@ -179,7 +183,10 @@ TEST_F(GameOverTest, AcceptRetriesOnceAndSwitchesToANewPlayScreenAfterTheFade) {
 }
 
 TEST_F(GameOverTest, BackLeavesForTheMenuOfTheModeAndEndsReplayPlayback) {
-    struct Row { bool story; const char* menu; };
+    struct Row {
+        bool story;
+        const char* menu;
+    };
     for (const Row r : {Row{false, "FreeplayState"}, Row{true, "StoryMenuState"}}) {
         SCOPED_TRACE(r.menu);
         FlxG::switchState(std::make_shared<CameraScreen>());

@@ -35,7 +35,10 @@ TEST_F(GitarooPauseTest, OpensWithReplayChosenAndFlipsWithLeftAndRight) {
     EXPECT_NEAR(g->cancelButton->x, 1280 * 0.58, 1e-9);
     EXPECT_NEAR(g->cancelButton->y, 720 * 0.7, 1e-9);
 
-    struct Row { int key; bool replay; };
+    struct Row {
+        int key;
+        bool replay;
+    };
     const Row rows[] = {{FlxKey::LEFT, false}, {FlxKey::LEFT, true}, {FlxKey::RIGHT, false}, {FlxKey::RIGHT, true}};
     for (const Row& r : rows) {
         press(r.key);

@@ -140,9 +140,7 @@ protected:
         if (px.size() < i + 4) return {0, 0, 0, 0};
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
     }
-    void shot(const std::string& name) {
-        game->savePNG((testing_support::outputDir() / name).string());
-    }
+    void shot(const std::string& name) { game->savePNG((testing_support::outputDir() / name).string()); }
 
     std::shared_ptr<lime::Window> window;
     std::unique_ptr<FlxGame> game;

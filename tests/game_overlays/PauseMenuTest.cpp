@@ -72,7 +72,8 @@ protected:
     }
     std::shared_ptr<FlxText> textAt(double y0) const {
         for (auto& m : menu->members)
-            if (auto t = std::dynamic_pointer_cast<FlxText>(m); t && t != menu->perSongOffset && std::abs(t->y - y0) < 8)
+            if (auto t = std::dynamic_pointer_cast<FlxText>(m);
+                t && t != menu->perSongOffset && std::abs(t->y - y0) < 8)
                 return t;
         return nullptr;
     }
@@ -118,7 +119,10 @@ TEST_F(PauseMenuTest, OpensWithTitleDifficultyOffsetLineAndTweens) {
 
 TEST_F(PauseMenuTest, SelectionWrapsAround) {
     open();
-    struct Row { int key; int selected; };
+    struct Row {
+        int key;
+        int selected;
+    };
     const Row rows[] = {{FlxKey::UP, 2}, {FlxKey::DOWN, 0}, {FlxKey::DOWN, 1}, {FlxKey::DOWN, 2}, {FlxKey::DOWN, 0}};
     for (const Row& r : rows) {
         press(r.key);
@@ -170,7 +174,11 @@ TEST_F(PauseMenuTest, OffsetStepsRenameTheMarkerAndShortenTheListOnce) {
 }
 
 TEST_F(PauseMenuTest, RefusedRenameKeepsTheOffsetAndTraces) {
-    struct Case { const char* name; std::vector<std::string> files; const char* title; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        const char* title;
+    };
     const Case cases[] = {
         {"no marker with the old name", {}, "Dad Battle"},
         {"a marker with the new name is there", {"0.offset", "-1.offset"}, "Dad Battle"},
@@ -189,7 +197,8 @@ TEST_F(PauseMenuTest, RefusedRenameKeepsTheOffsetAndTraces) {
         press(FlxKey::LEFT);
         EXPECT_EQ(PlayState::songOffset, 0);
         EXPECT_TRUE(traced(trace, "Offset marker not renamed"));
-        std::sort(const_cast<std::vector<std::string>&>(c.files).begin(), const_cast<std::vector<std::string>&>(c.files).end());
+        std::sort(const_cast<std::vector<std::string>&>(c.files).begin(),
+                  const_cast<std::vector<std::string>&>(c.files).end());
         EXPECT_EQ(markers(), c.files) << "nothing renamed, nothing replaced";
         EXPECT_NE(menu->perSongOffset->text().find(": 0 - "), std::string::npos);
         EXPECT_EQ(menu->menuItems, kFull) << "a refused step changes nothing";

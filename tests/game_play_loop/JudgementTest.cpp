@@ -53,7 +53,8 @@ TEST_F(Judgement, ScriptedPressesGiveTheHandWorkedScoreComboHealthAndAccuracy) {
     addNote(4000, 0);
     addNote(4000, 3);
     addNote(5000, 2, 300);
-    const Press presses[] = {{1010, 0}, {1440, 1}, {2100, 2}, {2350, 3}, {3300, 1}, {4020, 0}, {4020, 3}, {5000, 2, 5400}};
+    const Press presses[] = {{1010, 0}, {1440, 1}, {2100, 2}, {2350, 3},
+                             {3300, 1}, {4020, 0}, {4020, 3}, {5000, 2, 5400}};
     const Checkpoint checks[] = {
         {"sick", 1030, 350, 1, 0, 1.1, 100, 1, 0, 0, 0},
         {"good", 1460, 550, 2, 0, 1.14, 87.5, 1, 1, 0, 0},
@@ -103,7 +104,8 @@ TEST_F(Judgement, ScriptedPressesGiveTheHandWorkedScoreComboHealthAndAccuracy) {
 
     // Replay entries: one per judged note and piece, the miss with its song time and the window.
     ASSERT_EQ(play->saveNotes.size(), play->saveJudge.size());
-    const std::vector<std::string> judges = {"sick", "good", "bad", "shit", "miss", "sick", "sick", "sick", "good", "good"};
+    const std::vector<std::string> judges = {"sick", "good", "bad",  "shit", "miss",
+                                             "sick", "sick", "sick", "good", "good"};
     // (held pieces are taken 80 ms early, while they enter their window: judged "good", scored as pieces)
     EXPECT_EQ(play->saveJudge, judges);
     auto entry = [&](size_t i) { return *play->saveNotes[i].asList(); };

@@ -234,14 +234,16 @@ protected:
         auto prev = head;
         int pieces = int(std::floor(sustain / Conductor::stepCrochet));
         for (int k = 0; k < pieces; ++k) {
-            auto piece = std::make_shared<Note>(time + Conductor::stepCrochet * k + Conductor::stepCrochet, lane, prev, true);
+            auto piece =
+                std::make_shared<Note>(time + Conductor::stepCrochet * k + Conductor::stepCrochet, lane, prev, true);
             piece->mustPress = mustPress;
             if (mustPress) piece->x += FlxG::width / 2.0;
             play->unspawnNotes.push_back(piece);
             prev = piece;
         }
-        std::stable_sort(play->unspawnNotes.begin(), play->unspawnNotes.end(),
-                         [](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) { return a->strumTime < b->strumTime; });
+        std::stable_sort(
+            play->unspawnNotes.begin(), play->unspawnNotes.end(),
+            [](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) { return a->strumTime < b->strumTime; });
         return head;
     }
 

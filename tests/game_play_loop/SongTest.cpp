@@ -111,7 +111,9 @@ TEST_F(Song_, ScreenshotsMidSongInBothScrollDirections) {
         runTo(1100);
         auto px = game->readPixels();
         ASSERT_EQ(px.size(), size_t(1280) * 720 * 4);
-        game->savePNG((testing_support::outputDir() / (std::string("play-") + (down ? "downscroll" : "upscroll") + ".png")).string());
+        game->savePNG(
+            (testing_support::outputDir() / (std::string("play-") + (down ? "downscroll" : "upscroll") + ".png"))
+                .string());
         // At 1100 the 1600 chord is 500 ms away: 225 px from the line at speed 1.
         double noteY = down ? line - 225 : line + 225;
         for (int lane : {1, 2}) {
@@ -154,7 +156,8 @@ TEST_F(Song_, HoldPiecesAreCutAtTheStrumLineInBothDirections) {
         addNote(1000, 2, 1500);
         runTo(1700);  // the hold runs across the line
         auto px = game->readPixels();
-        game->savePNG((testing_support::outputDir() / (std::string("play-hold-cut-") + (down ? "down" : "up") + ".png")).string());
+        game->savePNG((testing_support::outputDir() / (std::string("play-hold-cut-") + (down ? "down" : "up") + ".png"))
+                          .string());
         int cx = int(50 + Note::swagWidth * 2 + 640 + Note::swagWidth / 2);
         double L = line + Note::swagWidth / 2;
         // Past the line (above it in upscroll, below it in downscroll): nothing.

@@ -63,8 +63,8 @@ TEST_F(Countdown, TicksSpritesSoundsAndBothTracks) {
         const char* sound;
         const char* sprite;
     };
-    const Tick ticks[] = {{600, "intro3", nullptr}, {1200, "intro2", "ready"}, {1800, "intro1", "set"},
-                          {2400, "introGo", "go"}};
+    const Tick ticks[] = {
+        {600, "intro3", nullptr}, {1200, "intro2", "ready"}, {1800, "intro1", "set"}, {2400, "introGo", "go"}};
     double t = 0, startedAt = -1;
     auto frame = [&] {
         this->frame();

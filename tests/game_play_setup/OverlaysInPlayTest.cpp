@@ -20,7 +20,6 @@
 
 namespace {
 
-
 class OverlaysInPlay : public play_test::LoopbackPlayTest {
 protected:
     void SetUp() override {
@@ -152,9 +151,8 @@ TEST_F(OverlaysInPlay, SchoolSongsInStoryModeOpenWithTheirDialogue) {
         int maxFrames;      // until the box shows
         bool leftPortrait;  // the first line is the opponent's; roses hides that portrait
     };
-    const Case cases[] = {{"senpai", "Lunchbox", 600, true},
-                          {"roses", "", 600, false},
-                          {"thorns", "LunchboxScary", 2000, true}};
+    const Case cases[] = {
+        {"senpai", "Lunchbox", 600, true}, {"roses", "", 600, false}, {"thorns", "LunchboxScary", 2000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         PlayState::isStoryMode = true;

@@ -39,7 +39,7 @@ inline eng::Value makeChart(const std::string& title, double bpm = 120, int sect
     const double bar = 60000.0 / bpm * 4;
     for (int i = 0; i < sections; ++i) {
         notes.push_back(eng::rec({{"sectionNotes", eng::lst({eng::lst({i * bar + 100, i % 4, 0}),
-                                                            eng::lst({i * bar + bar / 2, 4 + i % 4, 0})})},
+                                                             eng::lst({i * bar + bar / 2, 4 + i % 4, 0})})},
                                   {"lengthInSteps", 16},
                                   {"typeOfSection", 0},
                                   {"mustHitSection", i % 2 == 0}}));

@@ -137,10 +137,9 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
     // No FPS counter has measured a frame yet: the lerp takes the frame-rate cap instead of 0.
     EXPECT_DOUBLE_EQ(ps->camGame->followLerp, 0.04 * 30 / FlxG::updateFramerate());
     const std::vector<std::shared_ptr<FlxCamera>> hud = {ps->camHUD};
-    for (auto o : std::vector<std::shared_ptr<FlxBasic>>{PlayState::strumLineNotes, ps->notes, ps->healthBar,
-                                                         ps->healthBarBG, ps->iconP1, ps->iconP2, ps->scoreTxt,
-                                                         PlayState::songPosBG, PlayState::songPosBar,
-                                                         ps->velkEngineWatermark, ps->songName})
+    for (auto o : std::vector<std::shared_ptr<FlxBasic>>{
+             PlayState::strumLineNotes, ps->notes, ps->healthBar, ps->healthBarBG, ps->iconP1, ps->iconP2, ps->scoreTxt,
+             PlayState::songPosBG, PlayState::songPosBar, ps->velkEngineWatermark, ps->songName})
         EXPECT_EQ(o->cameras, hud);
     EXPECT_TRUE(PlayState::boyfriend->cameras.empty());
     EXPECT_TRUE(ps->persistentUpdate);
@@ -188,7 +187,8 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
     if (Main::watermarks) mark += " | VE " + MainMenuState::velkEngineVer;
     EXPECT_EQ(ps->velkEngineWatermark->text(), mark);
     // The score line is centred on the spot set-up chose, every frame.
-    EXPECT_EQ(ps->scoreTxt->x, ps->originalX - double(ps->scoreTxt->text().size()) * ps->scoreTxt->frameHeight / 2 + 335);
+    EXPECT_EQ(ps->scoreTxt->x,
+              ps->originalX - double(ps->scoreTxt->text().size()) * ps->scoreTxt->frameHeight / 2 + 335);
     EXPECT_NEAR(ps->iconP1->y, ps->healthBar->y - ps->iconP1->height / 2, 1e-9);
 
     // The replay record and the key listener.

@@ -32,7 +32,8 @@ protected:
         LoopbackPlayTest::SetUp();
         if (!havePack) return;
         VelkEngineData::initSave();  // the settings' defaults, as the title screen writes them
-        lime::setMessageBoxHook([this](const std::string& t, const std::string& m, bool) { boxes.push_back(t + ": " + m); });
+        lime::setMessageBoxHook(
+            [this](const std::string& t, const std::string& m, bool) { boxes.push_back(t + ": " + m); });
         workInDataCopy("scripted-song");
     }
     void TearDown() override {
@@ -46,7 +47,8 @@ protected:
     }
     // A chart of Bopeebo (120 BPM, four sections) whose data folder holds `script`.
     eng::Value scripted(const std::string& script) {
-        std::ofstream(root / "assets" / "data" / "bopeebo" / "modchart.lua", std::ios::binary | std::ios::trunc) << script;
+        std::ofstream(root / "assets" / "data" / "bopeebo" / "modchart.lua", std::ios::binary | std::ios::trunc)
+            << script;
         return play_test::makeChart("Bopeebo", 120, 4);
     }
     std::string var(const std::string& name) const {
@@ -96,7 +98,8 @@ TEST_F(ScriptedSong, ScreenStartsTheHostAndSendsEventsInSongOrder) {
     auto at = [&](const std::string& what) {
         size_t p = log.find(what + ";");
         EXPECT_NE(p, std::string::npos) << what << " missing from " << log << " (sicks " << PlayState::sicks
-                                        << ", misses " << PlayState::misses << ", bot " << PlayStateChangeables::botPlay << ")";
+                                        << ", misses " << PlayState::misses << ", bot " << PlayStateChangeables::botPlay
+                                        << ")";
         return p;
     };
     // Steps and beats are sent from step 1 on, as the beat-aware base calls its hooks.

@@ -68,7 +68,7 @@ TEST_F(Determinism, SavedReplayPlaysBackWithTheSameJudgements) {
         bool down;
     };
     // Early, late, a missed note, a chord, a held sustain.
-    std::vector<Press> script = {{970, 0, true},  {975, 0, false}, {1460, 1, true}, {1465, 1, false},
+    std::vector<Press> script = {{970, 0, true},  {975, 0, false}, {1460, 1, true},  {1465, 1, false},
                                  {2210, 0, true}, {2210, 3, true}, {2215, 0, false}, {2215, 3, false},
                                  {2600, 1, true}, {3100, 1, false}};
     size_t next = 0;

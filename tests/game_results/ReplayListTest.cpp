@@ -65,10 +65,9 @@ TEST_F(ReplayList, RowsDetailsAndRefusals) {
     auto s = openList();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->actualNames,
-              (std::vector<std::string>{"replay-Bad-time1650000000000.velkReplay",
-                                        "replay-Fresh-time1700000000000.velkReplay",
-                                        "replay-Old-time1600000000000.velkReplay",
-                                        "replay-Overtime Song-time1690000000000.velkReplay"}));
+              (std::vector<std::string>{
+                  "replay-Bad-time1650000000000.velkReplay", "replay-Fresh-time1700000000000.velkReplay",
+                  "replay-Old-time1600000000000.velkReplay", "replay-Overtime Song-time1690000000000.velkReplay"}));
     EXPECT_EQ(s->controlsStrings, (std::vector<std::string>{"replay-Bad- NORMAL", "replay-Fresh- HARD",
                                                             "replay-Old- EASY", "replay-Over NORMAL"}));
     // Row 0: unreadable, refused.

@@ -52,13 +52,11 @@ std::string readAll(const fs::path& p) { return eng::fs::readText(p).value_or(""
 
 TEST_F(ReplayFiles, SavedFileHasExactBytesAndReadsBackTheSameRecord) {
     auto rep = std::make_shared<Replay>("na");
-    std::vector<eng::Value> notes = {entry(100000.0, 0.0, 1, -12.5), entry(1000.0, -1, 1, 3.0),
-                                     entry(2000, 0, 3, 166)};
+    std::vector<eng::Value> notes = {entry(100000.0, 0.0, 1, -12.5), entry(1000.0, -1, 1, 3.0), entry(2000, 0, 3, 166)};
     std::vector<std::string> judge = {"good", "sick", "miss"};
     auto ana = std::make_shared<Analysis>();
-    ana->anaArray.push_back(std::make_shared<Ana>(99987.5, eng::Value::list({eng::Value(100000.0), eng::Value(1),
-                                                                              eng::Value(0.0)}),
-                                                  true, "good", 1));
+    ana->anaArray.push_back(std::make_shared<Ana>(
+        99987.5, eng::Value::list({eng::Value(100000.0), eng::Value(1), eng::Value(0.0)}), true, "good", 1));
     ana->anaArray.push_back(std::make_shared<Ana>(1500.25, eng::Value(), false, "miss", 2));
     rep->SaveReplay(notes, judge, ana);
 
@@ -68,12 +66,11 @@ TEST_F(ReplayFiles, SavedFileHasExactBytesAndReadsBackTheSameRecord) {
     std::string text = readAll("assets/replays/" + rep->path);
     ASSERT_TRUE(std::regex_search(text, std::regex(R"(^\{"timestamp":"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d",)")));
     std::string fixed = std::regex_replace(text, std::regex(R"("timestamp":"[^"]*")"), R"("timestamp":"T")");
-    EXPECT_EQ(fixed,
-              R"({"timestamp":"T","noteSpeed":2.5,"replayGameVer":"1.2","songNotes":[[100000,0,1,-12.5],)"
-              R"([1000,-1,1,3],[2000,0,3,166]],"sf":10,"ana":{"anaArray":[{"hitTime":99987.5,)"
-              R"("nearestNote":[100000,1,0],"hit":true,"hitJudge":"good","key":1},{"hitTime":1500.25,)"
-              R"("nearestNote":null,"hit":false,"hitJudge":"miss","key":2}]},"isDownscroll":false,)"
-              R"("songDiff":2,"songName":"Test Song","songJudgements":["good","sick","miss"]})");
+    EXPECT_EQ(fixed, R"({"timestamp":"T","noteSpeed":2.5,"replayGameVer":"1.2","songNotes":[[100000,0,1,-12.5],)"
+                     R"([1000,-1,1,3],[2000,0,3,166]],"sf":10,"ana":{"anaArray":[{"hitTime":99987.5,)"
+                     R"("nearestNote":[100000,1,0],"hit":true,"hitJudge":"good","key":1},{"hitTime":1500.25,)"
+                     R"("nearestNote":null,"hit":false,"hitJudge":"miss","key":2}]},"isDownscroll":false,)"
+                     R"("songDiff":2,"songName":"Test Song","songJudgements":["good","sick","miss"]})");
 
     // The object holds the record as read back, with the live analysis.
     EXPECT_EQ(rep->replay.ana, ana);
@@ -113,8 +110,9 @@ TEST_F(ReplayFiles, ScrollSpeedAboveOneIsTheNoteSpeedAndTitlesAreSanitisedForThe
         const char* in;
         const char* out;
     };
-    const Case cases[] = {{"Dad Battle", "Dad Battle"}, {"a..b", "a_b"}, {"....", "__"},
-                          {"x\ny", "x_y"},              {"Ünï", "__n__"}, {"ok_-.1", "ok_-.1"}};
+    const Case cases[] = {
+        {"Dad Battle", "Dad Battle"}, {"a..b", "a_b"}, {"....", "__"}, {"x\ny", "x_y"}, {"Ünï", "__n__"},
+        {"ok_-.1", "ok_-.1"}};
     for (const Case& c : cases) EXPECT_EQ(Replay::fileTitle(c.in), c.out) << c.in;
     EXPECT_EQ(Replay::fileTitle(std::string(500, 'a')).size(), Replay::kMaxFileTitleBytes);
 }
@@ -145,14 +143,14 @@ TEST_F(ReplayFiles, BadFilesAreRefusedAndKeepTheDefaults) {
         const char* to;
     };
     const Case cases[] = {
-        {R"([[1,0,0,2]])", R"([[1,0,0]])"},               // short note entry
-        {R"([[1,0,0,2]])", R"([[1,0,4,2]])"},             // lane out of range
-        {R"([[1,0,0,2]])", R"([[1,0,0.5,2]])"},           // lane not whole
-        {R"([[1,0,0,2]])", R"([[1,"x",0,2]])"},           // not a number
-        {R"([[1,0,0,2]])", R"([[1e999,0,0,2]])"},         // not finite
-        {R"(["sick"])", R"(["great"])"},                  // unknown judgement
-        {R"(["sick"])", R"(["sick","bad"])"},             // lengths differ
-        {R"("sf":10)", R"("sf":0)"},                      // sf out of range
+        {R"([[1,0,0,2]])", R"([[1,0,0]])"},        // short note entry
+        {R"([[1,0,0,2]])", R"([[1,0,4,2]])"},      // lane out of range
+        {R"([[1,0,0,2]])", R"([[1,0,0.5,2]])"},    // lane not whole
+        {R"([[1,0,0,2]])", R"([[1,"x",0,2]])"},    // not a number
+        {R"([[1,0,0,2]])", R"([[1e999,0,0,2]])"},  // not finite
+        {R"(["sick"])", R"(["great"])"},           // unknown judgement
+        {R"(["sick"])", R"(["sick","bad"])"},      // lengths differ
+        {R"("sf":10)", R"("sf":0)"},               // sf out of range
         {R"("sf":10)", R"("sf":21)"},
         {R"("songDiff":0)", R"("songDiff":3)"},
         {R"("songName":"Fresh")", R"("songName":"../../etc")"},
@@ -162,7 +160,7 @@ TEST_F(ReplayFiles, BadFilesAreRefusedAndKeepTheDefaults) {
         {R"("hitTime":1)", R"("hitTime":null)"},
         {R"("anaArray":[)", R"("anaArray":[3,)"},
         {R"("songNotes":)", R"("songNotes":5,"x":)"},
-        {R"({"timestamp")", R"([{"timestamp")"},          // not JSON at all
+        {R"({"timestamp")", R"([{"timestamp")"},  // not JSON at all
     };
     for (const Case& c : cases) {
         std::string text = good;

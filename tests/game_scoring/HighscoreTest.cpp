@@ -30,9 +30,9 @@ TEST_F(Best, FormatSong) {
         const char* key;
     };
     const Case cases[] = {
-        {"Bopeebo", 1, "Bopeebo"},       {"Bopeebo", 0, "Bopeebo-easy"}, {"Bopeebo", 2, "Bopeebo-hard"},
-        {"Bopeebo", 3, "Bopeebo"},       {"Bopeebo", -1, "Bopeebo"},     {"Dad-Battle", 2, "Dadbattle-hard"},
-        {"Philly-Nice", 1, "Philly"},    {"dad-battle", 1, "dad-battle"}, {"Philly-Nice-2", 0, "Philly-Nice-2-easy"},
+        {"Bopeebo", 1, "Bopeebo"},    {"Bopeebo", 0, "Bopeebo-easy"},  {"Bopeebo", 2, "Bopeebo-hard"},
+        {"Bopeebo", 3, "Bopeebo"},    {"Bopeebo", -1, "Bopeebo"},      {"Dad-Battle", 2, "Dadbattle-hard"},
+        {"Philly-Nice", 1, "Philly"}, {"dad-battle", 1, "dad-battle"}, {"Philly-Nice-2", 0, "Philly-Nice-2-easy"},
     };
     for (const Case& c : cases) EXPECT_EQ(Highscore::formatSong(c.song, c.diff), c.key) << c.song << " " << c.diff;
 }
@@ -93,7 +93,8 @@ TEST_F(Best, ComboClassesInOrder) {
         const char* classText;
         int order;
     };
-    const Case order[] = {{"SDCB", 1}, {"FC", 2}, {"GFC", 3}, {"MFC", 4}, {"Clear", 0}, {"", 0}, {"mfc", 0}, {"(MFC)", 0}};
+    const Case order[] = {{"SDCB", 1},  {"FC", 2}, {"GFC", 3}, {"MFC", 4},
+                          {"Clear", 0}, {"", 0},   {"mfc", 0}, {"(MFC)", 0}};
     for (const Case& c : order) EXPECT_EQ(Highscore::getComboInt(c.classText), c.order) << c.classText;
 
     struct Step {
@@ -108,8 +109,13 @@ TEST_F(Best, ComboClassesInOrder) {
     const Sequence sequences[] = {
         {"first save stores even Clear", false, {{"(Clear) D", "Clear"}, {"(SDCB) A", "SDCB"}}},
         {"after a read, Clear is no better than nothing", true, {{"(Clear) D", ""}, {"(SDCB) A", "SDCB"}}},
-        {"better replaces, worse and equal do not", false,
-         {{"(FC) AA", "FC"}, {"(GFC) AAA", "GFC"}, {"(FC) AAAA", "GFC"}, {"(GFC) AAAAA", "GFC"}, {"(MFC) AAAAA", "MFC"}}},
+        {"better replaces, worse and equal do not",
+         false,
+         {{"(FC) AA", "FC"},
+          {"(GFC) AAA", "GFC"},
+          {"(FC) AAAA", "GFC"},
+          {"(GFC) AAAAA", "GFC"},
+          {"(MFC) AAAAA", "MFC"}}},
         {"text without parentheses is taken whole", false, {{"FC", "FC"}, {"BotPlay", "FC"}}},
         {"only the part before the first bracket", false, {{"(G(F)C) x", "GF"}}},
     };
@@ -157,7 +163,11 @@ TEST_F(Best, LoadTakesStoredMapsAndDropsOnlyBadEntries) {
         {"one bad entry among good ones",
          eng::rec({{"Bopeebo", 900}, {"Fresh", eng::Value()}, {"Pico-hard", 1200}, {"week1", "10"}}),
          eng::rec({{"Bopeebo", "FC"}, {"Fresh", eng::lst({"GFC"})}, {"Pico-hard", "MFC"}, {"Milf", eng::Value()}}),
-         true, true, {"Bopeebo", "Pico-hard"}, {"Bopeebo", "Pico-hard"}, 4},
+         true,
+         true,
+         {"Bopeebo", "Pico-hard"},
+         {"Bopeebo", "Pico-hard"},
+         4},
     };
     for (const Case& c : cases) {
         Highscore::songScores = eng::rec({{"kept", 7}});

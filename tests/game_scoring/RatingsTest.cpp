@@ -24,11 +24,10 @@ TEST_F(Judge, BandsAtTimeScaleOne) {
         int points;
     };
     const Case cases[] = {
-        {0, "sick", 350},      {44.9, "sick", 350},   {45, "good", 200},    {89.9, "good", 200},
-        {90, "bad", 0},        {134.9, "bad", 0},     {135, "shit", -300},  {166, "shit", -300},
-        {166.1, "sick", 350},  {-44.9, "sick", 350},  {-45, "good", 200},   {-89.9, "good", 200},
-        {-90, "bad", 0},       {-134.9, "bad", 0},    {-135, "shit", -300}, {-165.9, "shit", -300},
-        {-166, "sick", 350},   {1000, "sick", 350},   {kNaN, "sick", 350},
+        {0, "sick", 350},       {44.9, "sick", 350},  {45, "good", 200},   {89.9, "good", 200},  {90, "bad", 0},
+        {134.9, "bad", 0},      {135, "shit", -300},  {166, "shit", -300}, {166.1, "sick", 350}, {-44.9, "sick", 350},
+        {-45, "good", 200},     {-89.9, "good", 200}, {-90, "bad", 0},     {-134.9, "bad", 0},   {-135, "shit", -300},
+        {-165.9, "shit", -300}, {-166, "sick", 350},  {1000, "sick", 350}, {kNaN, "sick", 350},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Ratings::CalculateRating(c.offset), c.rating) << c.offset;
@@ -66,9 +65,9 @@ TEST_F(Judge, Wife3Weights) {
         double offset, scale, weight, tolerance;
     };
     const Case cases[] = {
-        {-50, 1, 1, 0},        {-50, 0.5, 1, 0},     {-500, 3, 1, 0},      {0, 1, 1, 0},
-        {5, 1, 1, 0},          {30, 1, 0.9708, 5e-4}, {65, 1, 0, 1e-9},    {100, 1, -1.674, 5e-4},
-        {180, 1, -5.5, 1e-9},  {181, 1, -5.5, 0},    {2.5, 0.5, 1, 0},     {1000, 2, -5.5, 0},
+        {-50, 1, 1, 0},       {-50, 0.5, 1, 0},      {-500, 3, 1, 0},  {0, 1, 1, 0},
+        {5, 1, 1, 0},         {30, 1, 0.9708, 5e-4}, {65, 1, 0, 1e-9}, {100, 1, -1.674, 5e-4},
+        {180, 1, -5.5, 1e-9}, {181, 1, -5.5, 0},     {2.5, 0.5, 1, 0}, {1000, 2, -5.5, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(EtternaFunctions::wife3(c.offset, c.scale), c.weight, c.tolerance) << c.offset << " @" << c.scale;
@@ -96,17 +95,28 @@ TEST_F(Judge, RankTexts) {
         const char* rank;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 100, "(MFC) AAAAA"},      {0, 0, 0, 0, 99.9935, "(MFC) AAAAA"},
-        {0, 1, 0, 0, 99.99, "(GFC) AAAA:"},    {0, 3, 0, 0, 99.97, "(GFC) AAAA."},
-        {0, 0, 1, 0, 99.96, "(FC) AAAA"},      {0, 0, 0, 1, 99.95, "(FC) AAA:"},
-        {0, 0, 0, 0, 99.8, "(MFC) AAA."},      {0, 0, 0, 0, 99.7, "(MFC) AAA"},
-        {1, 0, 0, 0, 99, "(SDCB) AA:"},        {2, 1, 0, 0, 97.12, "(SDCB) AA."},
-        {9, 0, 0, 0, 93, "(SDCB) AA"},         {10, 0, 0, 0, 90, "(Clear) A:"},
-        {10, 0, 0, 0, 85, "(Clear) A."},       {10, 0, 0, 0, 80, "(Clear) A"},
-        {10, 0, 0, 0, 70, "(Clear) B"},        {10, 0, 0, 0, 60, "(Clear) C"},
-        {12, 0, 0, 0, 59.99, "(Clear) D"},     {12, 0, 0, 0, -5, "(Clear) D"},
-        {0, 0, 0, 0, 0, "N/A"},                {40, 3, 2, 1, 0, "N/A"},
-        {0, 0, 0, 0, kNaN, "(MFC)"},           {0, 0, 0, 0, kInf, "(MFC) AAAAA"},
+        {0, 0, 0, 0, 100, "(MFC) AAAAA"},
+        {0, 0, 0, 0, 99.9935, "(MFC) AAAAA"},
+        {0, 1, 0, 0, 99.99, "(GFC) AAAA:"},
+        {0, 3, 0, 0, 99.97, "(GFC) AAAA."},
+        {0, 0, 1, 0, 99.96, "(FC) AAAA"},
+        {0, 0, 0, 1, 99.95, "(FC) AAA:"},
+        {0, 0, 0, 0, 99.8, "(MFC) AAA."},
+        {0, 0, 0, 0, 99.7, "(MFC) AAA"},
+        {1, 0, 0, 0, 99, "(SDCB) AA:"},
+        {2, 1, 0, 0, 97.12, "(SDCB) AA."},
+        {9, 0, 0, 0, 93, "(SDCB) AA"},
+        {10, 0, 0, 0, 90, "(Clear) A:"},
+        {10, 0, 0, 0, 85, "(Clear) A."},
+        {10, 0, 0, 0, 80, "(Clear) A"},
+        {10, 0, 0, 0, 70, "(Clear) B"},
+        {10, 0, 0, 0, 60, "(Clear) C"},
+        {12, 0, 0, 0, 59.99, "(Clear) D"},
+        {12, 0, 0, 0, -5, "(Clear) D"},
+        {0, 0, 0, 0, 0, "N/A"},
+        {40, 3, 2, 1, 0, "N/A"},
+        {0, 0, 0, 0, kNaN, "(MFC)"},
+        {0, 0, 0, 0, kInf, "(MFC) AAAAA"},
     };
     for (const Case& c : cases) {
         PlayState::misses = c.misses;
@@ -162,8 +172,8 @@ TEST(TruncateFloat, RoundsHalfUpInDoublePrecision) {
         double out;
     };
     const Case cases[] = {
-        {97.12345, 2, 97.12}, {99.995, 2, 100}, {-1.005, 2, -1}, {2.5, 0, 3}, {-2.5, 0, -2},
-        {1234.5678, 1, 1234.6}, {0, 2, 0}, {1e12, 2, 1e12}, {-3e15, 0, -3e15}, {123.456, -1, 120},
+        {97.12345, 2, 97.12},   {99.995, 2, 100}, {-1.005, 2, -1}, {2.5, 0, 3},       {-2.5, 0, -2},
+        {1234.5678, 1, 1234.6}, {0, 2, 0},        {1e12, 2, 1e12}, {-3e15, 0, -3e15}, {123.456, -1, 120},
     };
     for (const Case& c : cases) EXPECT_NEAR(HelperFunctions::truncateFloat(c.x, c.decimals), c.out, 1e-9) << c.x;
     EXPECT_TRUE(std::isnan(HelperFunctions::truncateFloat(kNaN, 2)));
@@ -181,10 +191,10 @@ TEST(GCD, EuclidOnMagnitudes) {
 }
 
 TEST_F(Judge, ChartCountsByName) {
-    PlayState::SONG = eng::rec({{"notes", eng::lst({eng::rec({{"sectionNotes", eng::lst({eng::lst({0, 0, 0}),
-                                                                                        eng::lst({10, 5, 0}),
-                                                                                        eng::lst({20, -1, 0})})}}),
-                                                     eng::rec({{"sectionNotes", eng::lst({eng::lst({30, 2.7, 0}), 4})}})})}});
+    PlayState::SONG = eng::rec(
+        {{"notes", eng::lst({eng::rec({{"sectionNotes",
+                                        eng::lst({eng::lst({0, 0, 0}), eng::lst({10, 5, 0}), eng::lst({20, -1, 0})})}}),
+                             eng::rec({{"sectionNotes", eng::lst({eng::lst({30, 2.7, 0}), 4})}})})}});
     EXPECT_EQ(eng::getStatic("EtternaFunctions", "getNotes")->call().asInt(), 3);
     EXPECT_EQ(eng::getStatic("EtternaFunctions", "getHolds")->call().asInt(), 2);
     EXPECT_EQ(eng::getStatic("EtternaFunctions", "getMapMaxScore")->call().asInt(), 3 * 350);

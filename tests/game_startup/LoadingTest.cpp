@@ -88,12 +88,12 @@ protected:
     void makeGame() {
         game_.reset();
         target_ = std::make_shared<FlxState>();
-        game_ = std::make_shared<FlxGame>(FlxGame::Options{
-            .gameWidth = 1280,
-            .gameHeight = 720,
-            .initialState = [this] { return screen_ = std::make_shared<LoadingState>(target_); },
-            .steppedClock = true,
-            .saveName = ""});
+        game_ = std::make_shared<FlxGame>(
+            FlxGame::Options{.gameWidth = 1280,
+                             .gameHeight = 720,
+                             .initialState = [this] { return screen_ = std::make_shared<LoadingState>(target_); },
+                             .steppedClock = true,
+                             .saveName = ""});
     }
     void TearDown() override {
         game_.reset();
@@ -187,7 +187,8 @@ TEST(ManifestResources, RegisteredLibraryIsHandedOverAsAnObject) {
     EXPECT_EQ(ManifestResources::preloadLibraries[0], lime::Assets::getLibrary("shared"));
     EXPECT_EQ(ManifestResources::preloadLibraryNames.size(), 9u);
     EXPECT_EQ(std::count(ManifestResources::preloadLibraryNames.begin(), ManifestResources::preloadLibraryNames.end(),
-                         "shared"), 0);
+                         "shared"),
+              0);
     lime::Assets::reset();
 }
 
@@ -240,7 +241,8 @@ TEST(EmbeddedFonts, FreeFacesCarryTheGameFonts) {
         const char* sample;
     };
     const Case cases[] = {
-        {"LIME_font___ASSET__assets_fonts_vcr_ttf", "IBM 3270", "VCR OSD Mono", 42, "Score:12300 | Misses:0 | (MFC) AAAA"},
+        {"LIME_font___ASSET__assets_fonts_vcr_ttf", "IBM 3270", "VCR OSD Mono", 42,
+         "Score:12300 | Misses:0 | (MFC) AAAA"},
         {"LIME_font___ASSET__assets_fonts_pixel_otf", "DotGothic16", "Pixel Arial 11 Bold", 32,
          "You should not have come back here."},
         {"LIME_font___ASSET__assets_fonts_petitinho_ttf", "Comic Neue", "Petitinho", 32, "Loading... (12/40)"},
@@ -269,7 +271,8 @@ TEST(EmbeddedFonts, FreeFacesCarryTheGameFonts) {
     sheet.width = 1000;
     for (const auto& t : shown) sheet.height += t.height + 10;
     sheet.rgba.assign(size_t(sheet.width) * size_t(sheet.height) * 4, 0);
-    for (size_t i = 3; i < sheet.rgba.size(); i += 4) sheet.rgba[i - 3] = 40, sheet.rgba[i - 1] = 70, sheet.rgba[i] = 255;
+    for (size_t i = 3; i < sheet.rgba.size(); i += 4)
+        sheet.rgba[i - 3] = 40, sheet.rgba[i - 1] = 70, sheet.rgba[i] = 255;
     int y = 5;
     for (const auto& t : shown) {
         for (int row = 0; row < t.height; ++row)

@@ -97,10 +97,12 @@ TEST_F(PathsTest, SongFolders) {
         {"Dad Battle", 2, "songs:assets/songs/dadbattle/Inst.ogg", "songs:assets/songs/dadbattle/Voices.ogg"},
         {"Philly Nice", 1, "songs:assets/songs/philly/Inst.ogg", "songs:assets/songs/philly/Voices.ogg"},
         {"Tutorial", 0, "songs:assets/songs/tutorial/Inst.ogg", "songs:assets/songs/tutorial/Voices.ogg"},
-        {"Satin Panties", 1, "songs:assets/songs/satin-panties/Inst.ogg", "songs:assets/songs/satin-panties/Voices.ogg"},
+        {"Satin Panties", 1, "songs:assets/songs/satin-panties/Inst.ogg",
+         "songs:assets/songs/satin-panties/Voices.ogg"},
         {"Dad Battle", 3, "songs:assets/songs/erectdadbattle/Inst.ogg", "songs:assets/songs/erectdadbattle/Voices.ogg"},
         // Only the whole folder name is aliased.
-        {"Dad Battle Two", 1, "songs:assets/songs/dad-battle-two/Inst.ogg", "songs:assets/songs/dad-battle-two/Voices.ogg"},
+        {"Dad Battle Two", 1, "songs:assets/songs/dad-battle-two/Inst.ogg",
+         "songs:assets/songs/dad-battle-two/Voices.ogg"},
     };
     for (const Case& c : cases) {
         PlayState::storyDifficulty = c.difficulty;
@@ -122,11 +124,8 @@ TEST_F(PathsTest, CoolTextFileLineRule) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"crlf", "a\r\nb\r\n", {"a", "b"}},
-        {"blanks", "\n\n x \n\n y \n", {"x", "", "y"}},
-        {"empty", "", {""}},
-        {"spaces", "   \t ", {""}},
-        {"inner", "a b\n c d ", {"a b", "c d"}},
+        {"crlf", "a\r\nb\r\n", {"a", "b"}}, {"blanks", "\n\n x \n\n y \n", {"x", "", "y"}}, {"empty", "", {""}},
+        {"spaces", "   \t ", {""}},         {"inner", "a b\n c d ", {"a b", "c d"}},
     };
     for (const Case& c : cases) {
         startup_test::writeFile(root_, std::string("assets/data/") + c.name + ".txt", c.text);

@@ -40,9 +40,9 @@ TEST(ZoomFit, Table) {
         int gw, gh;
     };
     const Case cases[] = {
-        {1280, 720, 1, 1280, 720},   {1920, 1080, 1.5, 1280, 720}, {1280, 800, 1, 1280, 800},
-        {1000, 720, 0.78125, 1280, 922}, {640, 720, 0.5, 1280, 1440}, {0, 720, 1, 1280, 720},
-        {1280, 0, 1, 1280, 720},     {0, 0, 1, 1280, 720},
+        {1280, 720, 1, 1280, 720},       {1920, 1080, 1.5, 1280, 720}, {1280, 800, 1, 1280, 800},
+        {1000, 720, 0.78125, 1280, 922}, {640, 720, 0.5, 1280, 1440},  {0, 720, 1, 1280, 720},
+        {1280, 0, 1, 1280, 720},         {0, 0, 1, 1280, 720},
     };
     for (const Case& c : cases) {
         Main::Fit f = Main::fitToStage(c.w, c.h, 1280, 720);
@@ -167,16 +167,21 @@ TEST_F(StartupGame, SaveDefaultsOnAnEmptySlot) {
         T kind;
     };
     const Expected expected[] = {
-        {"newInput", true, T::Bool},        {"downscroll", false, T::Bool},     {"dfjk", false, T::Bool},
-        {"accuracyDisplay", true, T::Bool}, {"offset", 0, T::Int},              {"songPosition", false, T::Bool},
-        {"fps", false, T::Bool},            {"changedHitX", -1, T::Int},        {"changedHitY", -1, T::Int},
-        {"changedHit", false, T::Bool},     {"fpsRain", false, T::Bool},        {"fpsCap", 120, T::Int},
-        {"scrollSpeed", 1, T::Int},         {"npsDisplay", false, T::Bool},     {"frames", 10, T::Int},
-        {"accuracyMod", 1, T::Int},         {"watermark", true, T::Bool},       {"ghost", true, T::Bool},
-        {"distractions", true, T::Bool},    {"flashing", true, T::Bool},        {"resetButton", false, T::Bool},
-        {"botplay", false, T::Bool},        {"cpuStrums", false, T::Bool},      {"strumline", false, T::Bool},
-        {"customStrumLine", 0, T::Int},     {"camzoom", true, T::Bool},         {"scoreScreen", true, T::Bool},
-        {"inputShow", false, T::Bool},      {"optimize", false, T::Bool},
+        {"newInput", true, T::Bool},     {"downscroll", false, T::Bool},
+        {"dfjk", false, T::Bool},        {"accuracyDisplay", true, T::Bool},
+        {"offset", 0, T::Int},           {"songPosition", false, T::Bool},
+        {"fps", false, T::Bool},         {"changedHitX", -1, T::Int},
+        {"changedHitY", -1, T::Int},     {"changedHit", false, T::Bool},
+        {"fpsRain", false, T::Bool},     {"fpsCap", 120, T::Int},
+        {"scrollSpeed", 1, T::Int},      {"npsDisplay", false, T::Bool},
+        {"frames", 10, T::Int},          {"accuracyMod", 1, T::Int},
+        {"watermark", true, T::Bool},    {"ghost", true, T::Bool},
+        {"distractions", true, T::Bool}, {"flashing", true, T::Bool},
+        {"resetButton", false, T::Bool}, {"botplay", false, T::Bool},
+        {"cpuStrums", false, T::Bool},   {"strumline", false, T::Bool},
+        {"customStrumLine", 0, T::Int},  {"camzoom", true, T::Bool},
+        {"scoreScreen", true, T::Bool},  {"inputShow", false, T::Bool},
+        {"optimize", false, T::Bool},
     };
     ASSERT_EQ(std::size(expected), 29u);
     // Besides the defaults, only the stored key names that the bindings repair are written, after them.
@@ -245,7 +250,7 @@ TEST_F(StartupGame, FrameCapRangeOfTheSlot) {
         double stage;
     };
     const Case cases[] = {
-        {290, 120, 120}, {285, 285, 285}, {59, 120, 120}, {60, 60, 60},
+        {290, 120, 120},       {285, 285, 285},    {59, 120, 120},   {60, 60, 60},
         {144.5, 144.5, 144.5}, {"fast", 120, 120}, {true, 120, 120},
     };
     for (const Case& c : cases) {

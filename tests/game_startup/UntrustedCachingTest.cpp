@@ -45,8 +45,10 @@ fs::path mirrorPack(const std::string& name, const std::map<std::string, std::st
         for (const auto& e : fs::directory_iterator(src / rel)) {
             const fs::path r = rel / e.path().filename();
             if (r == "manifest") continue;
-            if (realDirs.count(r.string())) fill(r);
-            else if (!replaced.count(r.string())) fs::create_symlink(e.path(), dst / r);
+            if (realDirs.count(r.string()))
+                fill(r);
+            else if (!replaced.count(r.string()))
+                fs::create_symlink(e.path(), dst / r);
         }
     };
     fill("");
@@ -121,11 +123,13 @@ TEST_F(UntrustedCaching, BrokenCharacterAtlasesAreRefusedAndTheTitleIsReached) {
                               std::ios::binary);
              return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
          }()},
-        {std::string(kCharacters) + "GF_assets.png", std::string("GIF89a\x50\x46\x50\x46\xf7\0\0", 13) + std::string(22, '\0')},
+        {std::string(kCharacters) + "GF_assets.png",
+         std::string("GIF89a\x50\x46\x50\x46\xf7\0\0", 13) + std::string(22, '\0')},
         {std::string(kCharacters) + "DADDY_DEAREST.png", good.substr(0, good.size() / 2)},
         {std::string(kCharacters) + "Mom_Assets.png", png_bytes::signature() + png_bytes::ihdr(64, 0, 8, 6)},
         {std::string(kCharacters) + "bfCar.png", ""},
-        {std::string(kCharacters) + "gfCar.xml", "<TextureAtlas imagePath=\"gfCar.png\"><SubTexture name=\"x\" width=\"-5\""},
+        {std::string(kCharacters) + "gfCar.xml",
+         "<TextureAtlas imagePath=\"gfCar.png\"><SubTexture name=\"x\" width=\"-5\""},
     };
     const fs::path pack = mirrorPack("broken-atlases", broken);
     WorkingDir wd(pack);

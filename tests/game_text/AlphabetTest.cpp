@@ -48,22 +48,35 @@ TEST_F(Text, GlyphPrefixes) {
         const char* frame;  // expected prefix of the shown frame's name; "" = the atlas's first frame
     };
     const Case cases[] = {
-        {"letter", "B", "B capital"}, {"letter", "b", "b lowercase"}, {"bold", "q", "Q bold"},
-        {"bold", "Q", "Q bold"},      {"number", "7", "7"},           {"symbol", " ", "space"},
-        {"symbol", "!", "exclamation point"}, {"symbol", "'", "apostraphie"}, {"symbol", "?", "question mark"},
-        {"symbol", ".", "period"},    {"symbol", "#", "#"},           {"symbol", ",", ""},
+        {"letter", "B", "B capital"},
+        {"letter", "b", "b lowercase"},
+        {"bold", "q", "Q bold"},
+        {"bold", "Q", "Q bold"},
+        {"number", "7", "7"},
+        {"symbol", " ", "space"},
+        {"symbol", "!", "exclamation point"},
+        {"symbol", "'", "apostraphie"},
+        {"symbol", "?", "question mark"},
+        {"symbol", ".", "period"},
+        {"symbol", "#", "#"},
+        {"symbol", ",", ""},
         {"symbol", "~", ""},
     };
     for (const Case& c : cases) {
         auto g = std::make_shared<AlphaCharacter>(0, 0);
         const std::string op = c.op;
-        if (op == "letter") g->createLetter(c.ch);
-        else if (op == "bold") g->createBold(c.ch);
-        else if (op == "number") g->createNumber(c.ch);
-        else g->createSymbol(c.ch);
+        if (op == "letter")
+            g->createLetter(c.ch);
+        else if (op == "bold")
+            g->createBold(c.ch);
+        else if (op == "number")
+            g->createNumber(c.ch);
+        else
+            g->createSymbol(c.ch);
         if (*c.frame) {
             EXPECT_EQ(g->animation.name(), c.ch) << op << " " << c.ch;
-            EXPECT_TRUE(g->animation.frameName().starts_with(c.frame)) << op << " " << c.ch << ": " << g->animation.frameName();
+            EXPECT_TRUE(g->animation.frameName().starts_with(c.frame))
+                << op << " " << c.ch << ": " << g->animation.frameName();
             EXPECT_EQ(g->animation.curAnim()->frameRate(), 24);
             EXPECT_TRUE(g->animation.curAnim()->looped);
         } else {

@@ -21,8 +21,8 @@ protected:
         savedLimit_ = webm::WebmPlayer::SKIP_STEP_LIMIT;
         webm::WebmPlayer::SKIP_STEP_LIMIT = 0;
         player = std::make_shared<webm::WebmPlayer>();
-        for (const char* type : {webm::WebmEvent::PLAY, webm::WebmEvent::STOP, webm::WebmEvent::COMPLETE,
-                                 webm::WebmEvent::RESTART})
+        for (const char* type :
+             {webm::WebmEvent::PLAY, webm::WebmEvent::STOP, webm::WebmEvent::COMPLETE, webm::WebmEvent::RESTART})
             player->addEventListener(type, [this](openfl::Event& e) { events.push_back(e.type); });
     }
     void TearDown() override {

@@ -41,7 +41,8 @@ Decoded decodeAll(const std::shared_ptr<webm::WebmIo>& io) {
 }
 
 std::uint32_t middle(const ext::Frame& f) {
-    const std::uint8_t* p = f.pixels.data() + (std::size_t(f.height / 2) * std::size_t(f.width) + std::size_t(f.width / 2)) * 4;
+    const std::uint8_t* p =
+        f.pixels.data() + (std::size_t(f.height / 2) * std::size_t(f.width) + std::size_t(f.width / 2)) * 4;
     return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
 }
 
@@ -141,7 +142,8 @@ TEST(VideoFiles, NotAWebmIsRefusedWithATraceLine) {
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"empty", {}},
         {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'v', 'i', 'd', 'e', 'o'}},
-        {"random", [] {
+        {"random",
+         [] {
              Bytes b(4096);
              for (std::size_t i = 0; i < b.size(); ++i) b[i] = std::uint8_t(i * 2654435761u >> 13);
              return b;
@@ -204,7 +206,8 @@ TEST(VideoFiles, AByteSourceThatIsGoneEndsTheStream) {
     io.reset();
     int packets = 0;
     eng::TraceCapture traces;
-    ext::hx_webm_decoder_step(*demuxer, [&](double, const ext::Bytes&) { ++packets; }, nullptr);
+    ext::hx_webm_decoder_step(
+        *demuxer, [&](double, const ext::Bytes&) { ++packets; }, nullptr);
     EXPECT_EQ(packets, 0);
     EXPECT_FALSE(ext::hx_webm_decoder_has_more(*demuxer));
     EXPECT_TRUE(traces.contains("byte source is gone"));

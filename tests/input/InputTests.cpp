@@ -36,38 +36,103 @@ protected:
 }  // namespace
 
 TEST(KeyTable, NamesAndCodesAreExact) {
-    const std::pair<const char*, int> expect[] = {
-        {"ANY", -2}, {"A", 65}, {"M", 77}, {"Z", 90}, {"ZERO", 48}, {"FIVE", 53}, {"NINE", 57}, {"PAGEUP", 33},
-        {"PAGEDOWN", 34}, {"HOME", 36}, {"END", 35}, {"INSERT", 45}, {"ESCAPE", 27}, {"MINUS", 189}, {"PLUS", 187},
-        {"DELETE", 46}, {"BACKSPACE", 8}, {"LBRACKET", 219}, {"RBRACKET", 221}, {"BACKSLASH", 220},
-        {"CAPSLOCK", 20}, {"SEMICOLON", 186}, {"QUOTE", 222}, {"ENTER", 13}, {"SHIFT", 16}, {"COMMA", 188},
-        {"PERIOD", 190}, {"SLASH", 191}, {"GRAVEACCENT", 192}, {"CONTROL", 17}, {"ALT", 18}, {"SPACE", 32},
-        {"UP", 38}, {"DOWN", 40}, {"LEFT", 37}, {"RIGHT", 39}, {"TAB", 9}, {"PRINTSCREEN", 301}, {"F1", 112},
-        {"F12", 123}, {"NUMPADZERO", 96}, {"NUMPADNINE", 105}, {"NUMPADMINUS", 109}, {"NUMPADPLUS", 107},
-        {"NUMPADPERIOD", 110}, {"NUMPADMULTIPLY", 106}};
+    const std::pair<const char*, int> expect[] = {{"ANY", -2},
+                                                  {"A", 65},
+                                                  {"M", 77},
+                                                  {"Z", 90},
+                                                  {"ZERO", 48},
+                                                  {"FIVE", 53},
+                                                  {"NINE", 57},
+                                                  {"PAGEUP", 33},
+                                                  {"PAGEDOWN", 34},
+                                                  {"HOME", 36},
+                                                  {"END", 35},
+                                                  {"INSERT", 45},
+                                                  {"ESCAPE", 27},
+                                                  {"MINUS", 189},
+                                                  {"PLUS", 187},
+                                                  {"DELETE", 46},
+                                                  {"BACKSPACE", 8},
+                                                  {"LBRACKET", 219},
+                                                  {"RBRACKET", 221},
+                                                  {"BACKSLASH", 220},
+                                                  {"CAPSLOCK", 20},
+                                                  {"SEMICOLON", 186},
+                                                  {"QUOTE", 222},
+                                                  {"ENTER", 13},
+                                                  {"SHIFT", 16},
+                                                  {"COMMA", 188},
+                                                  {"PERIOD", 190},
+                                                  {"SLASH", 191},
+                                                  {"GRAVEACCENT", 192},
+                                                  {"CONTROL", 17},
+                                                  {"ALT", 18},
+                                                  {"SPACE", 32},
+                                                  {"UP", 38},
+                                                  {"DOWN", 40},
+                                                  {"LEFT", 37},
+                                                  {"RIGHT", 39},
+                                                  {"TAB", 9},
+                                                  {"PRINTSCREEN", 301},
+                                                  {"F1", 112},
+                                                  {"F12", 123},
+                                                  {"NUMPADZERO", 96},
+                                                  {"NUMPADNINE", 105},
+                                                  {"NUMPADMINUS", 109},
+                                                  {"NUMPADPLUS", 107},
+                                                  {"NUMPADPERIOD", 110},
+                                                  {"NUMPADMULTIPLY", 106}};
     for (auto& [name, code] : expect) {
         EXPECT_EQ(FlxKey::fromString(name), code) << name;
         EXPECT_EQ(FlxKey::toString(code).value_or("null"), name) << code;
     }
     EXPECT_EQ(FlxKey::table().size(), 1u + 26 + 10 + 31 + 12 + 14);
-    EXPECT_EQ(FlxKey::fromString("w"), 87);        // upper-cased before the look-up
-    EXPECT_EQ(FlxKey::fromString("NONE"), -1);     // not in the table
+    EXPECT_EQ(FlxKey::fromString("w"), 87);     // upper-cased before the look-up
+    EXPECT_EQ(FlxKey::fromString("NONE"), -1);  // not in the table
     EXPECT_EQ(FlxKey::fromString("?"), -1);
     EXPECT_FALSE(FlxKey::toString(-1).has_value());
     EXPECT_FALSE(FlxKey::toString(300).has_value());
 }
 
 TEST(GamepadTable, NamesAndCodesAreExact) {
-    const char* names[] = {"A", "B", "X", "Y", "LEFT_SHOULDER", "RIGHT_SHOULDER", "BACK", "START",
-                           "LEFT_STICK_CLICK", "RIGHT_STICK_CLICK", "GUIDE", "DPAD_UP", "DPAD_DOWN", "DPAD_LEFT",
-                           "DPAD_RIGHT", "LEFT_TRIGGER_BUTTON", "RIGHT_TRIGGER_BUTTON", "LEFT_TRIGGER",
-                           "RIGHT_TRIGGER", "LEFT_ANALOG_STICK", "RIGHT_ANALOG_STICK", "DPAD"};
+    const char* names[] = {"A",
+                           "B",
+                           "X",
+                           "Y",
+                           "LEFT_SHOULDER",
+                           "RIGHT_SHOULDER",
+                           "BACK",
+                           "START",
+                           "LEFT_STICK_CLICK",
+                           "RIGHT_STICK_CLICK",
+                           "GUIDE",
+                           "DPAD_UP",
+                           "DPAD_DOWN",
+                           "DPAD_LEFT",
+                           "DPAD_RIGHT",
+                           "LEFT_TRIGGER_BUTTON",
+                           "RIGHT_TRIGGER_BUTTON",
+                           "LEFT_TRIGGER",
+                           "RIGHT_TRIGGER",
+                           "LEFT_ANALOG_STICK",
+                           "RIGHT_ANALOG_STICK",
+                           "DPAD"};
     for (int i = 0; i < 22; ++i) EXPECT_EQ(FlxGamepadInputID::fromString(names[i]), i) << names[i];
-    const std::pair<const char*, int> rest[] = {
-        {"ANY", -2}, {"TILT_PITCH", 26}, {"TILT_ROLL", 27}, {"POINTER_X", 28}, {"POINTER_Y", 29}, {"EXTRA_0", 30},
-        {"EXTRA_3", 33}, {"LEFT_STICK_DIGITAL_UP", 34}, {"LEFT_STICK_DIGITAL_RIGHT", 35},
-        {"LEFT_STICK_DIGITAL_DOWN", 36}, {"LEFT_STICK_DIGITAL_LEFT", 37}, {"RIGHT_STICK_DIGITAL_UP", 38},
-        {"RIGHT_STICK_DIGITAL_RIGHT", 39}, {"RIGHT_STICK_DIGITAL_DOWN", 40}, {"RIGHT_STICK_DIGITAL_LEFT", 41}};
+    const std::pair<const char*, int> rest[] = {{"ANY", -2},
+                                                {"TILT_PITCH", 26},
+                                                {"TILT_ROLL", 27},
+                                                {"POINTER_X", 28},
+                                                {"POINTER_Y", 29},
+                                                {"EXTRA_0", 30},
+                                                {"EXTRA_3", 33},
+                                                {"LEFT_STICK_DIGITAL_UP", 34},
+                                                {"LEFT_STICK_DIGITAL_RIGHT", 35},
+                                                {"LEFT_STICK_DIGITAL_DOWN", 36},
+                                                {"LEFT_STICK_DIGITAL_LEFT", 37},
+                                                {"RIGHT_STICK_DIGITAL_UP", 38},
+                                                {"RIGHT_STICK_DIGITAL_RIGHT", 39},
+                                                {"RIGHT_STICK_DIGITAL_DOWN", 40},
+                                                {"RIGHT_STICK_DIGITAL_LEFT", 41}};
     for (auto& [name, code] : rest) {
         EXPECT_EQ(FlxGamepadInputID::fromString(name), code) << name;
         EXPECT_EQ(FlxGamepadInputID::toString(code).value_or("null"), name);
@@ -80,17 +145,19 @@ TEST(GamepadTable, NamesAndCodesAreExact) {
 
 TEST_F(InputTest, KeyStatesOverFrames) {
     // Each row: events injected before the frame (+code down, -code up), then the expected states of W.
-    struct Row { std::vector<int> events; bool pressed, justPressed, justReleased, released; };
+    struct Row {
+        std::vector<int> events;
+        bool pressed, justPressed, justReleased, released;
+    };
     const int W = FlxKey::W;
     const Row rows[] = {
-        {{+W}, true, true, false, false},        // went down this frame
-        {{}, true, false, false, false},         // held
-        {{+W}, true, false, false, false},       // auto-repeat is no new press
-        {{-W}, false, false, true, true},        // came up
-        {{}, false, false, false, true},         // released
-        {{+W, -W}, true, true, true, true},      // a tap inside one frame is not lost
-        {{}, false, false, false, true},
-        {{-W}, false, false, false, true},       // an up without a down changes nothing
+        {{+W}, true, true, false, false},                                       // went down this frame
+        {{}, true, false, false, false},                                        // held
+        {{+W}, true, false, false, false},                                      // auto-repeat is no new press
+        {{-W}, false, false, true, true},                                       // came up
+        {{}, false, false, false, true},                                        // released
+        {{+W, -W}, true, true, true, true},                                     // a tap inside one frame is not lost
+        {{}, false, false, false, true},    {{-W}, false, false, false, true},  // an up without a down changes nothing
     };
     int i = 0;
     for (const auto& r : rows) {
@@ -141,10 +208,15 @@ TEST_F(InputTest, ListenersGetCodeLocationCharAndTimeAtOnce) {
 }
 
 TEST_F(InputTest, SdlKeyEventsMapToKeyCodes) {
-    struct Case { SDL_Keycode sym; int code; int location; };
-    const Case cases[] = {{SDLK_w, 87, 0}, {SDLK_UP, 38, 0}, {SDLK_RETURN, 13, 0}, {SDLK_KP_ENTER, 13, 3},
-                          {SDLK_KP_7, 103, 3}, {SDLK_RSHIFT, 16, 2}, {SDLK_LCTRL, 17, 1}, {SDLK_EQUALS, 187, 0},
-                          {SDLK_BACKQUOTE, 192, 0}, {SDLK_F5, 116, 0}, {SDLK_PRINTSCREEN, 301, 0}};
+    struct Case {
+        SDL_Keycode sym;
+        int code;
+        int location;
+    };
+    const Case cases[] = {{SDLK_w, 87, 0},        {SDLK_UP, 38, 0},          {SDLK_RETURN, 13, 0},
+                          {SDLK_KP_ENTER, 13, 3}, {SDLK_KP_7, 103, 3},       {SDLK_RSHIFT, 16, 2},
+                          {SDLK_LCTRL, 17, 1},    {SDLK_EQUALS, 187, 0},     {SDLK_BACKQUOTE, 192, 0},
+                          {SDLK_F5, 116, 0},      {SDLK_PRINTSCREEN, 301, 0}};
     for (const auto& c : cases) {
         std::vector<FlxKeyEvent> got;
         int h = keyboard().addKeyListener([&](const FlxKeyEvent& e) { got.push_back(e); });
@@ -165,14 +237,18 @@ TEST_F(InputTest, SdlKeyEventsMapToKeyCodes) {
 TEST_F(InputTest, DigitalActionTriggers) {
     // Each row: the input's code and trigger state, then whether the action is true in frames
     // 1 (W goes down), 2 (W held), 3 (W comes up), 4 (nothing held).
-    struct Row { int code; S trigger; bool f1, f2, f3, f4; };
+    struct Row {
+        int code;
+        S trigger;
+        bool f1, f2, f3, f4;
+    };
     const Row rows[] = {
         {FlxKey::W, S::PRESSED, true, true, false, false},
         {FlxKey::W, S::JUST_PRESSED, true, false, false, false},
         {FlxKey::W, S::JUST_RELEASED, false, false, true, false},
         {FlxKey::W, S::RELEASED, false, false, true, true},
         {FlxKey::S, S::PRESSED, false, false, false, false},
-        {FlxKey::NONE, S::PRESSED, false, false, false, false},   // -1 never triggers
+        {FlxKey::NONE, S::PRESSED, false, false, false, false},  // -1 never triggers
         {FlxKey::NONE, S::RELEASED, false, false, false, false},
         {FlxKey::ANY, S::JUST_PRESSED, true, false, false, false},  // -2: any key
         {FlxKey::ANY, S::JUST_RELEASED, false, false, true, false},
@@ -191,7 +267,8 @@ TEST_F(InputTest, DigitalActionTriggers) {
         got.push_back(act.check());
         frame();
         got.push_back(act.check());
-        EXPECT_EQ(got, (std::vector<bool>{r.f1, r.f2, r.f3, r.f4})) << "code " << r.code << " trigger " << int(r.trigger);
+        EXPECT_EQ(got, (std::vector<bool>{r.f1, r.f2, r.f3, r.f4}))
+            << "code " << r.code << " trigger " << int(r.trigger);
     }
 }
 
@@ -233,9 +310,13 @@ TEST_F(InputTest, MouseButtonsWheelAndWorldPosition) {
     eng::input::injectMouseButton(1, false);
     frame();
     EXPECT_TRUE(m.justReleased());
-    struct Case { double sx, sy, zoom, scrollX, scrollY, wx, wy; };
-    const Case cases[] = {{640, 360, 1, 0, 0, 640, 360}, {640, 360, 2, 100, 50, 740, 410},
-                          {0, 0, 2, 0, 0, 320, 180}, {100, 100, 1, -20, 30, 80, 130}};
+    struct Case {
+        double sx, sy, zoom, scrollX, scrollY, wx, wy;
+    };
+    const Case cases[] = {{640, 360, 1, 0, 0, 640, 360},
+                          {640, 360, 2, 100, 50, 740, 410},
+                          {0, 0, 2, 0, 0, 320, 180},
+                          {100, 100, 1, -20, 30, 80, 130}};
     for (const auto& c : cases) {
         double wx, wy;
         FlxMouse::screenToWorld(c.sx, c.sy, 0, 0, 1280, 720, c.zoom, c.scrollX, c.scrollY, &wx, &wy);
@@ -286,7 +367,10 @@ TEST_F(VirtualPadTest, ButtonsDpadSticksTriggersAndHotPlug) {
     EXPECT_TRUE(gp->justReleased(FlxGamepadInputID::DPAD_UP));
 
     // Stick directions with the dead zone, triggers as buttons.
-    struct Case { int axis, value, input; bool on; };
+    struct Case {
+        int axis, value, input;
+        bool on;
+    };
     const Case cases[] = {
         {SDL_CONTROLLER_AXIS_LEFTX, -32768, FlxGamepadInputID::LEFT_STICK_DIGITAL_LEFT, true},
         {SDL_CONTROLLER_AXIS_LEFTX, -2000, FlxGamepadInputID::LEFT_STICK_DIGITAL_LEFT, false},  // inside the dead zone

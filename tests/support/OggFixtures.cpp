@@ -10,13 +10,12 @@ namespace eng::audio {
 
 std::vector<uint8_t> encodeOgg(const Pcm& pcm, float quality) {
     const auto frames = static_cast<std::size_t>(pcm.frames());
-    return pack::encodeOgg(pcm.channels, pcm.rate, frames, quality, 0x5eed,
-                           [&](float* const* out, std::size_t first, std::size_t n) {
-                               for (std::size_t i = 0; i < n; ++i)
-                                   for (int c = 0; c < pcm.channels; ++c)
-                                       out[c][i] = pcm.samples[(first + i) * std::size_t(pcm.channels) + std::size_t(c)] /
-                                                   32768.0f;
-                           });
+    return pack::encodeOgg(
+        pcm.channels, pcm.rate, frames, quality, 0x5eed, [&](float* const* out, std::size_t first, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i)
+                for (int c = 0; c < pcm.channels; ++c)
+                    out[c][i] = pcm.samples[(first + i) * std::size_t(pcm.channels) + std::size_t(c)] / 32768.0f;
+        });
 }
 
 Pcm makeTone(double seconds, double frequency, double amplitude, int rate, bool leftOnly) {

@@ -16,9 +16,7 @@ inline std::uint32_t crc32(const std::string& s, std::uint32_t crc = 0) {
     return ~crc;
 }
 
-inline std::string be32(std::uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+inline std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 inline const std::string& signature() {
     static const std::string s("\x89PNG\r\n\x1a\n", 8);

@@ -28,6 +28,6 @@ const char* missingPrerequisiteMessage();
 // Ends the current test because something it needs is missing; stream the reason into it:
 //     if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
 // Skips on a developer's machine, fails under CI. Usable where SKIP_OR_FAIL_UNDER_CI() is.
-#define SKIP_OR_FAIL_UNDER_CI()                                                  \
-    return GTEST_MESSAGE_(::testing_support::missingPrerequisiteMessage(),      \
+#define SKIP_OR_FAIL_UNDER_CI()                                            \
+    return GTEST_MESSAGE_(::testing_support::missingPrerequisiteMessage(), \
                           ::testing_support::missingPrerequisiteResult())

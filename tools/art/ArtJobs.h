@@ -13,23 +13,23 @@
 namespace art {
 
 struct Job {
-  std::string name;
-  std::function<void()> run;
+    std::string name;
+    std::function<void()> run;
 };
 
 // Resolves pack files: lib "" is the default library (assets/<file>), otherwise assets/<lib>/<file>.
 struct PackPaths {
-  std::filesystem::path root;
-  std::filesystem::path image(const std::string& lib, const std::string& key) const {
-    auto base = root / "assets";
-    if (!lib.empty()) base /= lib;
-    return base / "images" / (key + ".png");
-  }
-  std::vector<std::filesystem::path> images(const std::vector<std::string>& libs, const std::string& key) const {
-    std::vector<std::filesystem::path> out;
-    for (const auto& l : libs) out.push_back(image(l, key));
-    return out;
-  }
+    std::filesystem::path root;
+    std::filesystem::path image(const std::string& lib, const std::string& key) const {
+        auto base = root / "assets";
+        if (!lib.empty()) base /= lib;
+        return base / "images" / (key + ".png");
+    }
+    std::vector<std::filesystem::path> images(const std::vector<std::string>& libs, const std::string& key) const {
+        std::vector<std::filesystem::path> out;
+        for (const auto& l : libs) out.push_back(image(l, key));
+        return out;
+    }
 };
 
 void addCharacterJobs(std::vector<Job>& jobs, const PackPaths& paths);
@@ -39,8 +39,27 @@ void addStageJobs(std::vector<Job>& jobs, const PackPaths& paths);
 
 // Character drawing shared with the menus (title dancer, menu characters) and icons.
 enum class Act {
-  Idle, SingL, SingD, SingU, SingR, MissL, MissD, MissU, MissR, Hey, Hit, Dies, DeadLoop, DeadConfirm,
-  Scared, Cheer, Dance, SpookyDance, Sad, HairBlow, HairFall
+    Idle,
+    SingL,
+    SingD,
+    SingU,
+    SingR,
+    MissL,
+    MissD,
+    MissU,
+    MissR,
+    Hey,
+    Hit,
+    Dies,
+    DeadLoop,
+    DeadConfirm,
+    Scared,
+    Cheer,
+    Dance,
+    SpookyDance,
+    Sad,
+    HairBlow,
+    HairFall
 };
 Pose posePick(Act act, int frame, int count, bool facingLeft);
 

@@ -12,7 +12,7 @@
 namespace art {
 
 struct Rgba {
-  double r = 0, g = 0, b = 0, a = 1;
+    double r = 0, g = 0, b = 0, a = 1;
 };
 
 Rgba hex(uint32_t rgb, double alpha = 1.0);
@@ -30,8 +30,8 @@ void limb(cairo_t* cr, const std::vector<double>& xy, double width, Rgba fill, d
 
 enum class Anchor { Left, Center, Right };
 // Outlined text in DejaVu Sans; (x, y) is the baseline point given by the anchor.
-void text(cairo_t* cr, const std::string& s, double x, double y, double size, bool bold, Rgba fill,
-          Rgba outline, double outlineWidth, Anchor anchor = Anchor::Center);
+void text(cairo_t* cr, const std::string& s, double x, double y, double size, bool bold, Rgba fill, Rgba outline,
+          double outlineWidth, Anchor anchor = Anchor::Center);
 double textWidth(cairo_t* cr, const std::string& s, double size, bool bold);
 
 // An ARGB32 surface; the caller owns it (cairo_surface_destroy).

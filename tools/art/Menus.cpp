@@ -12,223 +12,231 @@ const Rgba kInk = hex(0x0E0B16);
 const std::vector<std::string> kNoLib = {""};
 
 void sunburst(cairo_t* cr, int w, int h, Rgba a, Rgba b) {
-  setColor(cr, a);
-  cairo_paint(cr);
-  cairo_translate(cr, w / 2.0, h * 0.45);
-  for (int i = 0; i < 24; i += 2) {
-    cairo_move_to(cr, 0, 0);
-    cairo_arc(cr, 0, 0, w * 1.2, i * M_PI / 12, (i + 1) * M_PI / 12);
-    cairo_close_path(cr);
-  }
-  setColor(cr, b);
-  cairo_fill(cr);
-  cairo_identity_matrix(cr);
-  cairo_pattern_t* g = cairo_pattern_create_radial(w / 2.0, h * 0.45, 10, w / 2.0, h * 0.45, w * 0.75);
-  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.25);
-  cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.35);
-  cairo_set_source(cr, g);
-  cairo_paint(cr);
-  cairo_pattern_destroy(g);
-}
-
-void backgrounds(const PackPaths& P) {
-  writeImage(P.images(kNoLib, "menuBG"), 1286, 730, false,
-             [](cairo_t* cr) { sunburst(cr, 1286, 730, hex(0xF6C93C), hex(0xF9DA5C)); });
-  writeImage(P.images(kNoLib, "menuDesat"), 1286, 730, false,
-             [](cairo_t* cr) { sunburst(cr, 1286, 730, hex(0xC8C8C8), hex(0xDCDCDC)); });
-  writeImage(P.images(kNoLib, "menuBGBlue"), 1286, 730, false,
-             [](cairo_t* cr) { sunburst(cr, 1286, 730, hex(0x4A7CE8), hex(0x6A94F0)); });
-  writeImage(P.images(kNoLib, "I_Tried"), 1280, 720, false, [](cairo_t* cr) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(640, 360, 300, 640, 360, 780);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.05, 0, 0.12, 0.75);
+    setColor(cr, a);
+    cairo_paint(cr);
+    cairo_translate(cr, w / 2.0, h * 0.45);
+    for (int i = 0; i < 24; i += 2) {
+        cairo_move_to(cr, 0, 0);
+        cairo_arc(cr, 0, 0, w * 1.2, i * M_PI / 12, (i + 1) * M_PI / 12);
+        cairo_close_path(cr);
+    }
+    setColor(cr, b);
+    cairo_fill(cr);
+    cairo_identity_matrix(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2.0, h * 0.45, 10, w / 2.0, h * 0.45, w * 0.75);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.25);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.35);
     cairo_set_source(cr, g);
     cairo_paint(cr);
     cairo_pattern_destroy(g);
-  });
-  writeImage(P.images(kNoLib, "newgrounds_logo"), 600, 600, false, [](cairo_t* cr) {
-    // Our sponsor emblem: a ringed disc with the studio's initials.
-    ellipsePath(cr, 300, 300, 260, 260);
-    fillStroke(cr, hex(0x2A2A3A), 14, kInk);
-    ellipsePath(cr, 300, 300, 200, 200);
-    fillStroke(cr, hex(0xF0A030), 10, kInk);
-    text(cr, "QZX", 300, 350, 150, true, hex(0xFFFFFF), kInk, 8);
-  });
+}
+
+void backgrounds(const PackPaths& P) {
+    writeImage(P.images(kNoLib, "menuBG"), 1286, 730, false,
+               [](cairo_t* cr) { sunburst(cr, 1286, 730, hex(0xF6C93C), hex(0xF9DA5C)); });
+    writeImage(P.images(kNoLib, "menuDesat"), 1286, 730, false,
+               [](cairo_t* cr) { sunburst(cr, 1286, 730, hex(0xC8C8C8), hex(0xDCDCDC)); });
+    writeImage(P.images(kNoLib, "menuBGBlue"), 1286, 730, false,
+               [](cairo_t* cr) { sunburst(cr, 1286, 730, hex(0x4A7CE8), hex(0x6A94F0)); });
+    writeImage(P.images(kNoLib, "I_Tried"), 1280, 720, false, [](cairo_t* cr) {
+        cairo_pattern_t* g = cairo_pattern_create_radial(640, 360, 300, 640, 360, 780);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.05, 0, 0.12, 0.75);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+    });
+    writeImage(P.images(kNoLib, "newgrounds_logo"), 600, 600, false, [](cairo_t* cr) {
+        // Our sponsor emblem: a ringed disc with the studio's initials.
+        ellipsePath(cr, 300, 300, 260, 260);
+        fillStroke(cr, hex(0x2A2A3A), 14, kInk);
+        ellipsePath(cr, 300, 300, 200, 200);
+        fillStroke(cr, hex(0xF0A030), 10, kInk);
+        text(cr, "QZX", 300, 350, 150, true, hex(0xFFFFFF), kInk, 8);
+    });
 }
 
 // A word that bumps: big on the first frame, then settling.
-void bumpWord(const PackPaths& P, const std::string& key, const std::string& prefix, const std::string& word,
-              Rgba fill, int w, int h, double size, int frames) {
-  Atlas a;
-  a.addSeq(prefix, frames, w, h, nullptr, [=](cairo_t* cr, int i) {
-    double s = 1.0 + 0.08 * std::max(0.0, 1.0 - i / 2.0);
-    cairo_translate(cr, w / 2.0, h / 2.0);
-    cairo_scale(cr, s, s);
-    cairo_rotate(cr, -0.05);
-    text(cr, word, 0, size * 0.35, size, true, fill, kInk, size * 0.08);
-  });
-  a.writeSparrow(P.images(kNoLib, key));
+void bumpWord(const PackPaths& P, const std::string& key, const std::string& prefix, const std::string& word, Rgba fill,
+              int w, int h, double size, int frames) {
+    Atlas a;
+    a.addSeq(prefix, frames, w, h, nullptr, [=](cairo_t* cr, int i) {
+        double s = 1.0 + 0.08 * std::max(0.0, 1.0 - i / 2.0);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, s, s);
+        cairo_rotate(cr, -0.05);
+        text(cr, word, 0, size * 0.35, size, true, fill, kInk, size * 0.08);
+    });
+    a.writeSparrow(P.images(kNoLib, key));
 }
 
 void titleLogo(const PackPaths& P) {
-  Atlas a;
-  a.addSeq("logo bumpin", 6, 700, 480, nullptr, [](cairo_t* cr, int i) {
-    double s = 1.0 + 0.06 * std::max(0.0, 1.0 - i / 3.0);
-    cairo_translate(cr, 350, 240);
-    cairo_scale(cr, s, s);
-    cairo_rotate(cr, -0.08);
-    roundRect(cr, -300, -170, 600, 330, 60);
-    fillStroke(cr, hex(0x2A1E48), 14, kInk);
-    text(cr, "VS", 0, -60, 90, true, hex(0xF84080), kInk, 7);
-    text(cr, "QUORVEX", 0, 70, 120, true, hex(0x6FD8B8), kInk, 9);
-    for (int l = 0; l < 4; ++l) {
-      static const uint32_t c[4] = {0xC24B99, 0x00FFFF, 0x12FA05, 0xF9393F};
-      ellipsePath(cr, -150 + l * 100, 130, 16, 16);
-      fillStroke(cr, hex(c[l]), 5, kInk);
-    }
-  });
-  a.writeSparrow(P.images(kNoLib, "logoBumpin"));
-  Atlas shake;
-  shake.addSeq("cum", 4, 500, 200, nullptr, [](cairo_t* cr, int i) {
-    cairo_translate(cr, 250 + (i % 2 ? 4 : -4), 100 + (i / 2 ? 3 : -3));
-    text(cr, "REMIX", 0, 30, 90, true, hex(0xF0C040), kInk, 7);
-  });
-  shake.writeSparrow(P.images(kNoLib, "ShakeThing"));
+    Atlas a;
+    a.addSeq("logo bumpin", 6, 700, 480, nullptr, [](cairo_t* cr, int i) {
+        double s = 1.0 + 0.06 * std::max(0.0, 1.0 - i / 3.0);
+        cairo_translate(cr, 350, 240);
+        cairo_scale(cr, s, s);
+        cairo_rotate(cr, -0.08);
+        roundRect(cr, -300, -170, 600, 330, 60);
+        fillStroke(cr, hex(0x2A1E48), 14, kInk);
+        text(cr, "VS", 0, -60, 90, true, hex(0xF84080), kInk, 7);
+        text(cr, "QUORVEX", 0, 70, 120, true, hex(0x6FD8B8), kInk, 9);
+        for (int l = 0; l < 4; ++l) {
+            static const uint32_t c[4] = {0xC24B99, 0x00FFFF, 0x12FA05, 0xF9393F};
+            ellipsePath(cr, -150 + l * 100, 130, 16, 16);
+            fillStroke(cr, hex(c[l]), 5, kInk);
+        }
+    });
+    a.writeSparrow(P.images(kNoLib, "logoBumpin"));
+    Atlas shake;
+    shake.addSeq("cum", 4, 500, 200, nullptr, [](cairo_t* cr, int i) {
+        cairo_translate(cr, 250 + (i % 2 ? 4 : -4), 100 + (i / 2 ? 3 : -3));
+        text(cr, "REMIX", 0, 30, 90, true, hex(0xF0C040), kInk, 7);
+    });
+    shake.writeSparrow(P.images(kNoLib, "ShakeThing"));
 }
 
 void titleDancer(const PackPaths& P) {
-  Atlas a;
-  const double u = 1.7;
-  a.addSeq("gfDance", 31, int(270 * u), int(300 * u),
-           [](int i) { return poseKey(posePick(Act::Dance, i, 31, false)); },
-           [u](cairo_t* cr, int i) {
-             cairo_translate(cr, 135 * u, 296 * u);
-             cairo_scale(cr, u, u);
-             drawCast(cr, "gf", Act::Dance, i, 31);
-           });
-  a.writeSparrow(P.images(kNoLib, "gfDanceTitle"));
+    Atlas a;
+    const double u = 1.7;
+    a.addSeq(
+        "gfDance", 31, int(270 * u), int(300 * u), [](int i) { return poseKey(posePick(Act::Dance, i, 31, false)); },
+        [u](cairo_t* cr, int i) {
+            cairo_translate(cr, 135 * u, 296 * u);
+            cairo_scale(cr, u, u);
+            drawCast(cr, "gf", Act::Dance, i, 31);
+        });
+    a.writeSparrow(P.images(kNoLib, "gfDanceTitle"));
 }
 
 void titleEnter(const PackPaths& P) {
-  Atlas a;
-  auto row = [&](const std::string& prefix, const std::string& label, bool pressed) {
-    a.addSeq(prefix, 4, 1140, 110, nullptr, [=](cairo_t* cr, int i) {
-      Rgba c = pressed ? (i % 2 ? hex(0xFFFFFF) : hex(0x40E0F8)) : mix(hex(0x40E0F8), hex(0x8080FF), i / 3.0);
-      text(cr, label, 570, 80, 78, true, c, kInk, 5);
-    });
-  };
-  row("Press Enter to Begin", "PRESS ENTER TO BEGIN", false);
-  row("ENTER PRESSED", "ENTER PRESSED", true);
-  a.writeSparrow(P.images(kNoLib, "titleEnter"));
+    Atlas a;
+    auto row = [&](const std::string& prefix, const std::string& label, bool pressed) {
+        a.addSeq(prefix, 4, 1140, 110, nullptr, [=](cairo_t* cr, int i) {
+            Rgba c = pressed ? (i % 2 ? hex(0xFFFFFF) : hex(0x40E0F8)) : mix(hex(0x40E0F8), hex(0x8080FF), i / 3.0);
+            text(cr, label, 570, 80, 78, true, c, kInk, 5);
+        });
+    };
+    row("Press Enter to Begin", "PRESS ENTER TO BEGIN", false);
+    row("ENTER PRESSED", "ENTER PRESSED", true);
+    a.writeSparrow(P.images(kNoLib, "titleEnter"));
 }
 
 void mainMenuItems(const PackPaths& P) {
-  Atlas a;
-  for (const char* n : {"story mode", "freeplay", "donate", "options"}) {
-    std::string label = n;
-    for (auto& ch : label) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    // A long label ("STORY MODE") is set smaller so its largest selected frame, glow included, stays
-    // inside the 640-pixel cell.
-    auto fit = [label](cairo_t* cr) { return std::min(1.0, 610.0 / (textWidth(cr, label, 104, true) + 2 * 11)); };
-    a.addSeq(std::string(n) + " basic", 3, 640, 160, nullptr, [=](cairo_t* cr, int i) {
-      text(cr, label, 320, 110 + (i == 1 ? -2 : 0), 96 * fit(cr), true, hex(0xF6A03C), kInk, 7);
-    });
-    a.addSeq(std::string(n) + " white", 3, 640, 160, nullptr, [=](cairo_t* cr, int i) {
-      const double size = (100 + i * 2) * fit(cr);
-      text(cr, label, 320, 110, size, true, hex(0xFFFFFF), hex(0xF6C93C), 9 + i);
-      text(cr, label, 320, 110, size, true, hex(0xFFFFFF), kInk, 4);
-    });
-  }
-  a.writeSparrow(P.images(kNoLib, "QZX_main_menu_assets"));
+    Atlas a;
+    for (const char* n : {"story mode", "freeplay", "donate", "options"}) {
+        std::string label = n;
+        for (auto& ch : label) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        // A long label ("STORY MODE") is set smaller so its largest selected frame, glow included, stays
+        // inside the 640-pixel cell.
+        auto fit = [label](cairo_t* cr) { return std::min(1.0, 610.0 / (textWidth(cr, label, 104, true) + 2 * 11)); };
+        a.addSeq(std::string(n) + " basic", 3, 640, 160, nullptr, [=](cairo_t* cr, int i) {
+            text(cr, label, 320, 110 + (i == 1 ? -2 : 0), 96 * fit(cr), true, hex(0xF6A03C), kInk, 7);
+        });
+        a.addSeq(std::string(n) + " white", 3, 640, 160, nullptr, [=](cairo_t* cr, int i) {
+            const double size = (100 + i * 2) * fit(cr);
+            text(cr, label, 320, 110, size, true, hex(0xFFFFFF), hex(0xF6C93C), 9 + i);
+            text(cr, label, 320, 110, size, true, hex(0xFFFFFF), kInk, 4);
+        });
+    }
+    a.writeSparrow(P.images(kNoLib, "QZX_main_menu_assets"));
 }
 
 void campaignUi(const PackPaths& P) {
-  Atlas a;
-  a.add("lock0000", 60, 70, "", [](cairo_t* cr) {
-    cairo_arc(cr, 30, 28, 16, M_PI, 2 * M_PI);
-    cairo_set_line_width(cr, 8);
-    setColor(cr, kInk);
-    cairo_stroke(cr);
-    roundRect(cr, 6, 28, 48, 38, 6);
-    fillStroke(cr, hex(0xF0C040), 5, kInk);
-  });
-  auto arrow = [&](const std::string& prefix, bool left, bool pushed) {
-    a.add(frameName(prefix, 0), 70, 90, "", [=](cairo_t* cr) {
-      double s = pushed ? 0.85 : 1.0;
-      cairo_translate(cr, 35, 45);
-      cairo_scale(cr, left ? -s : s, s);
-      cairo_move_to(cr, -24, -36);
-      cairo_line_to(cr, 28, 0);
-      cairo_line_to(cr, -24, 36);
-      cairo_close_path(cr);
-      fillStroke(cr, pushed ? hex(0xFFFFFF) : hex(0xF6C93C), 6, kInk);
+    Atlas a;
+    a.add("lock0000", 60, 70, "", [](cairo_t* cr) {
+        cairo_arc(cr, 30, 28, 16, M_PI, 2 * M_PI);
+        cairo_set_line_width(cr, 8);
+        setColor(cr, kInk);
+        cairo_stroke(cr);
+        roundRect(cr, 6, 28, 48, 38, 6);
+        fillStroke(cr, hex(0xF0C040), 5, kInk);
     });
-  };
-  arrow("arrow left", true, false);
-  arrow("arrow push left", true, true);
-  arrow("arrow right", false, false);
-  arrow("arrow push right", false, true);
-  const std::pair<const char*, uint32_t> diffs[] = {{"EASY", 0x60F060}, {"NORMAL", 0xF8E040}, {"HARD", 0xF84060}, {"RAGE", 0xB040F8}};
-  for (auto [d, c] : diffs) {
-    std::string word = d;
-    Rgba col = hex(c);
-    a.add(frameName(word, 0), 320, 90, "", [=](cairo_t* cr) { text(cr, word, 160, 70, 64, true, col, kInk, 5); });
-  }
-  a.writeSparrow(P.images(kNoLib, "campaign_menu_UI_assets"));
-  const char* titles[9] = {"TUTORIAL", "WEEK 1", "WEEK 2", "WEEK 3", "WEEK 4", "WEEK 5", "WEEK 6", "WEEK 7", "WEEK 8"};
-  for (int w = 0; w < 9; ++w) {
-    std::string t = titles[w];
-    writeImage(P.images(kNoLib, "storymenu/week" + std::to_string(w)), 520, 96, false,
-               [t](cairo_t* cr) { text(cr, t, 260, 74, 72, true, hex(0x40C8F8), kInk, 6); });
-  }
+    auto arrow = [&](const std::string& prefix, bool left, bool pushed) {
+        a.add(frameName(prefix, 0), 70, 90, "", [=](cairo_t* cr) {
+            double s = pushed ? 0.85 : 1.0;
+            cairo_translate(cr, 35, 45);
+            cairo_scale(cr, left ? -s : s, s);
+            cairo_move_to(cr, -24, -36);
+            cairo_line_to(cr, 28, 0);
+            cairo_line_to(cr, -24, 36);
+            cairo_close_path(cr);
+            fillStroke(cr, pushed ? hex(0xFFFFFF) : hex(0xF6C93C), 6, kInk);
+        });
+    };
+    arrow("arrow left", true, false);
+    arrow("arrow push left", true, true);
+    arrow("arrow right", false, false);
+    arrow("arrow push right", false, true);
+    const std::pair<const char*, uint32_t> diffs[] = {
+        {"EASY", 0x60F060}, {"NORMAL", 0xF8E040}, {"HARD", 0xF84060}, {"RAGE", 0xB040F8}};
+    for (auto [d, c] : diffs) {
+        std::string word = d;
+        Rgba col = hex(c);
+        a.add(frameName(word, 0), 320, 90, "", [=](cairo_t* cr) { text(cr, word, 160, 70, 64, true, col, kInk, 5); });
+    }
+    a.writeSparrow(P.images(kNoLib, "campaign_menu_UI_assets"));
+    const char* titles[9] = {"TUTORIAL", "WEEK 1", "WEEK 2", "WEEK 3", "WEEK 4",
+                             "WEEK 5",   "WEEK 6", "WEEK 7", "WEEK 8"};
+    for (int w = 0; w < 9; ++w) {
+        std::string t = titles[w];
+        writeImage(P.images(kNoLib, "storymenu/week" + std::to_string(w)), 520, 96, false,
+                   [t](cairo_t* cr) { text(cr, t, 260, 74, 72, true, hex(0x40C8F8), kInk, 6); });
+    }
 }
 
 // Story-menu characters: white figures with dark lines (the menu tints nothing; they read on yellow).
 void menuCharacters(const PackPaths& P) {
-  Atlas a;
-  struct Row { const char* prefix; const char* id; Act act; int frames; };
-  const Row rows[] = {{"BF idle dance white", "bf", Act::Idle, 6},
-                      {"BF HEY!!", "bf", Act::Hey, 6},
-                      {"GF Dancing Beat WHITE", "gf", Act::Dance, 31},
-                      {"Dad idle dance BLACK LINE", "dad", Act::Idle, 6},
-                      {"spooky dance idle BLACK LINES", "spooky", Act::SpookyDance, 15},
-                      {"Pico Idle Dance", "pico", Act::Idle, 6},
-                      {"Mom Idle BLACK LINES", "mom", Act::Idle, 6},
-                      {"Parent Christmas Idle", "parents-christmas", Act::Idle, 6},
-                      {"SENPAI idle Black Lines", "senpai", Act::Idle, 6},
-                      {"QZV anim IDLE", "quorvex", Act::Idle, 6},
-                      {"QZV anim LEFT", "quorvex", Act::SingL, 6}};
-  const double u = 1.3;
-  const int W = int(430 * u), H = int(350 * u);
-  for (const auto& r : rows) {
-    std::string id = r.id;
-    Act act = r.act;
-    int n = r.frames;
-    a.addSeq(r.prefix, n, W, H, [=](int i) { return id + poseKey(posePick(act, i, n, castLook(id).facingLeft)); },
-             [=](cairo_t* cr, int i) {
-               cairo_translate(cr, W / 2.0, H - 6);
-               cairo_scale(cr, u, u);
-               drawCast(cr, id, act, i, n);
-             });
-  }
-  a.writeSparrow(P.images(kNoLib, "dude"));
+    Atlas a;
+    struct Row {
+        const char* prefix;
+        const char* id;
+        Act act;
+        int frames;
+    };
+    const Row rows[] = {{"BF idle dance white", "bf", Act::Idle, 6},
+                        {"BF HEY!!", "bf", Act::Hey, 6},
+                        {"GF Dancing Beat WHITE", "gf", Act::Dance, 31},
+                        {"Dad idle dance BLACK LINE", "dad", Act::Idle, 6},
+                        {"spooky dance idle BLACK LINES", "spooky", Act::SpookyDance, 15},
+                        {"Pico Idle Dance", "pico", Act::Idle, 6},
+                        {"Mom Idle BLACK LINES", "mom", Act::Idle, 6},
+                        {"Parent Christmas Idle", "parents-christmas", Act::Idle, 6},
+                        {"SENPAI idle Black Lines", "senpai", Act::Idle, 6},
+                        {"QZV anim IDLE", "quorvex", Act::Idle, 6},
+                        {"QZV anim LEFT", "quorvex", Act::SingL, 6}};
+    const double u = 1.3;
+    const int W = int(430 * u), H = int(350 * u);
+    for (const auto& r : rows) {
+        std::string id = r.id;
+        Act act = r.act;
+        int n = r.frames;
+        a.addSeq(
+            r.prefix, n, W, H, [=](int i) { return id + poseKey(posePick(act, i, n, castLook(id).facingLeft)); },
+            [=](cairo_t* cr, int i) {
+                cairo_translate(cr, W / 2.0, H - 6);
+                cairo_scale(cr, u, u);
+                drawCast(cr, id, act, i, n);
+            });
+    }
+    a.writeSparrow(P.images(kNoLib, "dude"));
 }
 
 }  // namespace
 
 void addMenuJobs(std::vector<Job>& jobs, const PackPaths& P) {
-  jobs.push_back({"menu backgrounds", [P] { backgrounds(P); }});
-  jobs.push_back({"title logo", [P] { titleLogo(P); }});
-  jobs.push_back({"gfDanceTitle", [P] { titleDancer(P); }});
-  jobs.push_back({"titleEnter", [P] { titleEnter(P); }});
-  jobs.push_back({"title words", [P] {
-    bumpWord(P, "TextAdd", "zuq", "ZUQ", hex(0xF84080), 420, 180, 110, 4);
-    bumpWord(P, "druvelText", "druvel", "DRUVEL", hex(0x40E0F8), 620, 180, 110, 4);
-    bumpWord(P, "halvikText", "halvik", "HALVIK", hex(0x70F060), 620, 180, 110, 4);
-  }});
-  jobs.push_back({"main menu items", [P] { mainMenuItems(P); }});
-  jobs.push_back({"campaign UI", [P] { campaignUi(P); }});
-  jobs.push_back({"dude", [P] { menuCharacters(P); }});
+    jobs.push_back({"menu backgrounds", [P] { backgrounds(P); }});
+    jobs.push_back({"title logo", [P] { titleLogo(P); }});
+    jobs.push_back({"gfDanceTitle", [P] { titleDancer(P); }});
+    jobs.push_back({"titleEnter", [P] { titleEnter(P); }});
+    jobs.push_back({"title words", [P] {
+                        bumpWord(P, "TextAdd", "zuq", "ZUQ", hex(0xF84080), 420, 180, 110, 4);
+                        bumpWord(P, "druvelText", "druvel", "DRUVEL", hex(0x40E0F8), 620, 180, 110, 4);
+                        bumpWord(P, "halvikText", "halvik", "HALVIK", hex(0x70F060), 620, 180, 110, 4);
+                    }});
+    jobs.push_back({"main menu items", [P] { mainMenuItems(P); }});
+    jobs.push_back({"campaign UI", [P] { campaignUi(P); }});
+    jobs.push_back({"dude", [P] { menuCharacters(P); }});
 }
 
 }  // namespace art

@@ -9,8 +9,8 @@
 namespace pack {
 
 struct SoundAsset {
-  std::string file;  // path relative to the pack root, e.g. "assets/sounds/scrollMenu.ogg"
-  double minSeconds; // the least length a screen relies on (0 = any)
+    std::string file;   // path relative to the pack root, e.g. "assets/sounds/scrollMenu.ogg"
+    double minSeconds;  // the least length a screen relies on (0 = any)
 };
 
 // The table of effects and music written by addSoundTasks, with their placement.

@@ -8,7 +8,7 @@
 namespace pack {
 
 struct RenderOptions {
-  bool leadPlaysMelody = false;  // menu music: the lead carries the melody (there are no vocals)
+    bool leadPlaysMelody = false;  // menu music: the lead carries the melody (there are no vocals)
 };
 
 Stereo renderInstrumental(const SongPlan& plan, const RenderOptions& options = {});

@@ -10,8 +10,8 @@
 namespace pack {
 
 struct TextFile {
-  std::string file;  // path relative to the pack root
-  std::string text;  // exact bytes
+    std::string file;  // path relative to the pack root
+    std::string text;  // exact bytes
 };
 
 // Every data text file, with its exact contents.

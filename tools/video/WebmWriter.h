@@ -11,33 +11,32 @@
 namespace pack {
 
 struct VideoFrame {
-  std::vector<std::uint8_t> data;  // one compressed VP8 or VP9 frame
-  bool key = false;
-  std::int64_t timeMs = 0;
+    std::vector<std::uint8_t> data;  // one compressed VP8 or VP9 frame
+    bool key = false;
+    std::int64_t timeMs = 0;
 };
 
 // Muxes VP8 frames of the given size into WebM bytes (timecode scale 1 ms).
-std::vector<std::uint8_t> muxWebm(const std::vector<VideoFrame>& frames, int width, int height,
-                                  double durationMs);
+std::vector<std::uint8_t> muxWebm(const std::vector<VideoFrame>& frames, int width, int height, double durationMs);
 
 struct MuxOptions {
-  std::string codecId = "V_VP8";  // "V_VP8" or "V_VP9"
-  double frameDurationMs = 0;      // written as the track's DefaultDuration when above 0
-  bool writeDuration = true;       // the segment's Duration
+    std::string codecId = "V_VP8";  // "V_VP8" or "V_VP9"
+    double frameDurationMs = 0;     // written as the track's DefaultDuration when above 0
+    bool writeDuration = true;      // the segment's Duration
 };
-std::vector<std::uint8_t> muxWebm(const std::vector<VideoFrame>& frames, int width, int height,
-                                  double durationMs, const MuxOptions& options);
+std::vector<std::uint8_t> muxWebm(const std::vector<VideoFrame>& frames, int width, int height, double durationMs,
+                                  const MuxOptions& options);
 
 // What to encode: codec, pixel layout and depth of the encoder's input. I444 and I422 need VP9
 // (profile 1), a depth above 8 needs VP9 too (profile 2, or 3 with I444/I422).
 enum class VideoCodec { VP8, VP9 };
 enum class Chroma { I420, I422, I444 };
 struct EncodeOptions {
-  VideoCodec codec = VideoCodec::VP8;
-  Chroma chroma = Chroma::I420;
-  int bitDepth = 8;  // 8, 10 or 12
-  int width = 64, height = 36, fps = 8;
-  int bitrateKbps = 400;
+    VideoCodec codec = VideoCodec::VP8;
+    Chroma chroma = Chroma::I420;
+    int bitDepth = 8;  // 8, 10 or 12
+    int width = 64, height = 36, fps = 8;
+    int bitrateKbps = 400;
 };
 
 // Encodes `count` frames; paint(n, x, y) gives frame n's colour 0xRRGGBB at (x, y), turned into
