@@ -1,13 +1,18 @@
 // The play screen playing a song headless on a stepped clock at 120 Hz, bot play, drawing every
-// frame at 1280x720: the densest chart of the generated pack and synthetic charts of 500, 5,000 and
-// 50,000 notes at about 85 notes a second (one note spawns per frame, so about 300 are on screen).
-// Per frame it reports the CPU time of the update step and of our draw submission (the screen's
-// draw building the cameras' quad queues, timed on its own), the whole draw with its GL calls and
-// the time a glFinish then waits, the allocations of the update and of the draw, and the peak memory
+// frame at 1280x720: the densest chart of the generated pack (with its own tracks on the loopback
+// output) and synthetic charts of 500, 5,000 and 50,000 notes at about 85 notes a second (one note
+// spawns per frame, so about 300 are on screen; these play without a track, on the frame clock).
+// Each screen goes through its own set-up and countdown; the frames measured are those with the
+// most notes on screen. Per frame it reports the CPU time of the update step and of our draw
+// submission (the screen's draw building the cameras' quad queues, timed on its own), the whole
+// draw with its GL calls and the time a glFinish then waits, the allocations of the update (steady
+// frames, frames that spawn a note, frames with a judgement) and of the draw, and the peak memory
 // against the title screen's.
 //
-//   cd build/release/pack && SDL_VIDEODRIVER=offscreen ../bench/bench_play_loop [measured frames]
+//   cd build/release/pack && taskset -c 3 ../bench/bench_play_loop [measured frames]
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +20,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -34,6 +41,7 @@
 #include "assets/AssetManifest.h"
 #include "assets/LimeAssets.h"
 #include "assets/ManifestWriter.h"
+#include "audio/AudioOutput.h"
 #include "flixel/FlxSound.h"
 #include "flixel/FlxSoundFrontEnd.h"
 #include "core/FileSystem.h"
@@ -50,14 +58,37 @@
 #include "gfx/Window.h"
 
 // --- allocation counting -----------------------------------------------------------------------
+// With BENCH_ALLOC_TRACE=<file>, the call stacks of the allocations made in the measured frames of
+// the first synthetic chart go to that file (offsets in the program, for nm or addr2line).
 static std::atomic<long> gAllocs{0};
+static FILE* gTraceFile = nullptr;
+static bool gTracing = false;
+static thread_local bool gInTrace = false;
+static void traceAlloc() {
+    if (!gTracing || gInTrace) return;
+    gInTrace = true;
+    void* frames[14];
+    int n = backtrace(frames, 14);
+    std::fprintf(gTraceFile, "A");
+    for (int i = 2; i < n; ++i) {
+        Dl_info info;
+        if (dladdr(frames[i], &info) && info.dli_fbase)
+            std::fprintf(gTraceFile, " %s+%lx",
+                         std::strrchr(info.dli_fname, '/') ? std::strrchr(info.dli_fname, '/') + 1 : info.dli_fname,
+                         (unsigned long)((char*)frames[i] - (char*)info.dli_fbase) - 1);
+    }
+    std::fprintf(gTraceFile, "\n");
+    gInTrace = false;
+}
 void* operator new(std::size_t n) {
     gAllocs.fetch_add(1, std::memory_order_relaxed);
+    traceAlloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
     gAllocs.fetch_add(1, std::memory_order_relaxed);
+    traceAlloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -179,79 +210,11 @@ eng::Value densestPackChart(std::string* name) {
     return best;
 }
 
-// Turns the chart into spawn-ordered notes when the screen's set-up has not.
-void fillNotes(PlayState& ps, const eng::Value& song) {
-    if (!ps.unspawnNotes.empty()) return;
-    if (auto* secs = song.get("notes").asList()) {
-        for (auto& s : *secs) {
-            bool mustHit = s.get("mustHitSection").asBool();
-            if (auto* ns = s.get("sectionNotes").asList()) {
-                for (auto& note : *ns) {
-                    auto* l = note.asList();
-                    if (!l || l->size() < 3) continue;
-                    double t = (*l)[0].asFloat();
-                    int lane = int((*l)[1].asInt()) % 4;
-                    bool gotta = ((*l)[1].asInt() > 3) ? !mustHit : mustHit;
-                    double sus = (*l)[2].asFloat();
-                    auto head = std::make_shared<Note>(t, lane, nullptr);
-                    head->mustPress = gotta;
-                    head->sustainLength = sus;
-                    if (gotta) head->x += FlxG::width / 2.0;
-                    ps.unspawnNotes.push_back(head);
-                    auto prev = head;
-                    for (int k = 0; k < int(std::floor(sus / Conductor::stepCrochet)); ++k) {
-                        auto p = std::make_shared<Note>(t + Conductor::stepCrochet * (k + 1), lane, prev, true);
-                        p->mustPress = gotta;
-                        if (gotta) p->x += FlxG::width / 2.0;
-                        ps.unspawnNotes.push_back(p);
-                        prev = p;
-                    }
-                }
-            }
-        }
-    }
-    std::stable_sort(
-        ps.unspawnNotes.begin(), ps.unspawnNotes.end(),
-        [](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) { return a->strumTime < b->strumTime; });
-}
-
-// Whatever the set-up did not build.
-void complete(PlayState& ps) {
-    if (ps.startTimer) ps.startTimer->cancel();
-    if (!ps.strumLine) ps.strumLine = std::make_shared<FlxSprite>(0, 50);
-    auto mine = [&](const std::shared_ptr<FlxBasic>& b) {
-        return b && std::find(ps.members.begin(), ps.members.end(), b) != ps.members.end();
-    };
-    if (!mine(PlayState::strumLineNotes)) {
-        PlayState::strumLineNotes = std::make_shared<FlxTypedGroup<FlxSprite>>();
-        PlayState::playerStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
-        PlayState::cpuStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
-        for (int player = 0; player < 2; ++player)
-            for (int i = 0; i < 4; ++i) {
-                auto s = std::make_shared<FlxSprite>(50 + Note::swagWidth * i + (player ? FlxG::width / 2.0 : 0), 50);
-                s->makeGraphic(78, 78, 0xFF404040u);
-                s->ID = i;
-                PlayState::strumLineNotes->add(s);
-                (player ? PlayState::playerStrums : PlayState::cpuStrums)->add(s);
-            }
-        ps.add(PlayState::strumLineNotes);
-    }
-    if (!ps.notes) {
-        ps.notes = std::make_shared<FlxTypedGroup<Note>>();
-        ps.add(ps.notes);
-    }
-    if (!mine(PlayState::gf)) ps.add(PlayState::gf = std::make_shared<Character>(400, 130, "gf"));
-    if (!mine(PlayState::dad)) ps.add(PlayState::dad = std::make_shared<Character>(100, 100, "dad"));
-    if (!mine(PlayState::boyfriend)) ps.add(PlayState::boyfriend = std::make_shared<Boyfriend>(770, 450, "bf"));
-    if (!ps.camFollow) ps.add(ps.camFollow = std::make_shared<FlxObject>(0, 0, 1, 1));
-    if (!ps.scoreTxt) ps.add(ps.scoreTxt = std::make_shared<FlxText>(400, 650, 0, "", 20));
-}
-
 struct Stats {
     std::vector<double> update, draw, finish, queue;
     std::vector<long> updAllocs, drawAllocs;
     std::vector<int> onScreen;
-    std::vector<bool> judged;
+    std::vector<bool> judged, spawned;
 };
 
 double pct(std::vector<double> v, double p) {
@@ -259,36 +222,75 @@ double pct(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
+double mean(const std::vector<double>& v) {
+    double t = 0;
+    for (double x : v) t += x;
+    return v.empty() ? 0 : t / double(v.size());
+}
 
 void report(const std::string& name, const Stats& s, long peakKb, long titleKb) {
-    std::vector<double> steadyAlloc, hitAlloc, drawA;
+    std::vector<double> steadyAlloc, spawnAlloc, hitAlloc, drawA, steadyDrawA;
     for (size_t i = 0; i < s.update.size(); ++i) {
-        (s.judged[i] ? hitAlloc : steadyAlloc).push_back(double(s.updAllocs[i]));
+        auto a = double(s.updAllocs[i]);
+        (s.judged[i] ? hitAlloc : s.spawned[i] ? spawnAlloc : steadyAlloc).push_back(a);
         drawA.push_back(double(s.drawAllocs[i]));
+        if (!s.judged[i] && !s.spawned[i]) steadyDrawA.push_back(double(s.drawAllocs[i]));
     }
     std::vector<double> sum(s.update.size());
     for (size_t i = 0; i < sum.size(); ++i) sum[i] = s.update[i] + s.queue[i];
     double onScreen = 0;
     for (int n : s.onScreen) onScreen += n;
-    onScreen /= std::max<size_t>(1, s.onScreen.size());
+    onScreen /= double(std::max<size_t>(1, s.onScreen.size()));
     std::printf(
-        "%-44s notes on screen %5.0f | update %.3f ms (p90 %.3f) | submission %.3f ms (p90 %.3f) | "
-        "draw with GL calls %.3f ms (p90 %.3f), finish wait %.3f ms | update+submission %.3f ms (p90 %.3f) | "
-        "allocs/frame: update %.0f without "
-        "a judgement, %.0f with one, draw %.0f | peak %ld MB (title %ld MB, +%ld MB)\n",
+        "%s\n  notes on screen %.0f | update %.3f ms (p90 %.3f) | submission %.3f ms (p90 %.3f) | "
+        "update+submission %.3f ms (p90 %.3f, mean %.3f)\n"
+        "  draw with GL calls %.3f ms (p90 %.3f), finish wait %.3f ms\n"
+        "  allocs/frame (median, mean): update steady %.0f/%.1f (%zu frames), with a spawn %.0f/%.1f (%zu), "
+        "with a judgement %.0f/%.1f (%zu); draw %.0f/%.1f, steady %.0f\n"
+        "  peak %ld MB (title %ld MB, +%ld MB)\n",
         name.c_str(), onScreen, pct(s.update, 0.5), pct(s.update, 0.9), pct(s.queue, 0.5), pct(s.queue, 0.9),
-        pct(s.draw, 0.5), pct(s.draw, 0.9), pct(s.finish, 0.5), pct(sum, 0.5), pct(sum, 0.9), pct(steadyAlloc, 0.5),
-        pct(hitAlloc, 0.5), pct(drawA, 0.5), peakKb / 1024, titleKb / 1024, (peakKb - titleKb) / 1024);
+        pct(sum, 0.5), pct(sum, 0.9), mean(sum), pct(s.draw, 0.5), pct(s.draw, 0.9), pct(s.finish, 0.5),
+        pct(steadyAlloc, 0.5), mean(steadyAlloc), steadyAlloc.size(), pct(spawnAlloc, 0.5), mean(spawnAlloc),
+        spawnAlloc.size(), pct(hitAlloc, 0.5), mean(hitAlloc), hitAlloc.size(), pct(drawA, 0.5), mean(drawA),
+        pct(steadyDrawA, 0.5), peakKb / 1024, titleKb / 1024, (peakKb - titleKb) / 1024);
     std::fflush(stdout);
+}
+
+// Song time from which `frames` frames see the most notes within the spawn distance ahead.
+double busiestStart(const std::vector<double>& times, int frames, double frameMs) {
+    double best = 0;
+    size_t bestCount = 0, hi = 0;
+    for (size_t lo = 0; lo < times.size(); ++lo) {
+        while (hi < times.size() && times[hi] < times[lo] + 3500) ++hi;
+        if (hi - lo > bestCount) {
+            bestCount = hi - lo;
+            best = times[lo];
+        }
+    }
+    return best - frames * frameMs / 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int measured = argc > 1 ? std::max(10, std::atoi(argv[1])) : 280;
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    // Runs whose name holds this text only (all when absent).
+    std::string only = argc > 2 ? argv[2] : "";
+    if (const char* t = std::getenv("BENCH_ALLOC_TRACE")) {
+        gTraceFile = std::fopen(t, "w");
+        void* warm[2];
+        backtrace(warm, 2);  // loads the unwinder before the first traced allocation
+    }
+    // A save slot of our own: the title screen binds the player's slot name.
+    char saveDir[] = "/tmp/bench-play-loop-XXXXXX";
+    if (!mkdtemp(saveDir)) return 1;
+    setenv("VELK_SAVE_DIR", saveDir, 1);
     if (!registerPack()) {
         std::fprintf(stderr, "run from the generated pack folder\n");
+        return 1;
+    }
+    if (!eng::audio::openOutput(eng::audio::OutputKind::Loopback)) {
+        std::fprintf(stderr, "no loopback audio output\n");
         return 1;
     }
     auto window = eng::gfx::createHeadlessWindow(1280, 720);
@@ -304,20 +306,23 @@ int main(int argc, char** argv) {
                                                            .drawFramerate = 120,
                                                            .steppedClock = true,
                                                            .headless = true});
-    FlxG::fixedTimestep = true;
     const double frameMs = 1000.0 / 120;
-    game->step(frameMs);
+    auto frame = [&] {
+        game->step(frameMs);
+        eng::audio::renderMs(frameMs);
+    };
+    frame();
 
-    // The title screen as the memory baseline.
+    // The title screen as the memory baseline (it also fills the save slot's defaults).
     FlxG::switchState(std::make_shared<TitleState>());
-    for (int i = 0; i < 240; ++i) game->step(frameMs);
+    for (int i = 0; i < 240; ++i) frame();
     long titleKb = procKb("VmRSS:");
 
-    if (FlxG::save) {
-        FlxG::save->set("botplay", true);
-        FlxG::save->set("accuracyDisplay", true);
-        FlxG::save->set("distractions", true);
-    }
+    FlxG::save->set("botplay", true);
+    FlxG::save->set("accuracyDisplay", true);
+    FlxG::save->set("distractions", true);
+    FlxG::save->set("downscroll", false);
+    FlxG::save->set("scrollSpeed", 1);
     PlayerSettings::init();
 
     Clock::time_point tu, td;
@@ -344,47 +349,56 @@ int main(int argc, char** argv) {
     struct Run {
         std::string name;
         eng::Value song;
+        bool withTracks;
     };
     std::vector<Run> runs;
     std::string densestName;
     eng::Value densest = densestPackChart(&densestName);
-    if (!densest.isNull()) runs.push_back({"pack " + densestName, densest});
+    if (!densest.isNull()) runs.push_back({"pack " + densestName, densest, true});
     for (int n : {500, 5000, 50000})
-        runs.push_back({"synthetic " + std::to_string(n) + " notes", syntheticChart(n, 85)});
+        runs.push_back({"synthetic " + std::to_string(n) + " notes", syntheticChart(n, 85), false});
 
+    bool traced = false;
     for (auto& run : runs) {
+        if (!only.empty() && run.name.find(only) == std::string::npos) continue;
+        bool trace = gTraceFile && !run.withTracks && !traced;
+        traced = traced || trace;
         resetPeak();
         PlayState::SONG = run.song;
         PlayState::isStoryMode = false;
         auto wanted = std::make_shared<PlayState>();
         FlxG::switchState(wanted);
-        for (int i = 0; i < 600 && FlxG::state != wanted; ++i) game->step(frameMs);  // leaving transition
+        for (int i = 0; i < 600 && FlxG::state != wanted; ++i) frame();  // leaving transition
         auto ps = std::dynamic_pointer_cast<PlayState>(FlxG::state);
         if (!ps) {
             std::fprintf(stderr, "no play screen\n");
             return 1;
         }
-        complete(*ps);
-        Conductor::changeBPM(run.song.get("bpm").asFloat(100));
-        Conductor::mapBPMChanges(run.song);
-        fillNotes(*ps, run.song);
-        if (FlxG::sound->music) FlxG::sound->music->stop();
-        if (ps->vocals) ps->vocals->stop();
-        PlayStateChangeables::botPlay = true;
-        ps->startingSong = false;
-        ps->startedCountdown = true;
-        ps->songStarted = true;
-        ps->generatedMusic = true;
-        // Start 3.5 s before the first note, and fill the screen (one spawn a frame) before measuring.
-        double first = ps->unspawnNotes.empty() ? 0 : ps->unspawnNotes.front()->strumTime;
-        Conductor::songPosition = first - 3500;
-        for (int i = 0; i < 430; ++i) game->step(frameMs);
+        // The countdown, up to the song's start.
+        for (int i = 0; i < 2000 && !ps->songStarted; ++i) frame();
+        if (!ps->songStarted) {
+            std::fprintf(stderr, "%s: the song did not start\n", run.name.c_str());
+            return 1;
+        }
+        if (!run.withTracks) {
+            // No track of that name: the song clock runs on the frame time alone.
+            if (FlxG::sound->music) FlxG::sound->music->stop();
+            FlxG::sound->music = nullptr;
+        }
+        std::vector<double> times;
+        for (auto& n : ps->unspawnNotes)
+            if (n) times.push_back(n->strumTime);
+        double from = busiestStart(times, measured, frameMs);
+        for (int i = 0; i < 200000 && Conductor::songPosition < from && FlxG::state == ps; ++i) frame();
         Stats st;
-        for (int f = 0; f < measured; ++f) {
+        for (int f = 0; f < measured && FlxG::state == ps; ++f) {
             updMs = drawMs = 0;
             updAllocs = drawAllocs = 0;
             int before = ps->totalPlayed;
+            size_t waiting = ps->unspawnNotes.size();
+            gTracing = trace;
             game->step(frameMs);
+            gTracing = false;
             auto t0 = Clock::now();
             glFinish();
             st.finish.push_back(ms(Clock::now() - t0));
@@ -400,9 +414,16 @@ int main(int argc, char** argv) {
             for (auto& cam : FlxG::cameras.list)
                 if (cam) cam->impl().clearQueue();
             st.judged.push_back(ps->totalPlayed != before);
+            st.spawned.push_back(ps->unspawnNotes.size() != waiting);
+            if (trace) std::fprintf(gTraceFile, "F %d %d\n", int(st.judged.back()), int(st.spawned.back()));
+            eng::audio::renderMs(frameMs);
         }
         report(run.name, st, procKb("VmHWM:"), titleKb);
     }
+    FlxG::switchState(std::make_shared<FlxState>());
+    frame();
     game.reset();
+    eng::audio::closeOutput();
+    std::filesystem::remove_all(saveDir);
     return 0;
 }

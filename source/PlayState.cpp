@@ -1891,6 +1891,9 @@ eng::Value sectionAt(int index) {
 
 const char* const kSing[] = {"singLEFT", "singDOWN", "singUP", "singRIGHT"};
 
+// Pixels by which a hold's end cap overlaps the last piece.
+constexpr double kHoldJoin = 2;
+
 double nowMs() {
     using namespace std::chrono;
     return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
@@ -2275,9 +2278,9 @@ void PlayState::update(double elapsed) {
         unspawnNotes.front()->strumTime - Conductor::songPosition < 3500) {
         std::shared_ptr<Note> dunceNote = unspawnNotes.front();
         if (notes) notes->add(dunceNote);
-        unspawnNotes.erase(unspawnNotes.begin());
+        unspawnNotes.pop_front();
     } else if (!unspawnNotes.empty() && !unspawnNotes.front()) {
-        unspawnNotes.erase(unspawnNotes.begin());
+        unspawnNotes.pop_front();
     }
     // 32: the per-note pass
     if (generatedMusic) walkLivingNotes(notes, [this](const std::shared_ptr<Note>& n) { notePass(n); });
@@ -2319,10 +2322,21 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
         auto prev = n.getPrevNote();
         bool consumable = !n.mustPress || n.wasGoodHit || (prev && prev->wasGoodHit && !n.canBeHit);
         double line = (strumLine ? strumLine->y : 0) + Note::swagWidth / 2;
+        // A hold's end cap placed like the pieces (centred on its own time) leaves a gap to the
+        // last piece, whose height differs from the distance between their times: it is joined
+        // to the piece before it instead, placed by that piece's own time, overlapping it by two
+        // pixels so the filtered edge rows of the two frames do not show as a faint line.
+        const Note* piece =
+            n.isSustainNote && prev && prev.get() != &n && prev->isSustainNote && endsWith(animName(n), "end")
+                ? prev.get()
+                : nullptr;
+        const double pieceD = piece ? (Conductor::songPosition - piece->strumTime) * 0.45 * roundedScrollSpeed() : 0;
         if (PlayStateChangeables::useDownscroll) {
             n.y = receptor->y + d;
             if (n.isSustainNote) {
-                if (endsWith(animName(n), "end") && prev)
+                if (piece)
+                    n.y = receptor->y + pieceD + piece->height / 2 - n.height + kHoldJoin;
+                else if (endsWith(animName(n), "end") && prev)
                     n.y += prev->height;
                 else
                     n.y += n.height / 2;
@@ -2337,7 +2351,10 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
         } else {
             n.y = receptor->y - d + addSpeed;
             if (n.isSustainNote) {
-                n.y -= n.height / 2;
+                if (piece)
+                    n.y = receptor->y - pieceD + addSpeed + piece->height / 2 - kHoldJoin;
+                else
+                    n.y -= n.height / 2;
                 if ((PlayStateChangeables::botPlay || consumable) && n.y + n.offset.y * n.scale.y <= line && clipper &&
                     n.scale.x != 0 && n.scale.y != 0) {
                     FlxRect r(0, 0, n.width / n.scale.x, n.height / n.scale.y);

@@ -6,6 +6,7 @@
 // flags.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -123,7 +124,8 @@ public:
     std::shared_ptr<FlxSound> vocals;
     double originalX = 0;
     std::shared_ptr<FlxTypedGroup<Note>> notes;
-    std::vector<std::shared_ptr<Note>> unspawnNotes;
+    // Notes not spawned yet, in spawn order (a deque: spawning takes the front every frame).
+    std::deque<std::shared_ptr<Note>> unspawnNotes;
     std::shared_ptr<FlxSprite> strumLine;
     int curSection = 0;
     std::shared_ptr<FlxObject> camFollow;

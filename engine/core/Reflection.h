@@ -36,6 +36,7 @@
 //   registered). createEmpty() makes an instance without running the registered constructor: the
 //   default constructor, which must leave every field at its zero value, or the factory given with
 //   .empty(fn).
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +101,21 @@ struct ValueConv<std::vector<T>> {
         return out;
     }
     static Value to(const std::vector<T>& items) {
+        List out;
+        out.reserve(items.size());
+        for (const T& e : items) out.push_back(ValueConv<T>::to(e));
+        return Value::list(std::move(out));
+    }
+};
+template <class T>
+struct ValueConv<std::deque<T>> {
+    static std::deque<T> from(const Value& v) {
+        std::deque<T> out;
+        if (const List* l = v.asList())
+            for (const Value& e : *l) out.push_back(ValueConv<T>::from(e));
+        return out;
+    }
+    static Value to(const std::deque<T>& items) {
         List out;
         out.reserve(items.size());
         for (const T& e : items) out.push_back(ValueConv<T>::to(e));

@@ -157,13 +157,19 @@ public:
             });
             return;
         }
+        // The lists are copied element-wise into kept buffers, so a steady frame allocates nothing.
         auto& defaults = flxdetail::defaultCameras();
-        auto saved = defaults;
-        defaults = cameras;
+        std::vector<std::shared_ptr<FlxCamera>> local;
+        auto& saved = drawDepth_ == 0 ? savedCameras_ : local;
+        ++drawDepth_;
+        saved.assign(defaults.begin(), defaults.end());
+        defaults.assign(cameras.begin(), cameras.end());
         visit([&](const std::shared_ptr<T>& m) {
             if (m->exists && m->visible) m->draw();
         });
-        flxdetail::defaultCameras() = saved;
+        flxdetail::defaultCameras().assign(saved.begin(), saved.end());
+        saved.clear();
+        --drawDepth_;
     }
     void kill() override {
         visit([&](const std::shared_ptr<T>& m) {
@@ -193,18 +199,38 @@ protected:
 
     // Runs fn over a snapshot of the slots; when the list changed during the walk, members no longer
     // present are skipped.
+    // The outermost walk keeps its snapshot buffer between walks (emptied after each), so it
+    // allocates only when the group has grown; a nested walk of the same group takes its own.
     template <typename F>
     void visit(F&& fn) {
         if (members.empty()) return;
-        std::vector<std::shared_ptr<T>> snapshot = members;
+        std::vector<std::shared_ptr<T>> local;
+        auto& snapshot = visitDepth_ == 0 ? snapshot_ : local;
+        snapshot.assign(members.begin(), members.end());
+        struct Done {
+            std::vector<std::shared_ptr<T>>& list;
+            int& depth;
+            ~Done() {
+                list.clear();
+                --depth;
+            }
+        } done{snapshot, visitDepth_};
+        ++visitDepth_;
         std::size_t stamp = mutations_;
-        for (auto& m : snapshot) {
+        for (std::size_t i = 0; i < snapshot.size(); ++i) {
+            const std::shared_ptr<T>& m = snapshot[i];
             if (!m) continue;
             if (mutations_ != stamp && std::find(members.begin(), members.end(), m) == members.end()) continue;
             fn(m);
         }
     }
     std::size_t mutations_ = 0;
+
+private:
+    std::vector<std::shared_ptr<T>> snapshot_;
+    std::vector<std::shared_ptr<FlxCamera>> savedCameras_;
+    int visitDepth_ = 0;
+    int drawDepth_ = 0;
 };
 
 using FlxGroup = FlxTypedGroup<FlxBasic>;

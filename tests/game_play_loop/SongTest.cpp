@@ -169,3 +169,54 @@ TEST_F(Song_, HoldPiecesAreCutAtTheStrumLineInBothDirections) {
         EXPECT_GT(shown, 10);
     }
 }
+
+// A hold reads as one bar from its head to the end cap's tip: no gap, no ink line and no darker
+// filtered row where the last piece meets the end cap, in both scroll directions, at speeds where the pieces are taller
+// and shorter than the end cap. The column runs down the middle of the bar.
+TEST_F(Song_, HoldsShowNoSeamBetweenTheLastPieceAndTheEndCap) {
+    struct Case {
+        bool down;
+        double speed;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 1}, Case{false, 2}, Case{true, 2}}) {
+        SCOPED_TRACE(std::string(c.down ? "downscroll" : "upscroll") + " at speed " + std::to_string(c.speed));
+        save->set("downscroll", c.down);
+        PlayStateChangeables::useDownscroll = c.down;
+        eng::Value song = chart("Seams", {section(true), section(true)});
+        song.set("speed", c.speed);
+        start(song, 0);
+        onlyNotesAndReceptors();
+        double line = c.down ? 555 : 50;
+        play->strumLine->y = line;
+        for (auto& s : PlayState::strumLineNotes->members) {
+            s->y = line;
+            s->makeGraphic(78, 78, 0x00000000u);
+        }
+        addNote(1000, 2, 450);  // the head, two body pieces and the end cap
+        runTo(900);
+        auto px = game->readPixels();
+        ASSERT_EQ(px.size(), size_t(1280) * 720 * 4);
+        game->savePNG((testing_support::outputDir() / ("play-hold-seam-" + std::string(c.down ? "down" : "up") + "-" +
+                                                       std::to_string(int(c.speed)) + ".png"))
+                          .string());
+        const int cx = int(50 + Note::swagWidth * 2 + 640 + Note::swagWidth / 2);
+        // The head's top edge is 100 ms from the line; the bar starts past the head.
+        const double headTop = c.down ? line - 100 * 0.45 * c.speed : line + 100 * 0.45 * c.speed;
+        const int from = int(c.down ? headTop - 2 : headTop + Note::swagWidth + 2);
+        const int step = c.down ? -1 : 1;
+        auto lit = [&](int y) { return at(px, cx, y).g > 100; };
+        ASSERT_TRUE(lit(from));
+        int tip = from;
+        for (int y = from; y >= 0 && y < 720; y += step)
+            if (lit(y)) tip = y;
+        // The bar reaches about as far as the hold's length on screen.
+        EXPECT_GT(std::abs(tip - from), int(450 * 0.45 * c.speed - Note::swagWidth) / 2);
+        // Along the bar the colour stays that of the body (a filtered edge row shows as a darker
+        // line); the last pixels before the tip are its outline.
+        const int body = at(px, cx, from).g;
+        int seam = -1;
+        for (int y = from; y != tip - 3 * step && seam < 0; y += step)
+            if (at(px, cx, y).g < body * 0.85) seam = y;
+        EXPECT_EQ(seam, -1) << "the bar runs from y " << from << " to " << tip;
+    }
+}

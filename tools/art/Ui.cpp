@@ -68,9 +68,11 @@ void noteAssets(const PackPaths& P, const std::vector<std::string>& libs, bool p
         }
         for (int l = 0; l < 4; ++l) {
             std::string end = l == 0 ? "pruple end hold instance 1" : std::string(kColour[l]) + " hold end instance 1";
+            // The outline starts above the frame, so the cap's top edge (where it meets the last
+            // piece) has no ink line.
             a.add(frameName(end, 0), 52, 64, "", [=](cairo_t* cr) {
-                cairo_move_to(cr, 8, 0);
-                cairo_line_to(cr, 44, 0);
+                cairo_move_to(cr, 8, -4);
+                cairo_line_to(cr, 44, -4);
                 cairo_line_to(cr, 44, 40);
                 cairo_curve_to(cr, 44, 62, 8, 62, 8, 40);
                 cairo_close_path(cr);
