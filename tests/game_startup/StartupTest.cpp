@@ -14,6 +14,7 @@
 #include "StartupSupport.h"
 #include "TitleState.h"
 #include "VelkEngineData.h"
+#include "assets/Image.h"
 #include "audio/SoundData.h"
 #include "core/FileSystem.h"
 #include "core/FlxSave.h"
@@ -339,7 +340,11 @@ TEST_F(StartupGame, TitleLooksTheSameWithAndWithoutTheRenderersShortcuts) {
     startup_test::registerDefaultPack();
     auto m = start();
     ASSERT_TRUE(stepToTitle(*m));
-    for (int i = 0; i < 300; ++i) m->game->step(1000.0 / 120);
+    auto title = std::dynamic_pointer_cast<TitleState>(m->game->currentState());
+    ASSERT_TRUE(title);
+    for (int i = 0; i < 130; ++i) m->game->step(1000.0 / 120);  // past the first second
+    title->skipIntro();                                         // the logos, the dancer, "press enter"
+    for (int i = 0; i < 60; ++i) m->game->step(1000.0 / 120);
     eng::gfx::Renderer& r = window_->renderer();
     const eng::gfx::RenderShortcuts saved = r.shortcuts();
     auto shot = [&](const eng::gfx::RenderShortcuts& s, eng::gfx::RenderStats& stats) {

@@ -38,7 +38,9 @@ struct Textures {
     std::shared_ptr<Texture> translucent = makeTexture(16, 16, [](int x, int y) {
         return std::array<uint8_t, 4>{uint8_t(x * 16), uint8_t(255 - y * 16), 90, uint8_t(20 + (x + y) * 7)};
     });
-    std::shared_ptr<Texture> solid = makeTexture(3, 3, [](int, int) { return std::array<uint8_t, 4>{40, 200, 120, 255}; });
+    std::shared_ptr<Texture> solid = makeTexture(3, 3, [](int, int) {
+        return std::array<uint8_t, 4>{40, 200, 120, 255};
+    });
     std::shared_ptr<Texture> background = makeTexture(4, 4, [](int x, int y) {
         return std::array<uint8_t, 4>{uint8_t(x * 80), uint8_t(y * 80), uint8_t(200 - x * 40), uint8_t(60 + y * 60)};
     });
@@ -72,10 +74,13 @@ std::vector<ShortcutCase> cases() {
     const RenderShortcuts none{false, false, false, false};
     (void)none;
     return {
-        {"opaque texture 1:1 on whole pixels", [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.opaque.get(), 10, 12)); },
+        {"opaque texture 1:1 on whole pixels",
+         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.opaque.get(), 10, 12)); },
          {1, 1, 1, 0}},
         {"opaque texture mirrored by its transform, 1:1",
-         [](Renderer& r, const Textures& t) { r.draw(placed(t.opaque.get(), 16, 16, Affine{-1, 0, 0, 1, 40, 5})); },
+         [](Renderer& r, const Textures& t) {
+             r.draw(placed(t.opaque.get(), 16, 16, Affine{-1, 0, 0, 1, 40, 5}));
+         },
          {1, 1, 1, 0}},
         {"opaque texture mirrored by its flags, 1:1",
          [](Renderer& r, const Textures& t) {
@@ -94,7 +99,8 @@ std::vector<ShortcutCase> cases() {
          },
          {1, 1, 1, 0}},
         {"opaque texture at a fractional position",
-         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.opaque.get(), 10.5f, 12.25f)); }, {1, 1, 0, 0}},
+         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.opaque.get(), 10.5f, 12.25f)); },
+         {1, 1, 0, 0}},
         {"cell at a fractional source position",
          [](Renderer& r, const Textures& t) {
              Quad q;
@@ -105,10 +111,14 @@ std::vector<ShortcutCase> cases() {
          },
          {1, 1, 0, 0}},
         {"opaque texture scaled",
-         [](Renderer& r, const Textures& t) { r.draw(placed(t.opaque.get(), 16, 16, Affine{2, 0, 0, 1.5f, 3, 4})); },
+         [](Renderer& r, const Textures& t) {
+             r.draw(placed(t.opaque.get(), 16, 16, Affine{2, 0, 0, 1.5f, 3, 4}));
+         },
          {1, 1, 0, 0}},
         {"opaque texture turned a quarter",
-         [](Renderer& r, const Textures& t) { r.draw(placed(t.opaque.get(), 16, 16, Affine{0, 1, -1, 0, 40, 10})); },
+         [](Renderer& r, const Textures& t) {
+             r.draw(placed(t.opaque.get(), 16, 16, Affine{0, 1, -1, 0, 40, 10}));
+         },
          {1, 1, 0, 0}},
         {"opaque texture at half alpha",
          [](Renderer& r, const Textures& t) {
@@ -152,7 +162,8 @@ std::vector<ShortcutCase> cases() {
              r.draw(q);
          },
          {1, 1, 0, 0}},
-        {"translucent texture 1:1", [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.translucent.get(), 7, 9)); },
+        {"translucent texture 1:1",
+         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.translucent.get(), 7, 9)); },
          {1, 0, 1, 0}},
         {"translucent texture over the whole target",
          [](Renderer& r, const Textures& t) {
@@ -160,15 +171,29 @@ std::vector<ShortcutCase> cases() {
          },
          {1, 0, 0, 0}},
         {"opaque fill in part of the target",
-         [](Renderer& r, const Textures&) { r.fillRect({5, 6, 20, 17.5f}, 0xFF80C020u); }, {1, 1, 0, 0}},
-        {"fill at half alpha", [](Renderer& r, const Textures&) { r.fillRect({5, 6, 20, 17}, 0x8080C020u); },
+         [](Renderer& r, const Textures&) {
+             r.fillRect({5, 6, 20, 17.5f}, 0xFF80C020u);
+         },
+         {1, 1, 0, 0}},
+        {"fill at half alpha",
+         [](Renderer& r, const Textures&) {
+             r.fillRect({5, 6, 20, 17}, 0x8080C020u);
+         },
          {1, 0, 0, 0}},
         {"opaque fill over the whole target",
-         [](Renderer& r, const Textures&) { r.fillRect({-2, -3, 70, 80}, 0xFF3366CCu); }, {0, 0, 0, 1}},
+         [](Renderer& r, const Textures&) {
+             r.fillRect({-2, -3, 70, 80}, 0xFF3366CCu);
+         },
+         {0, 0, 0, 1}},
         {"nearly opaque fill over the whole target",
-         [](Renderer& r, const Textures&) { r.fillRect({0, 0, kSize, kSize}, 0xFE3366CCu); }, {1, 0, 0, 0}},
+         [](Renderer& r, const Textures&) {
+             r.fillRect({0, 0, kSize, kSize}, 0xFE3366CCu);
+         },
+         {1, 0, 0, 0}},
         {"opaque fill over the whole target, multiplied",
-         [](Renderer& r, const Textures&) { r.fillRect({0, 0, kSize, kSize}, 0xFF3366CCu, BlendMode::Multiply); },
+         [](Renderer& r, const Textures&) {
+             r.fillRect({0, 0, kSize, kSize}, 0xFF3366CCu, BlendMode::Multiply);
+         },
          {1, 0, 0, 0}},
         {"opaque fill over the whole clip",
          [](Renderer& r, const Textures&) {
