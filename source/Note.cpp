@@ -41,6 +41,11 @@ double holdSpeed() {
     return s.asFloat();
 }
 
+// A note only ever plays the animations of its own lane (a sustain piece also its hold and end
+// frames), so only those are made: a song holds tens of thousands of notes, and twelve
+// animations each made a note several kilobytes.
+bool mine(int lane) { return lane >= 0 && lane <= 3; }
+
 }  // namespace
 
 std::string Note::scrollAnim(int lane) { return laneName(lane, "Scroll"); }
@@ -64,37 +69,31 @@ Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool su
 
     if (noteStyle() == "pixel") {
         loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels", std::string("week6")), true, 17, 17);
-        animation.add("greenScroll", {6});
-        animation.add("redScroll", {7});
-        animation.add("blueScroll", {5});
-        animation.add("purpleScroll", {4});
+        if (mine(noteData)) animation.add(scrollAnim(noteData), {4 + noteData});
         if (isSustainNote) {
             loadGraphic(Paths::image("weeb/pixelUI/arrowEnds", std::string("week6")), true, 7, 6);
-            animation.add("purpleholdend", {4});
-            animation.add("greenholdend", {6});
-            animation.add("redholdend", {7});
-            animation.add("blueholdend", {5});
-            animation.add("purplehold", {0});
-            animation.add("greenhold", {2});
-            animation.add("redhold", {3});
-            animation.add("bluehold", {1});
+            if (mine(noteData)) {
+                animation.add(holdEndAnim(noteData), {4 + noteData});
+                animation.add(holdAnim(noteData), {noteData});
+            }
         }
         setGraphicSize(std::trunc(width * PlayState::daPixelZoom));
         updateHitbox();
     } else {
         setFrames(Paths::getSparrowAtlas("NOTE_assets"));
-        animation.addByPrefix("greenScroll", "green instance 1");
-        animation.addByPrefix("redScroll", "red instance 1");
-        animation.addByPrefix("blueScroll", "blue instance 1");
-        animation.addByPrefix("purpleScroll", "purple instance 1");
-        animation.addByPrefix("purpleholdend", "pruple end hold instance 1");
-        animation.addByPrefix("greenholdend", "green hold end instance 1");
-        animation.addByPrefix("redholdend", "red hold end instance 1");
-        animation.addByPrefix("blueholdend", "blue hold end instance 1");
-        animation.addByPrefix("purplehold", "purple hold piece instance 1");
-        animation.addByPrefix("greenhold", "green hold piece instance 1");
-        animation.addByPrefix("redhold", "red hold piece instance 1");
-        animation.addByPrefix("bluehold", "blue hold piece instance 1");
+        static const char* const kScrollPrefix[4] = {"purple instance 1", "blue instance 1", "green instance 1",
+                                                     "red instance 1"};
+        static const char* const kEndPrefix[4] = {"pruple end hold instance 1", "blue hold end instance 1",
+                                                  "green hold end instance 1", "red hold end instance 1"};
+        static const char* const kPiecePrefix[4] = {"purple hold piece instance 1", "blue hold piece instance 1",
+                                                    "green hold piece instance 1", "red hold piece instance 1"};
+        if (mine(noteData)) {
+            animation.addByPrefix(scrollAnim(noteData), kScrollPrefix[noteData]);
+            if (isSustainNote) {
+                animation.addByPrefix(holdEndAnim(noteData), kEndPrefix[noteData]);
+                animation.addByPrefix(holdAnim(noteData), kPiecePrefix[noteData]);
+            }
+        }
         setGraphicSize(std::trunc(width * 0.7));
         updateHitbox();
         antialiasing = true;
