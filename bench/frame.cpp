@@ -2,10 +2,14 @@
 // pack, and a screen of three cameras with 200 moving sprites. For each, with the cameras drawn
 // straight to the window and through the composited pictures, reports per frame: the CPU time of
 // the game's update and draw submission (the frame and the window's draw calls), the time spent
-// finishing the GL work apart (glFinish), draw calls, render-target switches and full-target passes.
+// finishing the GL work apart (glFinish), the CPU time of the whole process (the GL driver's threads
+// included), draw calls, render-target switches and full-target passes. The title screen drawn
+// directly is also measured with each of the renderer's shortcuts switched off alone, and all off.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench_frame [frames]
 #include <epoxy/gl.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -88,9 +92,16 @@ bool loadPack(const std::string& pack) {
     return true;
 }
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 struct Figures {
-    double cpuMs = 0, finishMs = 0;
+    double cpuMs = 0, finishMs = 0, processMs = 0;
     double drawCalls = 0, switches = 0, passes = 0;
+    double plain = 0, unblended = 0, nearest = 0, cleared = 0;  // the renderer's shortcuts taken
 };
 
 Figures measure(FlxGame& game, lime::Window& window, int frames, bool direct) {
@@ -98,7 +109,9 @@ Figures measure(FlxGame& game, lime::Window& window, int frames, bool direct) {
     eng::gfx::Renderer& r = window.renderer();
     Figures f;
     std::vector<double> cpu;
+    double processStart = 0;
     for (int i = 0; i < frames + 20; ++i) {
+        if (i == 20) processStart = processCpuMs();
         const eng::gfx::RenderStats before = r.frameStats();
         const auto t0 = Clock::now();
         game.step(kFrame);
@@ -114,22 +127,31 @@ Figures measure(FlxGame& game, lime::Window& window, int frames, bool direct) {
         f.drawCalls += drawn.drawCalls - before.drawCalls + shown.drawCalls;
         f.switches += drawn.targetSwitches - before.targetSwitches + shown.targetSwitches;
         f.passes += drawn.fullPasses - before.fullPasses + shown.fullPasses;
+        f.plain += drawn.plainDraws - before.plainDraws + shown.plainDraws;
+        f.unblended += drawn.unblendedDraws - before.unblendedDraws + shown.unblendedDraws;
+        f.nearest += drawn.nearestQuads - before.nearestQuads + shown.nearestQuads;
+        f.cleared += drawn.clearedQuads - before.clearedQuads + shown.clearedQuads;
     }
+    f.processMs = (processCpuMs() - processStart) / frames;
     std::sort(cpu.begin(), cpu.end());
     f.cpuMs = cpu[cpu.size() / 2];
     f.finishMs /= frames;
     f.drawCalls /= frames;
     f.switches /= frames;
     f.passes /= frames;
+    f.plain /= frames;
+    f.unblended /= frames;
+    f.nearest /= frames;
+    f.cleared /= frames;
     return f;
 }
 
 void report(const char* scene, const Figures& composited, const Figures& direct) {
     for (auto [how, f] : {std::pair{"composited", composited}, std::pair{"direct", direct}})
         std::printf(
-            "frame: %-22s %-10s cpu %.3f ms (median), GL finish %.3f ms, %.1f draw calls, %.1f target "
-            "switches, %.1f full passes\n",
-            scene, how, f.cpuMs, f.finishMs, f.drawCalls, f.switches, f.passes);
+            "frame: %-22s %-10s cpu %.3f ms (median), GL finish %.3f ms, process cpu %.3f ms, %.1f draw calls, "
+            "%.1f target switches, %.1f full passes\n",
+            scene, how, f.cpuMs, f.finishMs, f.processMs, f.drawCalls, f.switches, f.passes);
 }
 
 }  // namespace
@@ -165,6 +187,35 @@ int main(int argc, char** argv) {
     Figures titleC = measure(*game, *window, frames, false);
     Figures titleD = measure(*game, *window, frames, true);
     report("title screen", titleC, titleD);
+
+    // The renderer's shortcuts, each switched off alone, then all of them.
+    eng::gfx::Renderer& r = window->renderer();
+    const eng::gfx::RenderShortcuts all = r.shortcuts();
+    struct Variant {
+        const char* name;
+        bool eng::gfx::RenderShortcuts::*flag;
+    };
+    const Variant variants[] = {{"no plain program", &eng::gfx::RenderShortcuts::plainProgram},
+                                {"no unblended opaque", &eng::gfx::RenderShortcuts::opaqueUnblended},
+                                {"no exact nearest", &eng::gfx::RenderShortcuts::exactNearest},
+                                {"no solid clear", &eng::gfx::RenderShortcuts::solidClear},
+                                {"no shortcuts", nullptr}};
+    for (const Variant& v : variants) {
+        eng::gfx::RenderShortcuts s = all;
+        if (v.flag)
+            s.*v.flag = false;
+        else
+            s = {false, false, false, false};
+        r.setShortcuts(s);
+        const Figures f = measure(*game, *window, frames, true);
+        std::printf("frame: title screen direct, %-20s GL finish %.3f ms, process cpu %.3f ms, %.1f draw calls\n",
+                    v.name, f.finishMs, f.processMs, f.drawCalls);
+    }
+    r.setShortcuts(all);
+    std::printf(
+        "frame: title screen direct, shortcuts taken per frame: %.1f plain draws, %.1f unblended draws, %.1f "
+        "nearest quads, %.1f cleared quads\n",
+        titleD.plain, titleD.unblended, titleD.nearest, titleD.cleared);
     window->stage().removeChild(game.get());
     return 0;
 }

@@ -17,6 +17,8 @@
 #include <optional>
 #include <thread>
 
+#include <sched.h>
+
 #include "HelperFunctions.h"
 #include "Paths.h"
 #include "PlayState.h"
@@ -61,6 +63,16 @@ void pauseBetweenPhases() {
     if (Caching::phasePause > 0) std::this_thread::sleep_for(std::chrono::duration<double>(Caching::phasePause));
 }
 
+// Helpers for the parallel reads and decodes: the cores this process may run on, less two for the
+// main thread and the worker (at least 4 while there are that many cores), at most 6.
+unsigned helperThreads() {
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = std::max(1, CPU_COUNT(&set));
+    return std::min(cores, std::clamp(cores - std::min(cores, 2u), 4u, 6u));
+}
+
 // Runs produce(0..count-1) on a few threads and consume(i, result) on the calling thread in index
 // order, so traces and hand-offs keep the list's order while the reads and decodes overlap. Returns
 // false when the calling worker was asked to stop (the helpers are stopped and joined first).
@@ -76,7 +88,7 @@ bool inOrderOnAFewThreads(size_t count, const std::function<T(size_t)>& produce,
     std::condition_variable readyOne;
     std::atomic<size_t> next{0};
     size_t consumed = 0;  // under `mutex`: helpers stay at most `threads` items ahead (bounded memory)
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const unsigned threads = helperThreads();
     bool stopped = false;
     {
         std::vector<eng::Worker> helpers;

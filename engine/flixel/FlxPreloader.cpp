@@ -28,6 +28,13 @@ void FlxPreloader::onLoaded() {
 }
 
 void FlxPreloader::redraw(int stageWidth, int stageHeight) {
+    if (percent_ == drawnPercent_ && loaded_ == drawnLoaded_ && stageWidth == drawnWidth_ &&
+        stageHeight == drawnHeight_)
+        return;
+    drawnPercent_ = percent_;
+    drawnLoaded_ = loaded_;
+    drawnWidth_ = stageWidth;
+    drawnHeight_ = stageHeight;
     const Bar b = barFor(stageWidth, stageHeight);
     graphics.clear();
     // A white 2-pixel frame, 2 pixels of black, then the bar.
@@ -51,7 +58,7 @@ void FlxPreloader::update(double nowMs) {
     redraw(s ? s->stageWidth() : 1280, s ? s->stageHeight() : 720);
     if (std::isnan(shownAt_)) shownAt_ = nowMs;
     if (!loaded_) return;
-    // The first frame drawn after loading shows the completion; the display leaves later.
+    // The first frame drawn after loading shows the completion; the display leaves on a later one.
     if (std::isnan(loadedSeenAt_)) {
         loadedSeenAt_ = nowMs;
         return;
@@ -64,7 +71,7 @@ void FlxPreloader::update(double nowMs) {
 
 ECLASS_REGISTER(FlxPreloader,
                 .construct([](std::vector<eng::Value>& a) {
-                    return std::make_shared<FlxPreloader>(a.empty() || a[0].isNull() ? 0.5 : a[0].asFloat(0.5));
+                    return std::make_shared<FlxPreloader>(a.empty() || a[0].isNull() ? 0.0 : a[0].asFloat(0.0));
                 })
                     .field("minDisplayTime", &FlxPreloader::minDisplayTime)
                     .field("completionTime", &FlxPreloader::completionTime)

@@ -62,6 +62,27 @@ void main() {
 }
 )";
 
+// The plain programs: what the default program computes for a quad without colour transform, with
+// none of its per-fragment branches. A textured quad is its texture times the alpha; a plain fill
+// (the white texture) is its colour times the alpha, without sampling.
+constexpr const char* kPlainTextured = R"(#version 330 core
+in float openfl_Alphav;
+in vec2 openfl_TextureCoordv;
+uniform sampler2D bitmap;
+out vec4 eng_FragColor;
+void main() {
+  eng_FragColor = texture(bitmap, openfl_TextureCoordv) * openfl_Alphav;
+}
+)";
+constexpr const char* kPlainFill = R"(#version 330 core
+in float openfl_Alphav;
+in vec4 openfl_ColorMultiplierv;
+out vec4 eng_FragColor;
+void main() {
+  eng_FragColor = openfl_ColorMultiplierv * openfl_Alphav;
+}
+)";
+
 GLuint compileStage(GLenum type, const std::string& src, std::string* error) {
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
@@ -208,7 +229,7 @@ Quad Quad::at(const Texture* t, float x, float y) {
 
 struct Renderer::Impl {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    ProgramInfo defaultProgram, filterProgram;
+    ProgramInfo defaultProgram, filterProgram, plainTextured, plainFill;
     std::shared_ptr<Texture> white;
     std::vector<float> vertices;  // 12 floats per vertex
     size_t indexCapacity = 0;     // quads the index buffer covers
@@ -220,7 +241,10 @@ struct Renderer::Impl {
     bool smooth = true;
     const ColorMatrix* matrix = nullptr;
     ColorMatrix matrixValue;
+    bool unblended = false;        // blending off (opaque quads with the normal blend)
+    bool colourTransform = false;  // some quad of the batch needs the default program's colour transform
     int quads = 0;
+    bool filtering = false;  // drawFiltered is queueing its passes: no shortcuts
 
     int screenW = 0, screenH = 0;
     std::optional<Rect> clip;
@@ -240,6 +264,12 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     p = detail::compileProgram(kVertex, filterFrag, &err);
     if (!p) TRACE("Renderer: filter program failed: " + err);
     I.filterProgram = describe(p);
+    p = detail::compileProgram(kVertex, kPlainTextured, &err);
+    if (!p) TRACE("Renderer: plain program failed: " + err);
+    I.plainTextured = describe(p);
+    p = detail::compileProgram(kVertex, kPlainFill, &err);
+    if (!p) TRACE("Renderer: plain fill program failed: " + err);
+    I.plainFill = describe(p);
 
     glGenVertexArrays(1, &I.vao);
     glBindVertexArray(I.vao);
@@ -273,11 +303,18 @@ Renderer::~Renderer() {
     if (currentContextGeneration()) {
         if (I.defaultProgram.program) glDeleteProgram(I.defaultProgram.program);
         if (I.filterProgram.program) glDeleteProgram(I.filterProgram.program);
+        if (I.plainTextured.program) glDeleteProgram(I.plainTextured.program);
+        if (I.plainFill.program) glDeleteProgram(I.plainFill.program);
         glDeleteBuffers(1, &I.vbo);
         glDeleteBuffers(1, &I.ibo);
         glDeleteVertexArrays(1, &I.vao);
     }
     if (gCurrent == this) gCurrent = nullptr;
+}
+
+void Renderer::setShortcuts(const RenderShortcuts& s) {
+    flush();
+    shortcuts_ = s;
 }
 
 int Renderer::targetWidth() const { return target_ ? target_->width() : impl_->screenW; }
@@ -365,7 +402,7 @@ void Renderer::fillRect(const Rect& r, uint32_t argb, BlendMode blend) {
 }
 
 namespace {
-void drawQueued(Renderer::Impl& I, bool toScreen, int tw, int th, RenderStats& stats) {
+void drawQueued(Renderer::Impl& I, bool toScreen, int tw, int th, RenderStats& stats, bool plainProgram) {
     if (I.quads == 0) return;
     const Texture* tex = I.texture ? I.texture : I.white.get();
     ProgramInfo* info = &I.defaultProgram;
@@ -376,7 +413,14 @@ void drawQueued(Renderer::Impl& I, bool toScreen, int tw, int th, RenderStats& s
         // Looked up per flush: a deleted program's id may be reused by a new shader.
         custom = describe(I.shader->glProgram());
         info = &custom;
+    } else if (plainProgram && !I.shader && !I.colourTransform) {
+        ProgramInfo* plain = I.texture ? &I.plainTextured : &I.plainFill;
+        if (plain->program) {
+            info = plain;
+            stats.plainDraws++;
+        }
     }
+    I.colourTransform = false;
     if (!info->program) {
         I.quads = 0;
         I.vertices.clear();
@@ -432,7 +476,12 @@ void drawQueued(Renderer::Impl& I, bool toScreen, int tw, int th, RenderStats& s
     glBindVertexArray(I.vao);
     glBindBuffer(GL_ARRAY_BUFFER, I.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.vertices.size() * sizeof(float)), I.vertices.data(), GL_STREAM_DRAW);
+    if (I.unblended) {
+        glDisable(GL_BLEND);
+        stats.unblendedDraws++;
+    }
     glDrawElements(GL_TRIANGLES, I.quads * 6, GL_UNSIGNED_INT, nullptr);
+    if (I.unblended) glEnable(GL_BLEND);
     stats.drawCalls++;
     I.quads = 0;
     I.vertices.clear();
@@ -446,7 +495,45 @@ void Renderer::releasing(const Texture* t, const Shader* s) {
     if (s && I.shader == s) I.shader = nullptr;
 }
 
-void Renderer::flush() { drawQueued(*impl_, target_ == nullptr, targetWidth(), targetHeight(), frame_); }
+void Renderer::flush() {
+    drawQueued(*impl_, target_ == nullptr, targetWidth(), targetHeight(), frame_, shortcuts_.plainProgram);
+}
+
+namespace {
+bool integral(float v) { return std::floor(v) == v; }
+
+// The corners as an axis-aligned rectangle [x0,x1) x [y0,y1), when they are one (corners in order
+// around it, each step along one axis).
+bool axisRect(const std::array<float, 8>& c, float& x0, float& y0, float& x1, float& y1) {
+    for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        const bool alongX = c[k * 2 + 1] == c[n * 2 + 1] && c[k * 2] != c[n * 2];
+        const bool alongY = c[k * 2] == c[n * 2] && c[k * 2 + 1] != c[n * 2 + 1];
+        if (!alongX && !alongY) return false;
+    }
+    x0 = std::min({c[0], c[2], c[4], c[6]});
+    x1 = std::max({c[0], c[2], c[4], c[6]});
+    y0 = std::min({c[1], c[3], c[5], c[7]});
+    y1 = std::max({c[1], c[3], c[5], c[7]});
+    return x0 < x1 && y0 < y1;
+}
+
+// Whether the quad puts each texel of its source onto one whole pixel (mirrored or not, never
+// turned), so every pixel centre samples a texel centre.
+bool texelsOnPixels(const Quad& q, const Texture& t) {
+    const bool whole = !(q.source.w > 0 || q.source.h > 0);
+    const float sx = whole ? 0.f : q.source.x, sy = whole ? 0.f : q.source.y;
+    const float sw = whole ? float(t.width()) : q.source.w, sh = whole ? float(t.height()) : q.source.h;
+    if (!integral(sx) || !integral(sy) || !integral(sw) || !integral(sh)) return false;
+    const auto& c = q.corners;
+    for (float v : c)
+        if (!integral(v)) return false;
+    // Top-left to top-right runs along x over the source's width, top-left to bottom-left along y
+    // over its height.
+    return c[1] == c[3] && std::fabs(c[2] - c[0]) == sw && c[0] == c[6] && std::fabs(c[7] - c[1]) == sh &&
+           c[4] == c[2] && c[5] == c[7];
+}
+}  // namespace
 
 void Renderer::draw(const Quad& q) {
     auto& I = *impl_;
@@ -454,15 +541,63 @@ void Renderer::draw(const Quad& q) {
     for (float c : q.corners)
         if (!std::isfinite(c)) return;  // a degenerate transform draws nothing
     const Texture* tex = q.texture;
-    if (I.quads > 0 && (I.texture != tex || I.blend != q.blend || I.shader != q.shader || I.smooth != q.smooth ||
-                        I.matrix != nullptr)) {
+    const RenderShortcuts& sc = shortcuts_;
+    const bool shortcuts = !I.filtering && !q.shader;
+    const bool noOffset = q.offset[0] == 0 && q.offset[1] == 0 && q.offset[2] == 0 && q.offset[3] == 0;
+    // A plain fill's colour is its multiplier on the white texture; a texture's colour is kept.
+    const bool colourTransform =
+        !noOffset || (tex && (q.multiplier[0] != 1 || q.multiplier[1] != 1 || q.multiplier[2] != 1));
+    const bool opaque =
+        q.blend == BlendMode::Normal && q.multiplier[3] == 1 && q.offset[3] >= 0 && (!tex || tex->opaque());
+
+    if (sc.solidClear && shortcuts && opaque && noOffset && (!tex || (tex->solid() && !colourTransform))) {
+        float x0, y0, x1, y1;
+        if (axisRect(q.corners, x0, y0, x1, y1)) {
+            // The pixels the clip's scissor lets through, within the target.
+            const int tw = targetWidth(), th = targetHeight();
+            int sx0 = 0, sy0 = 0, sx1 = tw, sy1 = th;
+            if (const auto& clip = I.clip) {
+                sx0 = std::max(0, int(std::floor(clip->x)));
+                sy0 = std::max(0, int(std::floor(clip->y)));
+                sx1 = std::min(tw, int(std::ceil(clip->x + clip->w)));
+                sy1 = std::min(th, int(std::ceil(clip->y + clip->h)));
+            }
+            if (x0 <= float(sx0) && y0 <= float(sy0) && x1 >= float(sx1) && y1 >= float(sy1)) {
+                flush();
+                if (tex) {
+                    const auto& c = tex->solidColour();
+                    glClearColor(float(c[0]) / 255.f, float(c[1]) / 255.f, float(c[2]) / 255.f, 1.f);
+                } else {
+                    glClearColor(q.multiplier[0], q.multiplier[1], q.multiplier[2], 1.f);
+                }
+                glClear(GL_COLOR_BUFFER_BIT);
+                frame_.clearedQuads++;
+                frame_.quads++;
+                if (!I.clip || (sx0 == 0 && sy0 == 0 && sx1 == tw && sy1 == th)) frame_.fullPasses++;
+                return;
+            }
+        }
+    }
+
+    bool smooth = q.smooth;
+    if (!tex && I.quads > 0) {
+        smooth = I.smooth;  // the white texture looks the same either way
+    } else if (smooth && tex && sc.exactNearest && shortcuts && texelsOnPixels(q, *tex)) {
+        smooth = false;
+        frame_.nearestQuads++;
+    }
+    const bool unblended = sc.opaqueUnblended && shortcuts && opaque;
+    if (I.quads > 0 && (I.texture != tex || I.blend != q.blend || I.shader != q.shader || I.smooth != smooth ||
+                        I.matrix != nullptr || I.unblended != unblended)) {
         flush();
     }
     I.texture = tex;
     I.blend = q.blend;
     I.shader = q.shader;
-    I.smooth = q.smooth;
+    I.smooth = smooth;
     I.matrix = nullptr;
+    I.unblended = unblended;
+    I.colourTransform = I.colourTransform || colourTransform;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (tex && tex->width() > 0 && tex->height() > 0 && (q.source.w > 0 || q.source.h > 0)) {
         u0 = q.source.x / float(tex->width());
@@ -505,6 +640,7 @@ void Renderer::drawFiltered(const Quad& q, const std::vector<ColorMatrix>& filte
     }
     auto& I = *impl_;
     flush();
+    I.filtering = true;
     RenderTarget* saved = target_;
     auto savedClip = I.clip;
     const Texture* src = q.texture;
@@ -549,6 +685,7 @@ void Renderer::drawFiltered(const Quad& q, const std::vector<ColorMatrix>& filte
     I.matrix = &filters.back();
     I.matrixValue = filters.back();
     flush();
+    I.filtering = false;
 }
 
 eng::Image Renderer::readPixels(RenderTarget* t) {

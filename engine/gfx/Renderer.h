@@ -89,6 +89,29 @@ struct RenderStats {
     int clears = 0;
     // Clears and quads that cover the whole current target: what a software rasteriser pays for.
     int fullPasses = 0;
+    // How often each of the renderer's shortcuts (RenderShortcuts) was taken.
+    int plainDraws = 0;      // draw calls with the plain program
+    int unblendedDraws = 0;  // draw calls with blending off
+    int nearestQuads = 0;    // quads sampled nearest instead of linear
+    int clearedQuads = 0;    // quads drawn as a clear
+};
+
+// Cheaper GL work the renderer chooses where it gives the same pixels. A software rasteriser pays
+// for every fragment's instructions, so these matter most there. All on by default; tests and
+// benchmarks switch them off to compare pictures and costs.
+struct RenderShortcuts {
+    // No custom shader and no colour transform (a plain fill's colour aside): the texture times the
+    // alpha, without the default program's per-fragment branches and unpremultiplying.
+    bool plainProgram = true;
+    // A wholly opaque texture (or a plain fill) at alpha 1 with the normal blend replaces the
+    // target's pixels, so it is drawn with blending off.
+    bool opaqueUnblended = true;
+    // An axis-aligned quad mapping texels 1:1 onto whole pixels samples texel centres: nearest
+    // filtering reads the same texels linear filtering would.
+    bool exactNearest = true;
+    // An opaque solid-colour quad (a plain fill or a one-colour texture) with the normal blend that
+    // covers the whole target, or the whole clip, is a clear.
+    bool solidClear = true;
 };
 
 class Renderer {
@@ -124,6 +147,9 @@ public:
     // Flushes first. For the screen, the size is the one passed to beginFrame.
     eng::Image readPixels(RenderTarget* target = nullptr);
 
+    void setShortcuts(const RenderShortcuts& s);
+    const RenderShortcuts& shortcuts() const { return shortcuts_; }
+
     const RenderStats& stats() const { return last_; }
     const RenderStats& frameStats() const { return frame_; }
 
@@ -141,6 +167,7 @@ private:
     std::unique_ptr<Impl> impl_;
     RenderTarget* target_ = nullptr;
     RenderStats frame_, last_;
+    RenderShortcuts shortcuts_;
     friend struct Impl;
 };
 

@@ -51,8 +51,10 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* r
     if (rgba && !premultiplied) {
         std::vector<unsigned char> tmp(size_t(width) * height * 4);
         detail::premultiply(rgba, tmp.data(), size_t(width) * height);
+        t->noteUpload(tmp.data(), size_t(width) * height, true);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
     } else if (rgba) {
+        t->noteUpload(rgba, size_t(width) * height, true);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     } else {
         std::vector<unsigned char> zero(size_t(width) * height * 4, 0);
@@ -64,6 +66,25 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* r
 Texture::~Texture() {
     if (auto* r = Renderer::current(); r && context_ == currentContextGeneration()) r->releasing(this, nullptr);
     if (id_ && context_ == currentContextGeneration()) glDeleteTextures(1, &id_);
+}
+
+void Texture::noteUpload(const uint8_t* p, size_t pixels, bool whole) {
+    bool opaque = true, solid = true;
+    std::array<uint8_t, 4> first{};
+    if (pixels > 0) std::copy(p, p + 4, first.begin());
+    for (size_t i = 0; i < pixels && (opaque || solid); ++i) {
+        const uint8_t* q = p + i * 4;
+        opaque = opaque && q[3] == 255;
+        solid = solid && q[0] == first[0] && q[1] == first[1] && q[2] == first[2] && q[3] == first[3];
+    }
+    if (whole) {
+        opaque_ = opaque;
+        solid_ = solid;
+    } else {
+        opaque_ = opaque_ && opaque;
+        solid_ = solid_ && solid && first == solidColour_;
+    }
+    if (solid_) solidColour_ = first;
 }
 
 void Texture::update(const uint8_t* rgba, bool premultiplied) {
@@ -86,6 +107,7 @@ void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba, bool
         else
             detail::premultiply(src, dst, size_t(cw));
     }
+    noteUpload(tmp.data(), size_t(cw) * ch, cw == width_ && ch == height_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());

@@ -4,6 +4,7 @@
 // straight-alpha canvas (openfl::BitmapData) premultiplies when it uploads.
 // Main thread only; every call needs the GL context made by lime::createWindow (or
 // eng::gfx::createHeadlessWindow). Destroying a texture after the context is gone is safe.
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -34,12 +35,24 @@ public:
     void setSmooth(bool smooth);
     bool smooth() const { return smooth_; }
 
+    // What the uploaded pixels are known to be (a render target's texture is never known): every
+    // pixel at alpha 255, and every pixel the one premultiplied RGBA colour `solidColour()`. Kept
+    // by each upload; the renderer draws such textures with cheaper GL work for the same pixels.
+    bool opaque() const { return opaque_; }
+    bool solid() const { return solid_; }
+    const std::array<uint8_t, 4>& solidColour() const { return solidColour_; }
+
 private:
     Texture() = default;
     friend class RenderTarget;
+    // Records what the premultiplied pixels of an upload (w*h of them) cover, `whole` when they
+    // replace the whole image.
+    void noteUpload(const uint8_t* premultiplied, size_t pixels, bool whole);
     unsigned id_ = 0;
     int width_ = 0, height_ = 0;
     bool smooth_ = true;
+    bool opaque_ = false, solid_ = false;
+    std::array<uint8_t, 4> solidColour_{};
     uint64_t context_ = 0;  // generation of the GL context that owns id_
 };
 

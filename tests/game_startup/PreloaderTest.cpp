@@ -63,7 +63,7 @@ TEST(EntryPoint, RegisteredUnderTheApplicationsFileName) {
 }
 
 // The display alone: a framed bar that fills with the progress, drawn full in white once loading is done,
-// leaving the stage only after the completion was shown and the minimum display time passed.
+// leaving the stage on the frame after the one that showed the completion.
 TEST_F(Preloader, DisplayShowsProgressThenCompletion) {
     auto display = std::make_shared<FlxPreloader>();
     window_->stage().addChild(display);
@@ -88,23 +88,31 @@ TEST_F(Preloader, DisplayShowsProgressThenCompletion) {
     EXPECT_EQ(rgbAt(img, 100, 100), 0x000000u) << "the black window around it";
     EXPECT_TRUE(eng::gfx::savePNG(img, (testing_support::outputDir() / "preloader-progress.png").string()));
 
+    // An unchanged bar keeps its drawing (and so its rasterised picture); new progress rebuilds it.
+    const uint64_t drawn = display->graphics.version();
+    display->update(16);
+    display->update(33);
+    EXPECT_EQ(display->graphics.version(), drawn) << "same progress, same stage size";
+    EXPECT_NEAR(filledTo(draw(), 0x3FA9F5), 0.3, 0.01);
+    display->onUpdate(6, 10);
+    display->update(50);
+    EXPECT_NE(display->graphics.version(), drawn);
+    EXPECT_NEAR(filledTo(draw(), 0x3FA9F5), 0.6, 0.01) << "progress: 6 of 10";
+
     display->onUpdate(12, 10);  // counts past the total are clamped
     EXPECT_DOUBLE_EQ(display->percent(), 1.0);
     display->onUpdate(0, 0);  // nothing to load counts as done
     EXPECT_DOUBLE_EQ(display->percent(), 1.0);
 
     display->onLoaded();
-    display->update(16);
+    display->update(66);
+    EXPECT_FALSE(display->completed()) << "the completion frame is drawn before the display leaves";
     img = draw();
     EXPECT_NEAR(filledTo(img, 0xFFFFFF), 1.0, 0.01) << "completion: the whole bar in white";
     EXPECT_TRUE(eng::gfx::savePNG(img, (testing_support::outputDir() / "preloader-complete.png").string()));
-    display->update(200);
-    EXPECT_FALSE(display->completed()) << "the completion stays up a moment";
     EXPECT_EQ(completions, 0);
-    display->update(300);
-    EXPECT_FALSE(display->completed()) << "and the display its minimum time";
-    display->update(520);
-    EXPECT_TRUE(display->completed());
+    display->update(67);
+    EXPECT_TRUE(display->completed()) << "it leaves on the next frame, with no minimum wait";
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(display->parent(), nullptr) << "off the stage";
     display->update(1000);
@@ -112,8 +120,31 @@ TEST_F(Preloader, DisplayShowsProgressThenCompletion) {
     EXPECT_EQ(rgbAt(draw(), int(bar.x + bar.width / 2), midY), 0x000000u);
 }
 
+// Minimum times a caller asks for still hold: the completion stays up completionTime and the display
+// minDisplayTime, both counted on the frames' clock.
+TEST_F(Preloader, MinimumTimesACallerAsksForHold) {
+    auto display = std::make_shared<FlxPreloader>(0.5);
+    display->completionTime = 0.25;
+    window_->stage().addChild(display);
+    int completions = 0;
+    display->onComplete = [&] { ++completions; };
+    display->update(0);
+    display->onLoaded();
+    display->update(16);
+    display->update(200);
+    EXPECT_FALSE(display->completed()) << "the completion stays up a moment";
+    display->update(300);
+    EXPECT_FALSE(display->completed()) << "and the display its minimum time";
+    EXPECT_EQ(completions, 0);
+    display->update(520);
+    EXPECT_TRUE(display->completed());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(display->parent(), nullptr);
+}
+
 // The start-up path of the program on the generated pack: the ten libraries load by name behind the
-// display, whose progress only grows; the game starts once, after the completion was drawn.
+// display, whose progress only grows; the game starts once, on the frame right after the first one that
+// showed the completion.
 TEST_F(Preloader, LibrariesLoadBehindTheDisplayThenTheStartRunsOnce) {
     if (!std::filesystem::exists(testing_support::packDir() / "manifest" / "default.json"))
         SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
@@ -124,6 +155,7 @@ TEST_F(Preloader, LibrariesLoadBehindTheDisplayThenTheStartRunsOnce) {
     int started = 0;
     bool loadedBeforeStart = false, completionShown = false;
     std::vector<double> progress;
+    int completionFrame = -1, startFrame = -1;
     auto display = ApplicationMain::beginPreload(&window_->stage(), [&] {
         ++started;
         loadedBeforeStart = true;
@@ -135,8 +167,12 @@ TEST_F(Preloader, LibrariesLoadBehindTheDisplayThenTheStartRunsOnce) {
     double now = 0;
     for (int frame = 0; frame < 20000 && started == 0; ++frame) {
         ApplicationMain::preloadFrame(now);
-        if (started) break;
+        if (started) {
+            startFrame = frame;
+            break;
+        }
         progress.push_back(display->percent());
+        if (display->loaded() && !completionShown) completionFrame = frame;
         if (display->loaded()) completionShown = true;
         now += 1000.0 / 60;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -147,7 +183,7 @@ TEST_F(Preloader, LibrariesLoadBehindTheDisplayThenTheStartRunsOnce) {
     ASSERT_FALSE(progress.empty());
     for (size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1], progress[i]) << "frame " << i;
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
-    EXPECT_GE(now, 500.0) << "the display stayed up its minimum time";
+    EXPECT_EQ(startFrame, completionFrame + 1) << "no wait after the completion frame";
     EXPECT_EQ(display->parent(), nullptr);
     for (int i = 0; i < 5; ++i) ApplicationMain::preloadFrame(now += 16);
     EXPECT_EQ(started, 1);

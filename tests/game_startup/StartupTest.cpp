@@ -14,6 +14,7 @@
 #include "StartupSupport.h"
 #include "TitleState.h"
 #include "VelkEngineData.h"
+#include "assets/Image.h"
 #include "audio/SoundData.h"
 #include "core/FileSystem.h"
 #include "core/FlxSave.h"
@@ -22,6 +23,7 @@
 #include "flixel/FlxG.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/FlxText.h"
+#include "gfx/Renderer.h"
 #include "gfx/Stage.h"
 #include "gfx/TextField.h"
 #include "gfx/Window.h"
@@ -328,6 +330,56 @@ TEST_F(StartupGame, CachingHandsOverToTheTitleScreen) {
     // The title screen bound the game's slot and applied its defaults.
     EXPECT_EQ(FlxG::save->name, "brevok");
     EXPECT_TRUE(FlxG::save->has("fpsCap"));
+}
+
+// The title screen drawn with the renderer's shortcuts and without them gives the same pixels, frame
+// after frame; with them, its pictures take the plain program, its 1:1 pictures nearest sampling, and
+// its opaque black background becomes a clear.
+TEST_F(StartupGame, TitleLooksTheSameWithAndWithoutTheRenderersShortcuts) {
+    WorkingDir wd(testing_support::packDir());
+    startup_test::registerDefaultPack();
+    auto m = start();
+    ASSERT_TRUE(stepToTitle(*m));
+    auto title = std::dynamic_pointer_cast<TitleState>(m->game->currentState());
+    ASSERT_TRUE(title);
+    for (int i = 0; i < 130; ++i) m->game->step(1000.0 / 120);  // past the first second
+    title->skipIntro();                                         // the logos, the dancer, "press enter"
+    for (int i = 0; i < 60; ++i) m->game->step(1000.0 / 120);
+    eng::gfx::Renderer& r = window_->renderer();
+    const eng::gfx::RenderShortcuts saved = r.shortcuts();
+    auto shot = [&](const eng::gfx::RenderShortcuts& s, eng::gfx::RenderStats& stats) {
+        r.setShortcuts(s);
+        r.beginFrame(window_->drawableWidth(), window_->drawableHeight());
+        window_->stage().renderFrame(r);
+        eng::Image img = r.readPixels();
+        stats = r.frameStats();
+        r.endFrame();
+        return img;
+    };
+    eng::gfx::RenderStats taken{}, sum{};
+    for (int frame = 0; frame < 4; ++frame) {
+        eng::gfx::RenderStats off{};
+        const eng::Image with = shot(eng::gfx::RenderShortcuts{}, taken);
+        const eng::Image without = shot(eng::gfx::RenderShortcuts{false, false, false, false}, off);
+        ASSERT_EQ(with.width, 1280);
+        ASSERT_EQ(with.rgba.size(), without.rgba.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < with.rgba.size(); i += 4)
+            differing += !std::equal(with.rgba.begin() + ptrdiff_t(i), with.rgba.begin() + ptrdiff_t(i) + 4,
+                                     without.rgba.begin() + ptrdiff_t(i));
+        EXPECT_EQ(differing, 0u) << "frame " << frame;
+        EXPECT_EQ(off.plainDraws + off.unblendedDraws + off.nearestQuads + off.clearedQuads, 0);
+        if (frame == 0)
+            EXPECT_TRUE(eng::gfx::savePNG(with, (testing_support::outputDir() / "title-shortcuts.png").string()));
+        sum.plainDraws += taken.plainDraws;
+        sum.nearestQuads += taken.nearestQuads;
+        sum.clearedQuads += taken.clearedQuads;
+        for (int i = 0; i < 37; ++i) m->game->step(1000.0 / 120);
+    }
+    r.setShortcuts(saved);
+    EXPECT_GT(sum.plainDraws, 0);
+    EXPECT_GT(sum.nearestQuads, 0);
+    EXPECT_GE(sum.clearedQuads, 4) << "the black background, every frame";
 }
 
 TEST_F(StartupGame, UnlistableFoldersAndMissingLinesStillReachTheTitle) {
