@@ -188,7 +188,10 @@ int main(int argc, char** argv) {
     FlxG::switchState(title);
     for (int i = 0; i < 150; ++i) game->step(kFrame);  // past the intro's first second
     const Figures introD = measure(*game, *window, frames, true);
-    report("title intro", introD, introD);
+    std::printf(
+        "frame: title intro            direct     cpu %.3f ms (median), GL finish %.3f ms, process cpu %.3f ms, "
+        "%.1f draw calls, %.1f full passes\n",
+        introD.cpuMs, introD.finishMs, introD.processMs, introD.drawCalls, introD.passes);
     title->skipIntro();  // the logos, the dancer and "press enter" over the vignette
     for (int i = 0; i < 150; ++i) game->step(kFrame);
     Figures titleC = measure(*game, *window, frames, false);

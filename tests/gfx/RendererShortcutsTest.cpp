@@ -273,7 +273,8 @@ std::vector<ShortcutCase> cases() {
              r.drawFiltered(placed(t.solid.get(), 3, 3, Affine::scaling(30, 30)), {m});
          },
          {0, 0, 0, 0}},
-        {"texture with transparent cells 1:1", [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.holes.get(), 5, 7)); },
+        {"texture with transparent cells 1:1",
+         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.holes.get(), 5, 7)); },
          {1, 0, 1, 0, 1}},
         {"texture with transparent cells mirrored by its flags, 1:1",
          [](Renderer& r, const Textures& t) {
@@ -286,7 +287,9 @@ std::vector<ShortcutCase> cases() {
          },
          {1, 0, 2, 0, 2}},
         {"texture with transparent cells mirrored by its transform, 1:1",
-         [](Renderer& r, const Textures& t) { r.draw(placed(t.holes.get(), 44, 37, Affine{-1, 0, 0, -1, 50, 45})); },
+         [](Renderer& r, const Textures& t) {
+             r.draw(placed(t.holes.get(), 44, 37, Affine{-1, 0, 0, -1, 50, 45}));
+         },
          {1, 0, 1, 0, 1}},
         {"cell of a texture with transparent cells, 1:1, added",
          [](Renderer& r, const Textures& t) {
@@ -319,9 +322,11 @@ std::vector<ShortcutCase> cases() {
          [](Renderer& r, const Textures& t) { r.draw(placed(t.holes.get(), 44, 37, Affine::scaling(1.25f, 1.25f))); },
          {1, 0, 0, 0, 0}},
         {"texture with transparent cells at a fractional position",
-         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.holes.get(), 5.5f, 7)); }, {1, 0, 0, 0, 0}},
+         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.holes.get(), 5.5f, 7)); },
+         {1, 0, 0, 0, 0}},
         {"texture with a texel uploaded into a transparent cell, 1:1",
-         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.patched.get(), 6, 4)); }, {1, 0, 1, 0, 1}},
+         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.patched.get(), 6, 4)); },
+         {1, 0, 1, 0, 1}},
         {"a row of mixed quads in one batch and across batches",
          [](Renderer& r, const Textures& t) {
              for (int i = 0; i < 6; ++i) {
