@@ -100,9 +100,13 @@ void Main::changeFPSColor(uint32_t color) {
 
 void Main::setFPSCap(double cap) {
     if (!std::isfinite(cap) || cap < 1) {
-        TRACE("frame cap " + eng::Value(cap).toString() + " ignored");
+        // The screens reapply the stored cap every frame: a bad value is traced once, not per frame.
+        const bool same = refusedCap_ && (*refusedCap_ == cap || (std::isnan(*refusedCap_) && std::isnan(cap)));
+        if (!same) TRACE("frame cap " + eng::Value(cap).toString() + " ignored");
+        refusedCap_ = cap;
         return;
     }
+    refusedCap_.reset();
     if (game) {
         game->setFrameCap(cap);
         return;

@@ -5,6 +5,7 @@
 // the display root) to show, colour or read the counter and to set or read the frame cap.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "flixel/FlxGame.h"
@@ -51,7 +52,8 @@ public:
     // The counter operations do nothing before setupGame made the counter.
     void toggleFPS(bool fpsEnabled);
     void changeFPSColor(uint32_t color);
-    // A cap that is not a finite number of at least 1 is ignored with a trace line.
+    // A cap that is not a finite number of at least 1 is ignored with a trace line (once while the
+    // same bad value comes again).
     void setFPSCap(double cap);
     double getFPSCap() const;
     double getFPS() const;
@@ -68,6 +70,7 @@ public:
 
 private:
     uint64_t addedListener_ = 0;
+    std::optional<double> refusedCap_;  // the last cap refused, traced once
 };
 
 // The game's design size, for fitting videos into the stage.

@@ -50,7 +50,9 @@ std::shared_ptr<Controls> MusicBeatState::controls() const {
 }
 
 void MusicBeatState::create() {
-    setFPSCap(setting("fpsCap").asFloat());
+    // A fresh save has no cap until the title screen fills in the defaults; until then the game
+    // keeps its own quietly. A stored value that is not a usable cap is traced by Main.
+    if (FlxG::save && FlxG::save->has("fpsCap")) setFPSCap(setting("fpsCap").asFloat());
     if (transIn) TRACE("reg " + rectText(transIn->region));
     FlxUIState::create();
 }

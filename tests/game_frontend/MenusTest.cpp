@@ -1,6 +1,9 @@
 // The main menu, free play and the story menu on a stepped clock: selection, fly-in, choices,
 // the song list, icons, best scores, difficulty and preview, the weeks, characters, tracks and
 // the week start into a play screen, and the failure paths of the fault decisions.
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <fstream>
 #include <iostream>
 
@@ -20,6 +23,7 @@
 #include "core/Trace.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxFlicker.h"
+#include "flixel/FlxFrame.h"
 #include "flixel/FlxGame.h"
 #include "flixel/FlxGroup.h"
 #include "flixel/FlxSound.h"
@@ -305,6 +309,32 @@ TEST_F(FreeplayTest, UnreadableChartKeepsTheListUsable) {
     EXPECT_NE(current<PlayState>(), nullptr);
 }
 
+// Every health icon's figure lies inside its 150-pixel cell of the sheet: nothing reaches the cell's
+// edge, where it would be cut (long hair hanging low did).
+TEST(HealthIcons, EveryFigureLiesInsideItsCell) {
+    const fs::path sheet = testing_support::packDir() / "assets" / "images" / "iconGrid.png";
+    SDL_Surface* raw = IMG_Load(sheet.c_str());
+    if (!raw) SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> img(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0),
+                                                             SDL_FreeSurface);
+    SDL_FreeSurface(raw);
+    ASSERT_TRUE(img);
+    const int cols = img->w / 150;
+    auto alpha = [&](int x, int y) { return static_cast<const uint8_t*>(img->pixels)[y * img->pitch + x * 4 + 3]; };
+    for (const HealthIcon::Row& row : HealthIcon::table())
+        for (int cell : row.cells) {
+            const int cx = (cell % cols) * 150, cy = (cell / cols) * 150;
+            int edge = 0, inside = 0;
+            for (int y = 0; y < 150; ++y)
+                for (int x = 0; x < 150; ++x) {
+                    const bool rim = x < 2 || y < 2 || x >= 148 || y >= 148;
+                    (rim ? edge : inside) += alpha(cx + x, cy + y) > 24;
+                }
+            EXPECT_EQ(edge, 0) << row.id << " cell " << cell << " reaches its edge";
+            EXPECT_GT(inside, 2000) << row.id << " cell " << cell << " is nearly empty";
+        }
+}
+
 // [SECTION] Story menu
 class StoryTest : public FrontEndTest {
 protected:
@@ -364,6 +394,40 @@ TEST_F(StoryTest, WeeksCharactersTracksAndDifficulty) {
     EXPECT_TRUE(ch(*st, 0)->flipX) << "quorvex on the left is mirrored";
     seconds(1);
     shot("story_menu_week7");
+}
+
+// The difficulty selector (left arrow, word, right arrow) stands right of the week titles and stays
+// on the screen for every difficulty, the word between the arrows.
+TEST_F(StoryTest, DifficultySelectorStaysOnScreen) {
+    auto st = start(std::make_shared<StoryMenuState>());
+    press(FlxKey::DOWN);
+    struct Span {
+        double left, right;
+    };
+    auto span = [](const FlxSprite& s) {
+        const FlxFrame* f = s.frame();
+        const double left = s.x - s.offset.x;
+        return Span{left, left + (f ? f->sourceSize.x : 0)};
+    };
+    const MenuItem& title = *st->grpWeekText->members[1];
+    const char* names[] = {"easy", "normal", "hard"};
+    for (int d = 0; d < 3; ++d) {
+        SCOPED_TRACE(names[d]);
+        while (st->curDifficulty != d) press(FlxKey::RIGHT);
+        frames(12);
+        ASSERT_EQ(animOf(*st->sprDifficulty), names[d]);
+        const Span left = span(*st->leftArrow), word = span(*st->sprDifficulty), right = span(*st->rightArrow);
+        EXPECT_GE(left.left, title.x + title.width) << "right of the week title";
+        for (const Span& s : {left, word, right}) {
+            EXPECT_GE(s.left, 0);
+            EXPECT_LE(s.right, FlxG::width);
+        }
+        const double mid = (word.left + word.right) / 2;
+        EXPECT_GT(mid, left.right);
+        EXPECT_LT(mid, right.left);
+        EXPECT_NEAR(mid, (left.right + right.left) / 2, 5) << "the word centred between the arrows";
+        shot(std::string("story_menu_") + names[d]);
+    }
 }
 
 TEST_F(StoryTest, ScoreLineHalvesTowardTheBest) {

@@ -1,12 +1,16 @@
 // Every setting of the options menu that the play screen reads, changed in the menu with injected
 // keys and seen in the next play screen: each case opens a play screen before the change (the
 // default) and one after it, and reads the same thing from both.
+#include <SDL.h>
+
 #include "Boyfriend.h"
 #include "Conductor.h"
 #include "GameOverSubstate.h"
+#include "KeyBinds.h"
 #include "OptionsSupport.h"
 #include "PlayStateChangeables.h"
 #include "ResultsScreen.h"
+#include "audio/AudioOutput.h"
 #include "flixel/FlxBar.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxText.h"
@@ -14,6 +18,7 @@
 #include "flixel/FlxSprite.h"
 #include "gfx/Filters.h"
 #include "gfx/TextField.h"
+#include "input/Input.h"
 
 using options_test::OptionsTest;
 
@@ -68,6 +73,8 @@ struct PlayCase {
     std::function<void()> prepare = {};
     std::string stage = "stage";
     int frames = 2;
+    // The music on the loopback output, rendered as the clock steps, so beats fall where the chart says.
+    bool loopback = false;
 };
 
 std::string yes(bool b) { return b ? "yes" : "no"; }
@@ -83,6 +90,37 @@ bool stepUntil(double ms, const std::function<bool()>& seen) {
     return any;
 }
 
+// As stepUntil, with the loopback output rendered ahead of each frame: the music keeps the pace of
+// the stepped clock, so the clock never jumps to catch up with it and no beat is skipped.
+bool stepRenderedUntil(double ms, const std::function<bool()>& seen) {
+    bool any = false;
+    for (int i = 0; i < 1200 && Conductor::songPosition < ms; ++i) {
+        eng::audio::renderMs(2 * options_test::kFrameMs);
+        FlxG::game->step(2 * options_test::kFrameMs);
+        if (seen()) any = true;
+    }
+    return any;
+}
+
+// Misses from one press of the virtual gamepad's d-pad left (lane 0) while no note is near: the
+// press is read in gamepad mode, where an empty lane is a miss unless ghost tapping is on.
+int emptyPadPressMisses() {
+    eng::input::initSdlInput();
+    eng::input::VirtualGamepad pad;
+    if (!pad.attached()) return -1;
+    eng::input::pumpSdlEvents();
+    PlayerSettings::player1->controls->loadKeyBinds();
+    KeyBinds::gamepad = true;
+    const int before = PlayState::misses;
+    for (bool down : {true, false}) {
+        pad.setButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, down);
+        eng::input::pumpSdlEvents();
+        FlxG::game->step(options_test::kFrameMs);
+    }
+    KeyBinds::gamepad = false;
+    return PlayState::misses - before;
+}
+
 std::string animOf(const FlxSprite& s) { return s.animation.curAnim() ? s.animation.curAnim()->name : ""; }
 
 const std::vector<PlayCase>& cases() {
@@ -91,6 +129,9 @@ const std::vector<PlayCase>& cases() {
          [](PlayState& ps, Main&) {
              return eng::formatReal(ps.strumLine->y) + " " + yes(PlayStateChangeables::useDownscroll);
          }},
+        // The count-in is running: lane 0's first note is seconds away.
+        {"ghost", 0, 2, FlxKey::ENTER, "0", "1",
+         [](PlayState&, Main&) { return std::to_string(emptyPadPressMisses()); }},
         {"frames", 0, 3, FlxKey::RIGHT, "10 10 166", "11 11 183",
          [](PlayState&, Main&) {
              return std::to_string(Conductor::safeFrames) + " " + std::to_string(PlayStateChangeables::safeFrames) +
@@ -152,6 +193,21 @@ const std::vector<PlayCase>& cases() {
          [](PlayState& ps, Main&) { return std::to_string(membersBefore(ps, ps.fuzzy)); },
          {},
          "philly"},
+        // Beat 4 (2 s) zooms the camera in, once the opponent's note at 1 s has switched the zooming on.
+        {"camzoom",
+         1,
+         6,
+         FlxKey::ENTER,
+         "yes",
+         "no",
+         [](PlayState& ps, Main&) {
+             return yes(stepRenderedUntil(
+                 2300, [&ps] { return FlxG::camera && FlxG::camera->zoom() > ps.defaultCamZoom + 0.005; }));
+         },
+         {},
+         "stage",
+         2,
+         true},
         {"fpsRain",
          1,
          7,
@@ -236,7 +292,9 @@ protected:
         PlayStateChangeables::useDownscroll = false;
         PlayStateChangeables::scrollSpeed = 1;
         PlayStateChangeables::safeFrames = 10;
+        KeyBinds::gamepad = false;
         OptionsTest::TearDown();
+        if (eng::audio::outputKind() == eng::audio::OutputKind::Loopback) eng::audio::closeOutput();
     }
     // A new play screen of the test chart, as free play opens one.
     std::string playAndSee(const PlayCase& c) {
@@ -256,6 +314,10 @@ protected:
 
 TEST_P(PlayReads, ChangedInTheMenuSeenInTheNextPlayScreen) {
     const PlayCase& c = GetParam();
+    if (c.loopback) {
+        eng::audio::closeOutput();
+        ASSERT_TRUE(eng::audio::openOutput(eng::audio::OutputKind::Loopback));
+    }
     openOptions(c.prepare);
     EXPECT_EQ(playAndSee(c), c.before) << "default";
 

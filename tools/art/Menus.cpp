@@ -142,9 +142,21 @@ void mainMenuItems(const PackPaths& P) {
     a.writeSparrow(P.images(kNoLib, "QZX_main_menu_assets"));
 }
 
+// Story-menu geometry. The week titles are centred; the difficulty selector stands right of them:
+// the left arrow 10 pixels after the title, the word 130 pixels after the left arrow (drawn 20
+// pixels further left for EASY and HARD, 70 for NORMAL), and the right arrow 50 pixels after the
+// word's width as the menu first reads it, which is the width of this atlas's first frame, the lock.
+// So the lock's frame sets the room between the arrows, and the word frames are cut to share one
+// centre in that room: right arrow edge = 640 + title/2 + 260 + lock width, inside 1280.
+const int kWeekTitleW = 420;
+const int kLockW = 120;                 // the padlock is drawn in its first 60 pixels
+const int kShortWordW = kLockW + 30;    // EASY, HARD (and RAGE)
+const int kNormalWordW = kLockW + 130;  // NORMAL
+const int kWordH = 90;
+
 void campaignUi(const PackPaths& P) {
     Atlas a;
-    a.add("lock0000", 60, 70, "", [](cairo_t* cr) {
+    a.add("lock0000", kLockW, 70, "", [](cairo_t* cr) {
         cairo_arc(cr, 30, 28, 16, M_PI, 2 * M_PI);
         cairo_set_line_width(cr, 8);
         setColor(cr, kInk);
@@ -168,20 +180,38 @@ void campaignUi(const PackPaths& P) {
     arrow("arrow push left", true, true);
     arrow("arrow right", false, false);
     arrow("arrow push right", false, true);
-    const std::pair<const char*, uint32_t> diffs[] = {
-        {"EASY", 0x60F060}, {"NORMAL", 0xF8E040}, {"HARD", 0xF84060}, {"RAGE", 0xB040F8}};
-    for (auto [d, c] : diffs) {
-        std::string word = d;
-        Rgba col = hex(c);
-        a.add(frameName(word, 0), 320, 90, "", [=](cairo_t* cr) { text(cr, word, 160, 70, 64, true, col, kInk, 5); });
+    struct Word {
+        const char* text;
+        uint32_t colour;
+        int width;
+    };
+    const Word words[] = {{"EASY", 0x60F060, kShortWordW},
+                          {"NORMAL", 0xF8E040, kNormalWordW},
+                          {"HARD", 0xF84060, kShortWordW},
+                          {"RAGE", 0xB040F8, kShortWordW}};
+    // One size for every word: the largest at which each fits its frame, outline and margin included.
+    cairo_surface_t* probe = newSurface(4, 4);
+    cairo_t* pc = cairo_create(probe);
+    double size = 64;
+    for (const Word& w : words) size = std::min(size, 64 * (w.width - 16) / (textWidth(pc, w.text, 64, true) + 10));
+    cairo_destroy(pc);
+    cairo_surface_destroy(probe);
+    for (const Word& w : words) {
+        std::string word = w.text;
+        Rgba col = hex(w.colour);
+        const int width = w.width;
+        a.add(frameName(word, 0), width, kWordH, "",
+              [=](cairo_t* cr) { text(cr, word, width / 2.0, kWordH / 2.0 + size * 0.36, size, true, col, kInk, 5); });
     }
     a.writeSparrow(P.images(kNoLib, "campaign_menu_UI_assets"));
     const char* titles[9] = {"TUTORIAL", "WEEK 1", "WEEK 2", "WEEK 3", "WEEK 4",
                              "WEEK 5",   "WEEK 6", "WEEK 7", "WEEK 8"};
     for (int w = 0; w < 9; ++w) {
         std::string t = titles[w];
-        writeImage(P.images(kNoLib, "storymenu/week" + std::to_string(w)), 520, 96, false,
-                   [t](cairo_t* cr) { text(cr, t, 260, 74, 72, true, hex(0x40C8F8), kInk, 6); });
+        writeImage(P.images(kNoLib, "storymenu/week" + std::to_string(w)), kWeekTitleW, 96, false, [t](cairo_t* cr) {
+            const double size = std::min(72.0, 72 * (kWeekTitleW - 24) / (textWidth(cr, t, 72, true) + 12));
+            text(cr, t, kWeekTitleW / 2.0, 48 + size * 0.36, size, true, hex(0x40C8F8), kInk, 6);
+        });
     }
 }
 

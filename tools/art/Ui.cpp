@@ -3,8 +3,10 @@
 // and the loading screen.
 #include "ArtJobs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace art {
 
@@ -13,6 +15,7 @@ namespace {
 const Rgba kLane[4] = {hex(0xC24B99), hex(0x00FFFF), hex(0x12FA05), hex(0xF9393F)};
 const Rgba kPissLane[4] = {hex(0xF2A0D8), hex(0xF8E070), hex(0xFFB040), hex(0xFF70A0)};
 const Rgba kInk = hex(0x0E0B16);
+const double kIconMargin = 3;
 const char* kDirWord[4] = {"left", "down", "up", "right"};
 const char* kColour[4] = {"purple", "blue", "green", "red"};
 const std::vector<std::string> kNoLib = {""};
@@ -229,7 +232,34 @@ void staticNoise(const PackPaths& P) {
     a.writeSparrow(P.images(kNoLib, "Quorvex/game/static"));
 }
 
-// Health icons: one head per cell (normal, losing, and for some ids a winning cell).
+// Draws `figure` in a square cell of `cell` pixels, shrunk and moved only as far as needed for its
+// ink to stay `margin` pixels inside the cell. The figure is drawn once into a recording to measure
+// it; `figure(cr, true)` draws the shape for that measure (without paints that have no bounds).
+void drawInsideCell(cairo_t* cr, double cell, double margin, const std::function<void(cairo_t*, bool)>& figure) {
+    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* rc = cairo_create(rec);
+    figure(rc, true);
+    cairo_destroy(rc);
+    double bx, by, bw, bh;
+    cairo_recording_surface_ink_extents(rec, &bx, &by, &bw, &bh);
+    cairo_surface_destroy(rec);
+    const double room = cell - 2 * margin;
+    const double k = bw > 0 && bh > 0 ? std::min({1.0, room / bw, room / bh}) : 1.0;
+    auto inside = [&](double centre, double size) {
+        const double half = size * k / 2;
+        return std::clamp(centre, margin + half, cell - margin - half);
+    };
+    const double cx = bx + bw / 2, cy = by + bh / 2;
+    cairo_save(cr);
+    cairo_translate(cr, inside(cx, bw), inside(cy, bh));
+    cairo_scale(cr, k, k);
+    cairo_translate(cr, -cx, -cy);
+    figure(cr, false);
+    cairo_restore(cr);
+}
+
+// Health icons: one head per cell (normal, losing, and for some ids a winning cell), each kept
+// kIconMargin pixels inside its 150-pixel cell.
 void iconGrid(const PackPaths& P) {
     struct Cell {
         const char* id;
@@ -274,17 +304,19 @@ void iconGrid(const PackPaths& P) {
             p.eyes = Eyes::Closed;
             p.mouth = Mouth::Grin;
         }
-        auto head = [&](const std::string& look, double x, double y, double s) {
+        // `shape`: without the mood's tint, whose paint over the group would have no bounds.
+        auto head = [&](cairo_t* to, bool shape, const std::string& look, double x, double y, double s) {
             Look lk = castLook(look);
             lk.facingLeft = false;  // icons face the opponent's way; the game flips the player's
             Pose pp = p;
+            if (shape) pp.tint = Rgba{0, 0, 0, 0};
             if (look == "spirit") pp.eyes = Eyes::Glow;
             if (look == "senpai" && c.mood == 1) pp.eyes = Eyes::Angry;
-            cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_scale(cr, s, s);
-            drawHeadOnly(cr, lk, pp);
-            cairo_restore(cr);
+            cairo_save(to);
+            cairo_translate(to, x, y);
+            cairo_scale(to, s, s);
+            drawHeadOnly(to, lk, pp);
+            cairo_restore(to);
         };
         bool pixel = id == "bf-pixel" || id == "senpai" || id == "spirit";
         if (pixel) {
@@ -297,9 +329,12 @@ void iconGrid(const PackPaths& P) {
             lk.outline = 6;
             Pose pp = p;
             if (id == "spirit") pp.eyes = Eyes::Glow;
-            cairo_translate(sc, 12.5, 15);
-            cairo_scale(sc, 0.19, 0.19);
-            drawHeadOnly(sc, lk, pp);
+            // A whole small pixel of margin: without antialiasing a pixel lights when its centre is covered.
+            drawInsideCell(sc, 25, 1, [&](cairo_t* to, bool) {
+                cairo_translate(to, 12.5, 15);
+                cairo_scale(to, 0.19, 0.19);
+                drawHeadOnly(to, lk, pp);
+            });
             cairo_destroy(sc);
             cairo_scale(cr, 6, 6);
             cairo_set_source_surface(cr, small, 0, 0);
@@ -308,23 +343,27 @@ void iconGrid(const PackPaths& P) {
             cairo_surface_destroy(small);
             return;
         }
-        if (id == "spooky") {
-            head("pump", 48, 90, 0.95);
-            head("skid", 104, 88, 0.95);
-        } else if (id == "parents-christmas") {
-            head("parents-dad", 50, 92, 0.8);
-            head("parents-mom", 104, 94, 0.8);
-        } else
-            head(id, 75, 92, 1.05);
-        if (id == "quorvexBroken") {
-            cairo_move_to(cr, 60, 30);
-            cairo_line_to(cr, 78, 62);
-            cairo_line_to(cr, 66, 80);
-            cairo_line_to(cr, 88, 118);
-            cairo_set_line_width(cr, 5);
-            setColor(cr, kInk);
-            cairo_stroke(cr);
-        }
+        // A figure that would reach past the cell's edge (long hair hangs low) is shrunk into it.
+        auto figure = [&](cairo_t* to, bool shape) {
+            if (id == "spooky") {
+                head(to, shape, "pump", 48, 90, 0.95);
+                head(to, shape, "skid", 104, 88, 0.95);
+            } else if (id == "parents-christmas") {
+                head(to, shape, "parents-dad", 50, 92, 0.8);
+                head(to, shape, "parents-mom", 104, 94, 0.8);
+            } else
+                head(to, shape, id, 75, 92, 1.05);
+            if (id == "quorvexBroken") {
+                cairo_move_to(to, 60, 30);
+                cairo_line_to(to, 78, 62);
+                cairo_line_to(to, 66, 80);
+                cairo_line_to(to, 88, 118);
+                cairo_set_line_width(to, 5);
+                setColor(to, kInk);
+                cairo_stroke(to);
+            }
+        };
+        drawInsideCell(cr, 150, kIconMargin, figure);
     });
 }
 
