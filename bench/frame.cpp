@@ -101,7 +101,7 @@ double processCpuMs() {
 struct Figures {
     double cpuMs = 0, finishMs = 0, processMs = 0;
     double drawCalls = 0, switches = 0, passes = 0;
-    double plain = 0, unblended = 0, nearest = 0, cleared = 0;  // the renderer's shortcuts taken
+    double plain = 0, unblended = 0, nearest = 0, cleared = 0, split = 0;  // the renderer's shortcuts taken
 };
 
 Figures measure(FlxGame& game, lime::Window& window, int frames, bool direct) {
@@ -131,6 +131,7 @@ Figures measure(FlxGame& game, lime::Window& window, int frames, bool direct) {
         f.unblended += drawn.unblendedDraws - before.unblendedDraws + shown.unblendedDraws;
         f.nearest += drawn.nearestQuads - before.nearestQuads + shown.nearestQuads;
         f.cleared += drawn.clearedQuads - before.clearedQuads + shown.clearedQuads;
+        f.split += drawn.splitQuads - before.splitQuads + shown.splitQuads;
     }
     f.processMs = (processCpuMs() - processStart) / frames;
     std::sort(cpu.begin(), cpu.end());
@@ -143,6 +144,7 @@ Figures measure(FlxGame& game, lime::Window& window, int frames, bool direct) {
     f.unblended /= frames;
     f.nearest /= frames;
     f.cleared /= frames;
+    f.split /= frames;
     return f;
 }
 
@@ -182,8 +184,16 @@ int main(int argc, char** argv) {
     Figures busyD = measure(*game, *window, frames, true);
     report("3 cameras, 200 sprites", busyC, busyD);
 
-    FlxG::switchState(std::make_shared<TitleState>());
-    for (int i = 0; i < 300; ++i) game->step(kFrame);  // past the intro's first second
+    auto title = std::make_shared<TitleState>();
+    FlxG::switchState(title);
+    for (int i = 0; i < 150; ++i) game->step(kFrame);  // past the intro's first second
+    const Figures introD = measure(*game, *window, frames, true);
+    std::printf(
+        "frame: title intro            direct     cpu %.3f ms (median), GL finish %.3f ms, process cpu %.3f ms, "
+        "%.1f draw calls, %.1f full passes\n",
+        introD.cpuMs, introD.finishMs, introD.processMs, introD.drawCalls, introD.passes);
+    title->skipIntro();  // the logos, the dancer and "press enter" over the vignette
+    for (int i = 0; i < 150; ++i) game->step(kFrame);
     Figures titleC = measure(*game, *window, frames, false);
     Figures titleD = measure(*game, *window, frames, true);
     report("title screen", titleC, titleD);
@@ -199,13 +209,14 @@ int main(int argc, char** argv) {
                                 {"no unblended opaque", &eng::gfx::RenderShortcuts::opaqueUnblended},
                                 {"no exact nearest", &eng::gfx::RenderShortcuts::exactNearest},
                                 {"no solid clear", &eng::gfx::RenderShortcuts::solidClear},
+                                {"no transparent skip", &eng::gfx::RenderShortcuts::transparentCellsSkipped},
                                 {"no shortcuts", nullptr}};
     for (const Variant& v : variants) {
         eng::gfx::RenderShortcuts s = all;
         if (v.flag)
             s.*v.flag = false;
         else
-            s = {false, false, false, false};
+            s = {false, false, false, false, false};
         r.setShortcuts(s);
         const Figures f = measure(*game, *window, frames, true);
         std::printf("frame: title screen direct, %-20s GL finish %.3f ms, process cpu %.3f ms, %.1f draw calls\n",
@@ -214,8 +225,8 @@ int main(int argc, char** argv) {
     r.setShortcuts(all);
     std::printf(
         "frame: title screen direct, shortcuts taken per frame: %.1f plain draws, %.1f unblended draws, %.1f "
-        "nearest quads, %.1f cleared quads\n",
-        titleD.plain, titleD.unblended, titleD.nearest, titleD.cleared);
+        "nearest quads, %.1f cleared quads, %.1f split quads\n",
+        titleD.plain, titleD.unblended, titleD.nearest, titleD.cleared, titleD.split);
     window->stage().removeChild(game.get());
     return 0;
 }

@@ -533,6 +533,56 @@ bool texelsOnPixels(const Quad& q, const Texture& t) {
     return c[1] == c[3] && std::fabs(c[2] - c[0]) == sw && c[0] == c[6] && std::fabs(c[7] - c[1]) == sh &&
            c[4] == c[2] && c[5] == c[7];
 }
+// Queues the parts of a quad that puts texels 1:1 onto whole pixels (texelsOnPixels) which hold
+// ink: per band of texel cells, each run of inked cells as one quad placed where the whole quad
+// puts it. False (nothing queued) when every cell the quad shows has ink.
+template <typename Queue>
+bool queueInkedParts(const Quad& q, const Texture& t, Queue&& queue, RenderStats& stats) {
+    if (!texelsOnPixels(q, t)) return false;
+    const bool whole = !(q.source.w > 0 || q.source.h > 0);
+    const int sx = whole ? 0 : int(q.source.x), sy = whole ? 0 : int(q.source.y);
+    const int sw = whole ? t.width() : int(q.source.w), sh = whole ? t.height() : int(q.source.h);
+    if (sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > t.width() || sy + sh > t.height()) return false;
+    constexpr int C = Texture::kInkCell;
+    const std::vector<uint8_t>& ink = t.inkCells();
+    const int cols = t.inkColumns();
+    const int cx0 = sx / C, cx1 = (sx + sw - 1) / C, cy0 = sy / C, cy1 = (sy + sh - 1) / C;
+    bool anyEmpty = false;
+    for (int cy = cy0; cy <= cy1 && !anyEmpty; ++cy)
+        for (int cx = cx0; cx <= cx1 && !anyEmpty; ++cx) anyEmpty = !ink[size_t(cy) * size_t(cols) + size_t(cx)];
+    if (!anyEmpty) return false;
+    stats.splitQuads++;
+    // Where the quad puts the source point (u, v), relative to the source's top-left, with its flips.
+    const auto& c = q.corners;
+    const float du = c[2] > c[0] ? 1.f : -1.f, dv = c[7] > c[1] ? 1.f : -1.f;
+    auto at = [&](int u, int v, float& x, float& y) {
+        const int fu = q.flipX ? sw - u : u, fv = q.flipY ? sh - v : v;
+        x = c[0] + float(fu) * du;
+        y = c[1] + float(fv) * dv;
+    };
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        const int v0 = std::max(sy, cy * C) - sy, v1 = std::min(sy + sh, (cy + 1) * C) - sy;
+        for (int cx = cx0; cx <= cx1;) {
+            if (!ink[size_t(cy) * size_t(cols) + size_t(cx)]) {
+                ++cx;
+                continue;
+            }
+            int end = cx;
+            while (end + 1 <= cx1 && ink[size_t(cy) * size_t(cols) + size_t(end + 1)]) ++end;
+            const int u0 = std::max(sx, cx * C) - sx, u1 = std::min(sx + sw, (end + 1) * C) - sx;
+            Quad part = q;
+            part.flipX = part.flipY = false;
+            part.source = {float(sx + u0), float(sy + v0), float(u1 - u0), float(v1 - v0)};
+            at(u0, v0, part.corners[0], part.corners[1]);
+            at(u1, v0, part.corners[2], part.corners[3]);
+            at(u1, v1, part.corners[4], part.corners[5]);
+            at(u0, v1, part.corners[6], part.corners[7]);
+            queue(part);
+            cx = end + 1;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 void Renderer::draw(const Quad& q) {
@@ -598,22 +648,28 @@ void Renderer::draw(const Quad& q) {
     I.matrix = nullptr;
     I.unblended = unblended;
     I.colourTransform = I.colourTransform || colourTransform;
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    if (tex && tex->width() > 0 && tex->height() > 0 && (q.source.w > 0 || q.source.h > 0)) {
-        u0 = q.source.x / float(tex->width());
-        v0 = q.source.y / float(tex->height());
-        u1 = (q.source.x + q.source.w) / float(tex->width());
-        v1 = (q.source.y + q.source.h) / float(tex->height());
-    }
-    if (q.flipX) std::swap(u0, u1);
-    if (q.flipY) std::swap(v0, v1);
-    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-    for (int k = 0; k < 4; ++k) {
-        I.vertices.insert(I.vertices.end(), {q.corners[k * 2], q.corners[k * 2 + 1], uv[k * 2], uv[k * 2 + 1],
-                                             q.multiplier[0], q.multiplier[1], q.multiplier[2], q.multiplier[3],
-                                             q.offset[0], q.offset[1], q.offset[2], q.offset[3]});
-    }
-    I.quads++;
+    auto queue = [&](const Quad& part) {
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (tex && tex->width() > 0 && tex->height() > 0 && (part.source.w > 0 || part.source.h > 0)) {
+            u0 = part.source.x / float(tex->width());
+            v0 = part.source.y / float(tex->height());
+            u1 = (part.source.x + part.source.w) / float(tex->width());
+            v1 = (part.source.y + part.source.h) / float(tex->height());
+        }
+        if (part.flipX) std::swap(u0, u1);
+        if (part.flipY) std::swap(v0, v1);
+        const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+        for (int k = 0; k < 4; ++k) {
+            I.vertices.insert(I.vertices.end(),
+                              {part.corners[k * 2], part.corners[k * 2 + 1], uv[k * 2], uv[k * 2 + 1],
+                               part.multiplier[0], part.multiplier[1], part.multiplier[2], part.multiplier[3],
+                               part.offset[0], part.offset[1], part.offset[2], part.offset[3]});
+        }
+        I.quads++;
+    };
+    if (!(sc.transparentCellsSkipped && shortcuts && tex && !smooth && !tex->inkCells().empty() &&
+          queueInkedParts(q, *tex, queue, frame_)))
+        queue(q);
     {
         // An axis-aligned quad over the whole target (a full-screen copy or fill).
         float x0 = std::min({q.corners[0], q.corners[2], q.corners[4], q.corners[6]});

@@ -94,6 +94,7 @@ struct RenderStats {
     int unblendedDraws = 0;  // draw calls with blending off
     int nearestQuads = 0;    // quads sampled nearest instead of linear
     int clearedQuads = 0;    // quads drawn as a clear
+    int splitQuads = 0;      // quads drawn as parts, without their wholly transparent cells
 };
 
 // Cheaper GL work the renderer chooses where it gives the same pixels. A software rasteriser pays
@@ -112,6 +113,9 @@ struct RenderShortcuts {
     // An opaque solid-colour quad (a plain fill or a one-colour texture) with the normal blend that
     // covers the whole target, or the whole clip, is a clear.
     bool solidClear = true;
+    // A quad sampled nearest that puts texels 1:1 onto whole pixels leaves out the cells of its
+    // texture that are wholly transparent: their texels leave the target as it is in every blend mode.
+    bool transparentCellsSkipped = true;
 };
 
 class Renderer {

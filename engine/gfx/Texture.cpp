@@ -51,10 +51,10 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* r
     if (rgba && !premultiplied) {
         std::vector<unsigned char> tmp(size_t(width) * height * 4);
         detail::premultiply(rgba, tmp.data(), size_t(width) * height);
-        t->noteUpload(tmp.data(), size_t(width) * height, true);
+        t->noteUpload(tmp.data(), 0, 0, width, height);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
     } else if (rgba) {
-        t->noteUpload(rgba, size_t(width) * height, true);
+        t->noteUpload(rgba, 0, 0, width, height);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     } else {
         std::vector<unsigned char> zero(size_t(width) * height * 4, 0);
@@ -68,7 +68,9 @@ Texture::~Texture() {
     if (id_ && context_ == currentContextGeneration()) glDeleteTextures(1, &id_);
 }
 
-void Texture::noteUpload(const uint8_t* p, size_t pixels, bool whole) {
+void Texture::noteUpload(const uint8_t* p, int x, int y, int w, int h) {
+    const size_t pixels = size_t(w) * size_t(h);
+    const bool whole = x == 0 && y == 0 && w == width_ && h == height_;
     bool opaque = true, solid = true;
     std::array<uint8_t, 4> first{};
     if (pixels > 0) std::copy(p, p + 4, first.begin());
@@ -85,6 +87,22 @@ void Texture::noteUpload(const uint8_t* p, size_t pixels, bool whole) {
         solid_ = solid_ && solid && first == solidColour_;
     }
     if (solid_) solidColour_ = first;
+
+    // Ink cells: a whole upload tells them; a part marks the cells it touches as inked.
+    const int cols = inkColumns(), rows = (height_ + kInkCell - 1) / kInkCell;
+    if (whole) {
+        inkCells_.assign(size_t(cols) * size_t(rows), 0);
+        for (int py = 0; py < h; ++py) {
+            const uint8_t* row = p + size_t(py) * size_t(w) * 4;
+            uint8_t* cells = &inkCells_[size_t(py / kInkCell) * size_t(cols)];
+            for (int px = 0; px < w; ++px)
+                if (row[size_t(px) * 4 + 3] != 0) cells[px / kInkCell] = 1;
+        }
+    } else if (!inkCells_.empty()) {
+        for (int cy = y / kInkCell; cy <= (y + h - 1) / kInkCell && cy < rows; ++cy)
+            for (int cx = x / kInkCell; cx <= (x + w - 1) / kInkCell && cx < cols; ++cx)
+                inkCells_[size_t(cy) * size_t(cols) + size_t(cx)] = 1;
+    }
 }
 
 void Texture::update(const uint8_t* rgba, bool premultiplied) {
@@ -107,7 +125,7 @@ void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba, bool
         else
             detail::premultiply(src, dst, size_t(cw));
     }
-    noteUpload(tmp.data(), size_t(cw) * ch, cw == width_ && ch == height_);
+    noteUpload(tmp.data(), x0, y0, cw, ch);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());

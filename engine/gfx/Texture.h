@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace eng::gfx {
 
@@ -41,18 +42,23 @@ public:
     bool opaque() const { return opaque_; }
     bool solid() const { return solid_; }
     const std::array<uint8_t, 4>& solidColour() const { return solidColour_; }
+    // Which kInkCell x kInkCell cells of texels hold any pixel that is not wholly transparent, row by
+    // row (cells at the right and bottom edges may be smaller); empty when not known.
+    static constexpr int kInkCell = 16;
+    const std::vector<uint8_t>& inkCells() const { return inkCells_; }
+    int inkColumns() const { return (width_ + kInkCell - 1) / kInkCell; }
 
 private:
     Texture() = default;
     friend class RenderTarget;
-    // Records what the premultiplied pixels of an upload (w*h of them) cover, `whole` when they
-    // replace the whole image.
-    void noteUpload(const uint8_t* premultiplied, size_t pixels, bool whole);
+    // Records what the premultiplied pixels of an upload (w x h of them at x, y, rows w apart) hold.
+    void noteUpload(const uint8_t* premultiplied, int x, int y, int w, int h);
     unsigned id_ = 0;
     int width_ = 0, height_ = 0;
     bool smooth_ = true;
     bool opaque_ = false, solid_ = false;
     std::array<uint8_t, 4> solidColour_{};
+    std::vector<uint8_t> inkCells_;
     uint64_t context_ = 0;  // generation of the GL context that owns id_
 };
 

@@ -333,8 +333,8 @@ TEST_F(StartupGame, CachingHandsOverToTheTitleScreen) {
 }
 
 // The title screen drawn with the renderer's shortcuts and without them gives the same pixels, frame
-// after frame; with them, its pictures take the plain program, its 1:1 pictures nearest sampling, and
-// its opaque black background becomes a clear.
+// after frame; with them, its pictures take the plain program, its 1:1 pictures nearest sampling and
+// leave out their transparent cells, and its opaque black background becomes a clear.
 TEST_F(StartupGame, TitleLooksTheSameWithAndWithoutTheRenderersShortcuts) {
     WorkingDir wd(testing_support::packDir());
     startup_test::registerDefaultPack();
@@ -360,7 +360,7 @@ TEST_F(StartupGame, TitleLooksTheSameWithAndWithoutTheRenderersShortcuts) {
     for (int frame = 0; frame < 4; ++frame) {
         eng::gfx::RenderStats off{};
         const eng::Image with = shot(eng::gfx::RenderShortcuts{}, taken);
-        const eng::Image without = shot(eng::gfx::RenderShortcuts{false, false, false, false}, off);
+        const eng::Image without = shot(eng::gfx::RenderShortcuts{false, false, false, false, false}, off);
         ASSERT_EQ(with.width, 1280);
         ASSERT_EQ(with.rgba.size(), without.rgba.size());
         size_t differing = 0;
@@ -368,18 +368,20 @@ TEST_F(StartupGame, TitleLooksTheSameWithAndWithoutTheRenderersShortcuts) {
             differing += !std::equal(with.rgba.begin() + ptrdiff_t(i), with.rgba.begin() + ptrdiff_t(i) + 4,
                                      without.rgba.begin() + ptrdiff_t(i));
         EXPECT_EQ(differing, 0u) << "frame " << frame;
-        EXPECT_EQ(off.plainDraws + off.unblendedDraws + off.nearestQuads + off.clearedQuads, 0);
+        EXPECT_EQ(off.plainDraws + off.unblendedDraws + off.nearestQuads + off.clearedQuads + off.splitQuads, 0);
         if (frame == 0)
             EXPECT_TRUE(eng::gfx::savePNG(with, (testing_support::outputDir() / "title-shortcuts.png").string()));
         sum.plainDraws += taken.plainDraws;
         sum.nearestQuads += taken.nearestQuads;
         sum.clearedQuads += taken.clearedQuads;
+        sum.splitQuads += taken.splitQuads;
         for (int i = 0; i < 37; ++i) m->game->step(1000.0 / 120);
     }
     r.setShortcuts(saved);
     EXPECT_GT(sum.plainDraws, 0);
     EXPECT_GT(sum.nearestQuads, 0);
     EXPECT_GE(sum.clearedQuads, 4) << "the black background, every frame";
+    EXPECT_GT(sum.splitQuads, 0) << "the vignette's clear middle is left out";
 }
 
 TEST_F(StartupGame, UnlistableFoldersAndMissingLinesStillReachTheTitle) {

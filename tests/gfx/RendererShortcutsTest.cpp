@@ -41,6 +41,23 @@ struct Textures {
     std::shared_ptr<Texture> solid = makeTexture(3, 3, [](int, int) {
         return std::array<uint8_t, 4>{40, 200, 120, 255};
     });
+    // Checkered 16-texel cells, every other one wholly transparent, over a size that is no multiple
+    // of 16; the inked cells hold transparent texels too.
+    std::shared_ptr<Texture> holes = makeTexture(44, 37, [](int x, int y) {
+        if ((x / 16 + y / 16) % 2) return std::array<uint8_t, 4>{0, 0, 0, 0};
+        return std::array<uint8_t, 4>{uint8_t(x * 5), uint8_t(y * 6), uint8_t(255 - x * 3),
+                                      uint8_t((x + y) % 5 == 0 ? 0 : 120 + (x * 7 + y) % 136)};
+    });
+    // The same, with one opaque texel uploaded into a transparent cell afterwards.
+    std::shared_ptr<Texture> patched = [this] {
+        auto t = makeTexture(44, 37, [](int x, int y) {
+            if ((x / 16 + y / 16) % 2) return std::array<uint8_t, 4>{0, 0, 0, 0};
+            return std::array<uint8_t, 4>{uint8_t(x * 5), uint8_t(y * 6), 40, 200};
+        });
+        const uint8_t red[4] = {255, 0, 0, 255};
+        t->updateRegion(20, 3, 1, 1, red);
+        return t;
+    }();
     std::shared_ptr<Texture> background = makeTexture(4, 4, [](int x, int y) {
         return std::array<uint8_t, 4>{uint8_t(x * 80), uint8_t(y * 80), uint8_t(200 - x * 40), uint8_t(60 + y * 60)};
     });
@@ -54,7 +71,7 @@ Quad placed(const Texture* t, float w, float h, const Affine& m) {
 }
 
 struct Taken {
-    int plain, unblended, nearest, cleared;
+    int plain, unblended, nearest, cleared, split;
 };
 
 struct ShortcutCase {
@@ -71,8 +88,6 @@ void main() {
 )";
 
 std::vector<ShortcutCase> cases() {
-    const RenderShortcuts none{false, false, false, false};
-    (void)none;
     return {
         {"opaque texture 1:1 on whole pixels",
          [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.opaque.get(), 10, 12)); },
@@ -258,6 +273,60 @@ std::vector<ShortcutCase> cases() {
              r.drawFiltered(placed(t.solid.get(), 3, 3, Affine::scaling(30, 30)), {m});
          },
          {0, 0, 0, 0}},
+        {"texture with transparent cells 1:1",
+         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.holes.get(), 5, 7)); },
+         {1, 0, 1, 0, 1}},
+        {"texture with transparent cells mirrored by its flags, 1:1",
+         [](Renderer& r, const Textures& t) {
+             Quad q = Quad::at(t.holes.get(), 9, 3);
+             q.flipX = true;
+             r.draw(q);
+             q = Quad::at(t.holes.get(), 12, 20);
+             q.flipY = true;
+             r.draw(q);
+         },
+         {1, 0, 2, 0, 2}},
+        {"texture with transparent cells mirrored by its transform, 1:1",
+         [](Renderer& r, const Textures& t) {
+             r.draw(placed(t.holes.get(), 44, 37, Affine{-1, 0, 0, -1, 50, 45}));
+         },
+         {1, 0, 1, 0, 1}},
+        {"cell of a texture with transparent cells, 1:1, added",
+         [](Renderer& r, const Textures& t) {
+             Quad q;
+             q.texture = t.holes.get();
+             q.source = {10, 12, 30, 21};
+             q.place(30, 21, Affine::translation(3, 30));
+             q.blend = BlendMode::Add;
+             q.offset = {30, 0, 0, 0};
+             r.draw(q);
+         },
+         {0, 0, 1, 0, 1}},
+        {"inked cell alone of a texture with transparent cells, 1:1",
+         [](Renderer& r, const Textures& t) {
+             Quad q;
+             q.texture = t.holes.get();
+             q.source = {1, 2, 14, 13};
+             q.place(14, 13, Affine::translation(3, 30));
+             r.draw(q);
+         },
+         {1, 0, 1, 0, 0}},
+        {"texture with transparent cells sampled nearest on request, 1:1",
+         [](Renderer& r, const Textures& t) {
+             Quad q = Quad::at(t.holes.get(), 5, 7);
+             q.smooth = false;
+             r.draw(q);
+         },
+         {1, 0, 0, 0, 1}},
+        {"texture with transparent cells scaled",
+         [](Renderer& r, const Textures& t) { r.draw(placed(t.holes.get(), 44, 37, Affine::scaling(1.25f, 1.25f))); },
+         {1, 0, 0, 0, 0}},
+        {"texture with transparent cells at a fractional position",
+         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.holes.get(), 5.5f, 7)); },
+         {1, 0, 0, 0, 0}},
+        {"texture with a texel uploaded into a transparent cell, 1:1",
+         [](Renderer& r, const Textures& t) { r.draw(Quad::at(t.patched.get(), 6, 4)); },
+         {1, 0, 1, 0, 1}},
         {"a row of mixed quads in one batch and across batches",
          [](Renderer& r, const Textures& t) {
              for (int i = 0; i < 6; ++i) {
@@ -266,6 +335,7 @@ std::vector<ShortcutCase> cases() {
                  r.draw(q);
                  r.draw(Quad::at(t.translucent.get(), float(i * 8 + 3), float(i * 5)));
                  r.fillRect({float(i * 10), 50, 8, 8}, i % 2 ? 0xFF00FF00u : 0x7FFF0000u);
+                 r.draw(Quad::at(t.holes.get(), float(i * 6 - 10), float(i * 4)));
              }
          },
          {-1, -1, -1, -1}},
@@ -277,7 +347,8 @@ class RendererShortcuts : public ::testing::TestWithParam<ShortcutCase> {};
 TEST_P(RendererShortcuts, SamePixelsAndTakenExactlyWhenAllowed) {
     GFX_REQUIRE_GL(kSize, kSize);
     static Textures* textures = new Textures();  // lives with the program's one GL context
-    ASSERT_TRUE(textures->opaque && textures->translucent && textures->solid && textures->background);
+    ASSERT_TRUE(textures->opaque && textures->translucent && textures->solid && textures->holes && textures->patched &&
+                textures->background);
     EXPECT_TRUE(textures->opaque->opaque());
     EXPECT_TRUE(textures->solid->solid());
     const ShortcutCase& c = GetParam();
@@ -295,16 +366,17 @@ TEST_P(RendererShortcuts, SamePixelsAndTakenExactlyWhenAllowed) {
         const RenderStats& after = r.frameStats();
         if (taken)
             *taken = {after.plainDraws - before.plainDraws, after.unblendedDraws - before.unblendedDraws,
-                      after.nearestQuads - before.nearestQuads, after.clearedQuads - before.clearedQuads};
+                      after.nearestQuads - before.nearestQuads, after.clearedQuads - before.clearedQuads,
+                      after.splitQuads - before.splitQuads};
         r.setClip(std::nullopt);
         return r.readPixels();
     };
     Taken off{}, on{};
-    const eng::Image without = paint(RenderShortcuts{false, false, false, false}, &off);
+    const eng::Image without = paint(RenderShortcuts{false, false, false, false, false}, &off);
     const eng::Image with = paint(RenderShortcuts{}, &on);
     r.setShortcuts(saved);
 
-    EXPECT_EQ(off.plain + off.unblended + off.nearest + off.cleared, 0) << "switched off, none is taken";
+    EXPECT_EQ(off.plain + off.unblended + off.nearest + off.cleared + off.split, 0) << "switched off, none is taken";
     ASSERT_EQ(with.rgba.size(), without.rgba.size());
     int differing = 0, firstX = -1, firstY = -1;
     for (size_t i = 0; i < with.rgba.size(); i += 4)
@@ -323,6 +395,7 @@ TEST_P(RendererShortcuts, SamePixelsAndTakenExactlyWhenAllowed) {
         EXPECT_EQ(on.unblended, c.taken.unblended) << c.name << ": blending off";
         EXPECT_EQ(on.nearest, c.taken.nearest) << c.name << ": nearest sampling";
         EXPECT_EQ(on.cleared, c.taken.cleared) << c.name << ": drawn as a clear";
+        EXPECT_EQ(on.split, c.taken.split) << c.name << ": transparent cells left out";
     }
 }
 
@@ -376,6 +449,27 @@ TEST(TextureContents, OpaqueAndSolidFollowTheUploads) {
     auto blank = Texture::create(8, 8);
     EXPECT_FALSE(blank->opaque());
     EXPECT_FALSE(blank->solid());
+    EXPECT_TRUE(blank->inkCells().empty()) << "not known";
+    EXPECT_TRUE(target->texture().inkCells().empty());
+}
+
+// The ink cells of a texture: 16 x 16 texels each (smaller at the right and bottom edges), inked when
+// any texel is not wholly transparent; a partial upload inks the cells it touches.
+TEST(TextureContents, InkCellsFollowTheUploads) {
+    GFX_REQUIRE_GL(kSize, kSize);
+    std::vector<uint8_t> px(40 * 20 * 4, 0);
+    auto set = [&](int x, int y, uint8_t a) { px[(size_t(y) * 40 + size_t(x)) * 4 + 3] = a; };
+    set(0, 0, 1);    // cell (0, 0)
+    set(39, 19, 9);  // cell (2, 1), the small corner cell
+    set(20, 5, 0);   // cell (1, 0) stays empty
+    auto t = Texture::create(40, 20, px.data());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->inkColumns(), 3);
+    EXPECT_EQ(t->inkCells(), (std::vector<uint8_t>{1, 0, 0, 0, 0, 1}));
+    t->updateRegion(15, 15, 2, 2, std::vector<uint8_t>(16, 0).data());
+    EXPECT_EQ(t->inkCells(), (std::vector<uint8_t>{1, 1, 0, 1, 1, 1})) << "touched cells count as inked";
+    t->update(std::vector<uint8_t>(40 * 20 * 4, 0).data());
+    EXPECT_EQ(t->inkCells(), (std::vector<uint8_t>(6, 0))) << "a whole upload tells again";
 }
 
 }  // namespace
