@@ -10,8 +10,10 @@
 #include "gfx/BitmapData.h"
 
 namespace {
+// The graphic cache holds what it loads, so the asset registry's image cache is bypassed: a cached
+// decoded copy would hold every picture twice and outlive the graphics dropped at a screen switch.
 std::shared_ptr<openfl::BitmapData> loadFromAssets(const std::string& id) {
-    auto img = openfl::Assets::getImage(id);
+    auto img = openfl::Assets::getImage(id, false);
     if (!img) return nullptr;
     return openfl::BitmapData::fromImage(*img);
 }
