@@ -42,6 +42,7 @@
 #include "assets/LimeAssets.h"
 #include "assets/ManifestWriter.h"
 #include "audio/AudioOutput.h"
+#include "core/Memory.h"
 #include "flixel/FlxSound.h"
 #include "flixel/FlxSoundFrontEnd.h"
 #include "core/FileSystem.h"
@@ -273,6 +274,7 @@ double busiestStart(const std::vector<double>& times, int frames, double frameMs
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::returnLargeBlocksToTheSystem();  // as the game does
     int measured = argc > 1 ? std::max(10, std::atoi(argv[1])) : 280;
     // Runs whose name holds this text only (all when absent).
     std::string only = argc > 2 ? argv[2] : "";

@@ -262,25 +262,33 @@ void Caching::cache() {
         keys.push_back(eng::text::replace(name, ".png", ""));
         ids.push_back(Paths::image("characters/" + keys.back(), "shared"));
     }
-    using Decoded = std::shared_ptr<eng::Image>;
-    bool going = inOrderOnAFewThreads<Decoded>(
+    // The file's bytes stay with the bitmap, which drops its pixels once they are on the GPU.
+    struct Decoded {
+        eng::Image image;
+        std::shared_ptr<const std::vector<std::uint8_t>> encoded;
+    };
+    using DecodedPtr = std::shared_ptr<Decoded>;
+    bool going = inOrderOnAFewThreads<DecodedPtr>(
         images.size(),
-        [&](size_t i) -> Decoded {
+        [&](size_t i) -> DecodedPtr {
             const std::string& id = ids[i];
             auto bytes = openfl::Assets::getBytes(id);
             if (!bytes) return nullptr;
+            auto encoded = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
             std::string error;
-            auto image = eng::decodeImage(bytes->data(), bytes->size(), &error);
+            auto image = eng::decodeImage(encoded->data(), encoded->size(), &error);
             if (!image) {
                 TRACE("cannot decode " + id + ": " + error);
                 return nullptr;
             }
-            return std::make_shared<eng::Image>(std::move(*image));
+            return std::make_shared<Decoded>(Decoded{std::move(*image), std::move(encoded)});
         },
-        [&](size_t i, Decoded& image) {
-            if (image)
-                queue.post([image, id = ids[i]] {
-                    FlxG::bitmap.add(openfl::BitmapData::fromImage(std::move(*image)), false, id);
+        [&](size_t i, DecodedPtr& decoded) {
+            if (decoded)
+                queue.post([decoded, id = ids[i]] {
+                    auto bitmap = openfl::BitmapData::fromImage(std::move(decoded->image));
+                    bitmap->keepEncoded(decoded->encoded);
+                    FlxG::bitmap.add(bitmap, false, id);
                 });
             TRACE("cached " + keys[i]);
             done.fetch_add(1, std::memory_order_relaxed);

@@ -73,19 +73,27 @@ std::optional<std::vector<std::uint8_t>> AssetLibrary::getBytes(std::string_view
 }
 
 std::shared_ptr<const eng::Image> AssetLibrary::getImage(std::string_view id) const {
+    auto image = decodeImage(id);
+    if (!image) return nullptr;
+    return std::make_shared<const eng::Image>(std::move(*image));
+}
+
+std::optional<eng::Image> AssetLibrary::decodeImage(std::string_view id,
+                                                    std::shared_ptr<const std::vector<std::uint8_t>>* encoded) const {
     if (!exists(id, eng::AssetType::IMAGE)) {
         TRACE("no image asset " + quoted(name_, id));
-        return nullptr;
+        return std::nullopt;
     }
-    auto bytes = getText(id);
-    if (!bytes) return nullptr;
+    auto bytes = getBytes(id);
+    if (!bytes) return std::nullopt;
     std::string error;
     auto image = eng::decodeImage(bytes->data(), bytes->size(), &error);
     if (!image) {
         TRACE("cannot decode image asset " + quoted(name_, id) + ": " + error);
-        return nullptr;
+        return std::nullopt;
     }
-    return std::make_shared<const eng::Image>(std::move(*image));
+    if (encoded) *encoded = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    return image;
 }
 
 std::vector<std::string> AssetLibrary::list() const {

@@ -43,6 +43,10 @@ public:
     std::optional<std::vector<std::uint8_t>> getBytes(std::string_view id) const;
     // Decoded picture of an IMAGE asset; null (with a trace line) when unknown or undecodable.
     std::shared_ptr<const eng::Image> getImage(std::string_view id) const;
+    // The same, uncached and movable, handing back the file's bytes in `encoded` when given (for
+    // pictures that drop their pixels once on the GPU and decode them again when read).
+    std::optional<eng::Image> decodeImage(std::string_view id,
+                                          std::shared_ptr<const std::vector<std::uint8_t>>* encoded = nullptr) const;
 
     // Identifiers of the manifest (sorted), all types or one type (matching as in exists).
     std::vector<std::string> list() const;

@@ -185,6 +185,17 @@ std::shared_ptr<const eng::Image> Assets::getImage(std::string_view id, bool use
     return image;
 }
 
+std::optional<eng::Image> Assets::decodeImage(std::string_view id,
+                                             std::shared_ptr<const std::vector<std::uint8_t>>* encoded) {
+    std::string path;
+    auto lib = libraryOf(id, path);
+    if (!lib) {
+        TRACE("no asset library for \"" + std::string(id) + "\"");
+        return std::nullopt;
+    }
+    return lib->decodeImage(path, encoded);
+}
+
 std::vector<std::string> Assets::list(const std::string& library) {
     auto lib = getLibrary(library);
     return lib ? lib->list() : std::vector<std::string>{};

@@ -58,6 +58,9 @@ public:
     static std::optional<std::vector<std::uint8_t>> getBytes(std::string_view id);
     // Decoded picture; with useCache (and the cache enabled) it is taken from and stored in cache().
     static std::shared_ptr<const eng::Image> getImage(std::string_view id, bool useCache = true);
+    // Decoded picture outside the cache, with the file's bytes in `encoded` when given.
+    static std::optional<eng::Image> decodeImage(std::string_view id,
+                                                 std::shared_ptr<const std::vector<std::uint8_t>>* encoded = nullptr);
     // Identifiers of one library (default: "default"), sorted; empty when not registered.
     static std::vector<std::string> list(const std::string& library = "default");
     static std::vector<std::string> list(eng::AssetType type, const std::string& library = "default");

@@ -16,6 +16,11 @@ std::shared_ptr<const eng::Image> Assets::getImage(std::string_view id, bool use
     return lime::Assets::getImage(id, useCache);
 }
 
+std::optional<eng::Image> Assets::decodeImage(std::string_view id,
+                                             std::shared_ptr<const std::vector<std::uint8_t>>* encoded) {
+    return lime::Assets::decodeImage(id, encoded);
+}
+
 std::optional<std::string> Assets::getPath(std::string_view id) {
     auto path = lime::Assets::getPath(id);
     if (!path) return std::nullopt;

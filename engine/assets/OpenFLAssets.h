@@ -20,6 +20,8 @@ public:
     static std::optional<std::string> getText(std::string_view id);
     static std::optional<std::vector<std::uint8_t>> getBytes(std::string_view id);
     static std::shared_ptr<const eng::Image> getImage(std::string_view id, bool useCache = true);
+    static std::optional<eng::Image> decodeImage(std::string_view id,
+                                                 std::shared_ptr<const std::vector<std::uint8_t>>* encoded = nullptr);
     static std::optional<std::string> getPath(std::string_view id);
     static std::vector<std::string> list(std::optional<eng::AssetType> type = std::nullopt);
 

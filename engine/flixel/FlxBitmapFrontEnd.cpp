@@ -12,10 +12,15 @@
 namespace {
 // The graphic cache holds what it loads, so the asset registry's image cache is bypassed: a cached
 // decoded copy would hold every picture twice and outlive the graphics dropped at a screen switch.
+// The bitmap keeps the file's bytes and drops its pixels once uploaded: the texture is the one
+// decoded copy of the picture.
 std::shared_ptr<openfl::BitmapData> loadFromAssets(const std::string& id) {
-    auto img = openfl::Assets::getImage(id, false);
+    std::shared_ptr<const std::vector<std::uint8_t>> encoded;
+    auto img = openfl::Assets::decodeImage(id, &encoded);
     if (!img) return nullptr;
-    return openfl::BitmapData::fromImage(*img);
+    auto bitmap = openfl::BitmapData::fromImage(std::move(*img));
+    bitmap->keepEncoded(std::move(encoded));
+    return bitmap;
 }
 }  // namespace
 

@@ -101,10 +101,15 @@ void Transition::build() {
         const bool vertical = std::fabs(data_->direction.y) >= std::fabs(data_->direction.x);
         const int w = int(std::ceil(region_.width)), h = int(std::ceil(region_.height));
         const int bw = moving && !vertical ? 2 * w : w, bh = moving && vertical ? 2 * h : h;
-        auto bitmap = std::make_shared<openfl::BitmapData>(std::max(1, bw), std::max(1, bh), true,
+        // The band changes only along its axis: one texel across (none at all for a still fade),
+        // stretched over the region from the top left.
+        const int texW = moving && !vertical ? bw : 1, texH = moving && vertical ? bh : 1;
+        auto bitmap = std::make_shared<openfl::BitmapData>(std::max(1, texW), std::max(1, texH), true,
                                                            uint32_t(colour) | 0xFF000000u);
         band_ = std::make_shared<FlxSprite>(region_.x, region_.y);
         band_->loadGraphic(std::make_shared<FlxGraphic>("Transition_band", bitmap));
+        band_->origin = {0, 0};
+        band_->scale = {double(std::max(1, bw)) / std::max(1, texW), double(std::max(1, bh)) / std::max(1, texH)};
         place(band_);
     }
     setStatus(TransitionStatus::EMPTY);

@@ -127,13 +127,13 @@ std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
 
 uint32_t BitmapData::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
+    const uint8_t* p = readable() + (size_t(y) * width_ + x) * 4;
     return (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
+    uint8_t* p = writable() + (size_t(y) * width_ + x) * 4;
     p[0] = (argb >> 16) & 255;
     p[1] = (argb >> 8) & 255;
     p[2] = argb & 255;
@@ -153,14 +153,16 @@ void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
     int x0 = int(std::floor(c.x)), y0 = int(std::floor(c.y));
     int x1 = int(std::ceil(c.right())), y1 = int(std::ceil(c.bottom()));
     uint8_t px[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(transparent_ ? argb >> 24 : 255)};
+    const bool whole = x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_;
+    uint8_t* out = writable(!whole);
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) std::memcpy(&pixels_[(size_t(y) * width_ + x) * 4], px, 4);
+        for (int x = x0; x < x1; ++x) std::memcpy(out + (size_t(y) * width_ + x) * 4, px, 4);
     ++version_;
 }
 
 void BitmapData::blendPixel(int x, int y, uint32_t argb, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || !(coverage > 0)) return;
-    uint8_t* d = &pixels_[(size_t(y) * width_ + x) * 4];
+    uint8_t* d = writable() + (size_t(y) * width_ + x) * 4;
     double sa = ((argb >> 24) & 255) / 255.0 * std::min(coverage, 1.f);
     if (sa <= 0) return;
     double da = d[3] / 255.0;
@@ -205,8 +207,10 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sr, const
     if (w <= 0 || h <= 0) return;
     // Copy through a buffer so that a bitmap can copy onto itself.
     std::vector<uint8_t> tmp(size_t(w) * h * 4);
+    const uint8_t* from = source.readable();
     for (int y = 0; y < h; ++y)
-        std::memcpy(&tmp[size_t(y) * w * 4], &source.pixels_[(size_t(sy + y) * source.width_ + sx) * 4], size_t(w) * 4);
+        std::memcpy(&tmp[size_t(y) * w * 4], from + (size_t(sy + y) * source.width_ + sx) * 4, size_t(w) * 4);
+    uint8_t* to = writable();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const uint8_t* s = &tmp[(size_t(y) * w + x) * 4];
@@ -214,7 +218,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sr, const
                 uint32_t argb = (uint32_t(s[3]) << 24) | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2];
                 blendPixel(dx + x, dy + y, argb, 1.f);
             } else {
-                uint8_t* d = &pixels_[(size_t(dy + y) * width_ + dx + x) * 4];
+                uint8_t* d = to + (size_t(dy + y) * width_ + dx + x) * 4;
                 std::memcpy(d, s, 4);
                 if (!transparent_) d[3] = 255;
             }
@@ -251,10 +255,12 @@ void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const Colo
         copy = clone();
         src = copy.get();
     }
+    const uint8_t* srcPixels = src->readable();
+    writable();
     auto sample = [&](int sx, int sy, double out[4]) {
         sx = std::clamp(sx, 0, src->width_ - 1);
         sy = std::clamp(sy, 0, src->height_ - 1);
-        const uint8_t* p = &src->pixels_[(size_t(sy) * src->width_ + sx) * 4];
+        const uint8_t* p = srcPixels + (size_t(sy) * src->width_ + sx) * 4;
         for (int k = 0; k < 4; ++k) out[k] = p[k];
     };
     for (int y = y0; y < y1; ++y) {
@@ -324,7 +330,13 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
     auto b = std::make_shared<BitmapData>(0, 0, transparent_, 0);
     b->width_ = width_;
     b->height_ = height_;
-    b->pixels_ = pixels_;
+    if (encoded_ && !pixelsResident()) {
+        b->encoded_ = encoded_;  // decoded again when first read or uploaded
+    } else {
+        readable();
+        b->pixels_ = pixels_;
+        b->encoded_ = encoded_;
+    }
     return b;
 }
 
@@ -339,7 +351,7 @@ bool BitmapData::setPixelBytes(const uint8_t* bytes, size_t size, PixelFormat fo
     int r = 0, g = 1, b = 2, a = 3;
     if (format == PixelFormat::ARGB32) a = 0, r = 1, g = 2, b = 3;
     if (format == PixelFormat::BGRA32) b = 0, g = 1, r = 2, a = 3;
-    uint8_t* out = pixels_.data();
+    uint8_t* out = writable(false);
     for (size_t i = 0; i < want; i += 4) {
         const uint8_t* p = bytes + i;
         uint8_t al = transparent_ ? p[a] : 255;
@@ -360,29 +372,69 @@ bool BitmapData::setPixelBytes(const uint8_t* bytes, size_t size, PixelFormat fo
 
 void BitmapData::dispose() {
     width_ = height_ = 0;
-    pixels_.clear();
-    pixels_.shrink_to_fit();
+    std::vector<uint8_t>().swap(pixels_);
+    encoded_.reset();
     texture_.reset();
     ++version_;
 }
 
 uint8_t* BitmapData::mutableData() {
+    uint8_t* p = writable();
     ++version_;
+    return p;
+}
+
+void BitmapData::markDirty() {
+    writable();
+    ++version_;
+}
+
+eng::Image BitmapData::toImage() const {
+    readable();
+    return eng::Image{width_, height_, pixels_};
+}
+
+void BitmapData::keepEncoded(std::shared_ptr<const std::vector<uint8_t>> encoded) { encoded_ = std::move(encoded); }
+
+const uint8_t* BitmapData::readable() const {
+    if (pixelsResident()) return pixels_.data();
+    std::string error;
+    auto image = eng::decodeImage(encoded_->data(), encoded_->size(), &error);
+    if (image && image->width == width_ && image->height == height_) {
+        pixels_ = std::move(image->rgba);
+        if (!transparent_)
+            for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+    } else {
+        // Cannot happen with bytes that decoded before; the texture keeps the picture on screen.
+        TRACE("BitmapData: the kept image no longer decodes to " + std::to_string(width_) + "x" +
+              std::to_string(height_) + (error.empty() ? "" : ": " + error) + "; pixels read as transparent");
+        pixels_.assign(size_t(width_) * height_ * 4, 0);
+    }
     return pixels_.data();
 }
 
-eng::Image BitmapData::toImage() const { return eng::Image{width_, height_, pixels_}; }
+uint8_t* BitmapData::writable(bool keepContents) {
+    if (keepContents)
+        readable();
+    else if (!pixelsResident())
+        pixels_.assign(size_t(width_) * height_ * 4, 0);
+    encoded_.reset();
+    return pixels_.data();
+}
 
 std::shared_ptr<eng::gfx::Texture> BitmapData::texture() {
     if (width_ == 0 || height_ == 0 || eng::gfx::currentContextGeneration() == 0) return nullptr;
     if (texture_ && uploadedVersion_ == version_ && texture_->width() == width_ && texture_->height() == height_)
         return texture_;
+    const uint8_t* p = readable();
     if (texture_ && texture_->width() == width_ && texture_->height() == height_) {
-        texture_->update(pixels_.data(), false);
+        texture_->update(p, false);
     } else {
-        texture_ = eng::gfx::Texture::create(width_, height_, pixels_.data(), false);
+        texture_ = eng::gfx::Texture::create(width_, height_, p, false);
     }
     uploadedVersion_ = version_;
+    // The texture now holds the picture; the kept bytes can give the pixels back when read.
+    if (texture_ && encoded_) std::vector<uint8_t>().swap(pixels_);
     return texture_;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // openfl::BitmapData: a CPU pixel canvas (straight-alpha RGBA, rows top to bottom) that sprites
-// show. It is uploaded to a GL texture (premultiplied) lazily, when drawn after a change.
+// show. It is uploaded to a GL texture (premultiplied) lazily, when drawn after a change. A bitmap
+// that keeps the encoded file it was decoded from drops its pixels once uploaded, so a picture is
+// held once (as the texture); reading or writing it decodes the pixels again.
 // Colours are 32-bit ARGB integers (0xAARRGGBB) as in the display list.
 #include <cstdint>
 #include <memory>
@@ -96,6 +98,13 @@ public:
     // Source-over composite of one straight ARGB colour with coverage 0..1 (vector drawing).
     void blendPixel(int x, int y, uint32_t argb, float coverage);
 
+    // Keeps the encoded image (e.g. the PNG file) these pixels were decoded from. From then on the
+    // pixels are dropped after each upload and decoded again from the bytes when read; the first
+    // write forgets the bytes (the pixels no longer match them) and keeps the pixels from then on.
+    void keepEncoded(std::shared_ptr<const std::vector<uint8_t>> encoded);
+    // Whether the pixels are in memory now (false once dropped after an upload).
+    bool pixelsResident() const { return !pixels_.empty() || width_ == 0 || height_ == 0; }
+
     std::shared_ptr<BitmapData> clone() const;
     // Frees the pixels; the bitmap becomes 0 x 0.
     void dispose();
@@ -109,10 +118,10 @@ public:
     bool setPixelBytes(const uint8_t* bytes, size_t size, PixelFormat format, bool premultiplied);
 
     // Raw straight RGBA (width*height*4). mutableData() marks the bitmap changed.
-    const uint8_t* data() const { return pixels_.data(); }
+    const uint8_t* data() const { return readable(); }
     uint8_t* mutableData();
     // Marks external changes made through mutableData() or otherwise.
-    void markDirty() { ++version_; }
+    void markDirty();
     uint64_t version() const { return version_; }
     eng::Image toImage() const;
 
@@ -121,9 +130,15 @@ public:
     std::shared_ptr<eng::gfx::Texture> texture();
 
 private:
+    // The pixels for reading, decoded again from the kept bytes when they were dropped.
+    const uint8_t* readable() const;
+    // The pixels for writing (decoded again first when `keepContents`); forgets the kept bytes.
+    uint8_t* writable(bool keepContents = true);
+
     int width_ = 0, height_ = 0;
     bool transparent_ = true;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    std::shared_ptr<const std::vector<uint8_t>> encoded_;
     uint64_t version_ = 1;
     uint64_t uploadedVersion_ = 0;
     std::shared_ptr<eng::gfx::Texture> texture_;

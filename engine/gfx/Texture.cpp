@@ -47,19 +47,8 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* r
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     applyFilter(true);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (rgba && !premultiplied) {
-        std::vector<unsigned char> tmp(size_t(width) * height * 4);
-        detail::premultiply(rgba, tmp.data(), size_t(width) * height);
-        t->noteUpload(tmp.data(), 0, 0, width, height);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
-    } else if (rgba) {
-        t->noteUpload(rgba, 0, 0, width, height);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    } else {
-        std::vector<unsigned char> zero(size_t(width) * height * 4, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    t->writeWhole(rgba, premultiplied);
     return t;
 }
 
@@ -68,37 +57,66 @@ Texture::~Texture() {
     if (id_ && context_ == currentContextGeneration()) glDeleteTextures(1, &id_);
 }
 
+void Texture::writeWhole(const uint8_t* rgba, bool premultiplied) {
+    const size_t rowBytes = size_t(width_) * 4;
+    const int bandRows =
+        std::min(height_, std::max(kInkCell, int(kUploadBandBytes / rowBytes) / kInkCell * kInkCell));
+    std::vector<unsigned char> band(rgba && premultiplied ? 0 : rowBytes * size_t(bandRows), 0);
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int y = 0; y < height_; y += bandRows) {
+        const int rows = std::min(bandRows, height_ - y);
+        const uint8_t* p = band.data();  // no pixels given: zeros, and nothing known of them
+        if (rgba) {
+            p = rgba + rowBytes * size_t(y);
+            if (!premultiplied) {
+                detail::premultiply(p, band.data(), size_t(width_) * size_t(rows));
+                p = band.data();
+            }
+            noteRows(p, y, rows);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    }
+}
+
+void Texture::noteRows(const uint8_t* p, int y, int h) {
+    const int cols = inkColumns();
+    if (y == 0) {  // a new whole picture: start from what its first pixel tells
+        opaque_ = solid_ = true;
+        std::copy(p, p + 4, solidColour_.begin());
+        inkCells_.assign(size_t(cols) * size_t((height_ + kInkCell - 1) / kInkCell), 0);
+    }
+    const size_t pixels = size_t(width_) * size_t(h);
+    for (size_t i = 0; i < pixels && (opaque_ || solid_); ++i) {
+        const uint8_t* q = p + i * 4;
+        opaque_ = opaque_ && q[3] == 255;
+        solid_ = solid_ && std::equal(q, q + 4, solidColour_.begin());
+    }
+    for (int py = 0; py < h; ++py) {
+        const uint8_t* row = p + size_t(py) * size_t(width_) * 4;
+        uint8_t* cells = &inkCells_[size_t((y + py) / kInkCell) * size_t(cols)];
+        for (int px = 0; px < width_; ++px)
+            if (row[size_t(px) * 4 + 3] != 0) cells[px / kInkCell] = 1;
+    }
+}
+
 void Texture::noteUpload(const uint8_t* p, int x, int y, int w, int h) {
+    if (x == 0 && y == 0 && w == width_ && h == height_) {
+        noteRows(p, 0, h);
+        return;
+    }
+    // A part: the flags hold only if they held and the part keeps them; the cells it touches are inked.
     const size_t pixels = size_t(w) * size_t(h);
-    const bool whole = x == 0 && y == 0 && w == width_ && h == height_;
     bool opaque = true, solid = true;
-    std::array<uint8_t, 4> first{};
-    if (pixels > 0) std::copy(p, p + 4, first.begin());
     for (size_t i = 0; i < pixels && (opaque || solid); ++i) {
         const uint8_t* q = p + i * 4;
         opaque = opaque && q[3] == 255;
-        solid = solid && q[0] == first[0] && q[1] == first[1] && q[2] == first[2] && q[3] == first[3];
+        solid = solid && std::equal(q, q + 4, solidColour_.begin());
     }
-    if (whole) {
-        opaque_ = opaque;
-        solid_ = solid;
-    } else {
-        opaque_ = opaque_ && opaque;
-        solid_ = solid_ && solid && first == solidColour_;
-    }
-    if (solid_) solidColour_ = first;
-
-    // Ink cells: a whole upload tells them; a part marks the cells it touches as inked.
+    opaque_ = opaque_ && opaque;
+    solid_ = solid_ && solid;
     const int cols = inkColumns(), rows = (height_ + kInkCell - 1) / kInkCell;
-    if (whole) {
-        inkCells_.assign(size_t(cols) * size_t(rows), 0);
-        for (int py = 0; py < h; ++py) {
-            const uint8_t* row = p + size_t(py) * size_t(w) * 4;
-            uint8_t* cells = &inkCells_[size_t(py / kInkCell) * size_t(cols)];
-            for (int px = 0; px < w; ++px)
-                if (row[size_t(px) * 4 + 3] != 0) cells[px / kInkCell] = 1;
-        }
-    } else if (!inkCells_.empty()) {
+    if (!inkCells_.empty()) {
         for (int cy = y / kInkCell; cy <= (y + h - 1) / kInkCell && cy < rows; ++cy)
             for (int cx = x / kInkCell; cx <= (x + w - 1) / kInkCell && cx < cols; ++cx)
                 inkCells_[size_t(cy) * size_t(cols) + size_t(cx)] = 1;
@@ -106,7 +124,8 @@ void Texture::noteUpload(const uint8_t* p, int x, int y, int w, int h) {
 }
 
 void Texture::update(const uint8_t* rgba, bool premultiplied) {
-    updateRegion(0, 0, width_, height_, rgba, premultiplied);
+    if (!rgba || !id_ || context_ != currentContextGeneration()) return;
+    writeWhole(rgba, premultiplied);
 }
 
 void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba, bool premultiplied) {

@@ -53,6 +53,12 @@ private:
     friend class RenderTarget;
     // Records what the premultiplied pixels of an upload (w x h of them at x, y, rows w apart) hold.
     void noteUpload(const uint8_t* premultiplied, int x, int y, int w, int h);
+    // The same for whole rows y..y+h of a whole picture written band by band (y 0 starts it).
+    void noteRows(const uint8_t* premultiplied, int y, int h);
+    // Writes the whole picture (null: zeros) in bands of rows, premultiplying one band at a time, so
+    // an upload never holds a second copy of the picture.
+    void writeWhole(const uint8_t* rgba, bool premultiplied);
+    static constexpr size_t kUploadBandBytes = 256 * 1024;
     unsigned id_ = 0;
     int width_ = 0, height_ = 0;
     bool smooth_ = true;

@@ -7,6 +7,7 @@
 #include "FlixelTestSupport.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxSprite.h"
+#include "flixel/TransitionData.h"
 #include "support/TestSupport.h"
 #include "gfx/Filters.h"
 #include "gfx/Window.h"
@@ -164,4 +165,47 @@ TEST_F(Render, SubStateBackgroundAndTint) {
     EXPECT_EQ(c.r, 0);
     EXPECT_NEAR(c.g, 128, 2);
     EXPECT_EQ(c.b, 0);
+}
+
+// The fade transition's band: a gradient along its direction, the same all the way across the
+// region, and fully covering at FULL; a still fade darkens evenly.
+TEST_F(Render, FadeTransitionBandsCoverTheRegionAcross) {
+    auto bg = std::make_shared<FlxSprite>(0, 0);
+    bg->makeGraphic(W, H, 0xFFFFFFFFu);
+    screen_->add(bg);
+    struct Case {
+        FlxPoint direction;
+        const char* shot;
+    };
+    for (const Case& c : {Case{{0, 1}, "flixel-fade-down"}, Case{{1, 0}, "flixel-fade-right"},
+                          Case{{0, 0}, "flixel-fade-still"}}) {
+        auto data = std::make_shared<TransitionData>(TransitionType::FADE, FlxColor::BLACK, 1.0, c.direction,
+                                                     TransitionTileData{}, FlxRect(-20, -20, W + 40, H + 40));
+        auto trans = std::make_shared<Transition>(data);
+        screen_->openSubState(trans);
+        game_->step(kFrame);
+        trans->start(TransitionStatus::IN);
+        while (trans->progress() < 0.5) game_->step(kFrame);
+        frame(c.shot);
+        SCOPED_TRACE(c.shot);
+        const bool across = c.direction.y != 0;  // the band is constant along x
+        for (int i : {5, 60}) {
+            Rgb first = across ? at(0, i) : at(i, 0);
+            EXPECT_EQ(across ? at(W / 2, i) : at(i, H / 2), first);
+            EXPECT_EQ(across ? at(W - 1, i) : at(i, H - 1), first);
+            EXPECT_LT(first.r, 250) << "covered in part";
+        }
+        if (c.direction.y != 0 || c.direction.x != 0) {
+            EXPECT_EQ(across ? at(W / 2, H - 5) : at(W - 5, H / 2), kWhite) << "not reached yet";
+        } else {
+            EXPECT_NEAR(at(0, 0).r, 128, 8);
+            EXPECT_EQ(at(W - 1, H - 1), at(0, 0));
+        }
+        trans->setStatus(TransitionStatus::FULL);
+        frame(std::string(c.shot) + "-full");
+        for (auto [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}, {W / 2, H / 2}})
+            EXPECT_EQ(at(x, y), kBlack) << x << "," << y;
+        screen_->closeSubState();
+        game_->step(kFrame);
+    }
 }

@@ -13,6 +13,7 @@
 #include "MainMenuState.h"
 #include "ModchartState.h"
 #include "Replay.h"
+#include "assets/Image.h"
 #include "core/Trace.h"
 #include "flixel/FlxBar.h"
 #include "flixel/FlxCamera.h"
@@ -308,6 +309,25 @@ TEST_F(PlaySetup, OptimiseModeBuildsNoStageAndShowsNoCharacters) {
     EXPECT_EQ(PlayState::cpuStrums->length(), 0);
     EXPECT_DOUBLE_EQ(PlayState::playerStrums->members[0]->x, 415);
     for (auto& n : generatedNotes()) EXPECT_TRUE(n->mustPress);
+}
+
+// Once drawn, the pictures of the screen are held once, as textures: their bitmaps drop the decoded
+// pixels and give back the file's own when read.
+TEST_F(PlaySetup, DrawnPicturesDropTheirPixelsAndReadBackTheFile) {
+    auto ps = play(makeChart("Bopeebo"));
+    ASSERT_TRUE(ps);
+    step(2);
+    ASSERT_TRUE(PlayState::boyfriend && PlayState::boyfriend->graphic());
+    auto bitmap = PlayState::boyfriend->graphic()->bitmap();
+    ASSERT_TRUE(bitmap);
+    EXPECT_FALSE(bitmap->pixelsResident());
+    auto file = eng::loadImageFile(testing_support::packDir() / "assets/shared/images/characters/BOYFRIEND.png");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(bitmap->width(), file->width);
+    ASSERT_EQ(bitmap->height(), file->height);
+    EXPECT_TRUE(bitmap->toImage().rgba == file->rgba);
+    step(2);
+    EXPECT_TRUE(bitmap->pixelsResident()) << "a bitmap that was read keeps its pixels";
 }
 
 TEST_F(PlaySetup, NullSongLoadsTheTutorialAndAnEmptyRecordStillPlays) {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "GfxTestSupport.h"
+#include "support/TestSupport.h"
 #include "assets/Image.h"
 #include "gfx/BitmapData.h"
 #include "gfx/DisplayObject.h"
@@ -126,6 +129,85 @@ TEST(BitmapData, UploadFollowsChanges) {
     auto img = r.readPixels();
     EXPECT_TRUE(gfxtest::near(gfxtest::px(img, 0, 0), {0, 255, 0, 255}));
     EXPECT_TRUE(gfxtest::near(gfxtest::px(img, 1, 0), {255, 0, 0, 255}));
+}
+
+namespace {
+// A 3 x 2 picture with translucent pixels (which a read back from the premultiplied texture would
+// not give back exactly), as PNG bytes.
+std::shared_ptr<const std::vector<uint8_t>> encodedPicture(eng::Image* decoded) {
+    eng::Image img{3, 2, {10, 200, 30, 7,   255, 0, 0, 255, 0, 0, 0, 0,  //
+                          90, 91, 92, 129,  1, 2, 3, 1,     0, 255, 0, 255}};
+    const auto file = testing_support::tempDir("bitmap-encoded") / "picture.png";
+    EXPECT_TRUE(eng::gfx::savePNG(img, file.string()));
+    std::ifstream in(file, std::ios::binary);
+    auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (decoded) *decoded = img;
+    return bytes;
+}
+}  // namespace
+
+// A bitmap that keeps its encoded file holds its picture once: as the texture after the upload.
+// Reads give back the file's pixels exactly; the first write keeps the pixels for good.
+TEST(BitmapData, KeptEncodedPictureDropsItsPixelsOnceUploaded) {
+    GFX_REQUIRE_GL(16, 16);
+    eng::Image expected;
+    auto bytes = encodedPicture(&expected);
+    auto decode = [&] { return *eng::decodeImage(bytes->data(), bytes->size()); };
+
+    auto b = BitmapData::fromImage(decode());
+    b->keepEncoded(bytes);
+    EXPECT_TRUE(b->pixelsResident()) << "until uploaded";
+    auto t = b->texture();
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(b->pixelsResident());
+    EXPECT_EQ(b->width(), 3);
+    EXPECT_EQ(b->height(), 2);
+    EXPECT_EQ(b->getPixel32(0, 0), 0x070AC81Eu) << "straight colour of a nearly clear pixel, exactly";
+    EXPECT_TRUE(b->pixelsResident());
+    EXPECT_EQ(b->toImage().rgba, expected.rgba);
+    EXPECT_EQ(b->texture(), t) << "a read uploads nothing";
+
+    // Reads of every kind from a dropped bitmap: a clone, a copy, a draw source.
+    auto fresh = [&] {
+        auto d = BitmapData::fromImage(decode());
+        d->keepEncoded(bytes);
+        d->texture();
+        EXPECT_FALSE(d->pixelsResident());
+        return d;
+    };
+    EXPECT_EQ(fresh()->clone()->toImage().rgba, expected.rgba);
+    BitmapData copy(3, 2, true, 0);
+    copy.copyPixels(*fresh(), {0, 0, 3, 2}, {0, 0});
+    EXPECT_EQ(copy.toImage().rgba, expected.rgba);
+    BitmapData drawn(3, 2, true, 0);
+    drawn.draw(*fresh());
+    EXPECT_EQ(drawn.getPixel32(1, 0), 0xFFFF0000u);
+
+    // A write: the pixels change, stay in memory and upload again.
+    auto w = fresh();
+    w->setPixel32(2, 0, 0xFF0000FFu);
+    auto t2 = w->texture();
+    EXPECT_TRUE(w->pixelsResident()) << "the file no longer tells the pixels";
+    EXPECT_EQ(w->getPixel32(2, 0), 0xFF0000FFu);
+    EXPECT_EQ(w->getPixel32(1, 0), 0xFFFF0000u) << "the rest decoded back before the write";
+    r.clear(0xFF000000);
+    eng::gfx::Quad q = eng::gfx::Quad::at(t2.get(), 0, 0);
+    q.smooth = false;
+    r.draw(q);
+    auto img = r.readPixels();
+    EXPECT_TRUE(gfxtest::near(gfxtest::px(img, 2, 0), {0, 0, 255, 255}));
+    EXPECT_TRUE(gfxtest::near(gfxtest::px(img, 1, 0), {255, 0, 0, 255}));
+
+    // An opaque bitmap decodes back opaque; a disposed one is empty.
+    auto opaque = BitmapData::fromImage(decode(), false);
+    opaque->keepEncoded(bytes);
+    opaque->texture();
+    EXPECT_EQ(opaque->getPixel32(2, 0) >> 24, 255u);
+    auto gone = fresh();
+    gone->dispose();
+    EXPECT_EQ(gone->width(), 0);
+    EXPECT_EQ(gone->getPixel32(0, 0), 0u);
+    EXPECT_EQ(gone->texture(), nullptr);
 }
 
 // [SECTION] Vector drawing

@@ -1,7 +1,11 @@
 // The renderer's shortcuts: each quad is drawn with all of them on and all off over the same
 // background, and the two pictures must be the same pixels; the counters tell which shortcut was
 // taken, which must be exactly the ones the quad allows.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 
 #include <functional>
 #include <vector>
@@ -470,6 +474,50 @@ TEST(TextureContents, InkCellsFollowTheUploads) {
     EXPECT_EQ(t->inkCells(), (std::vector<uint8_t>{1, 1, 0, 1, 1, 1})) << "touched cells count as inked";
     t->update(std::vector<uint8_t>(40 * 20 * 4, 0).data());
     EXPECT_EQ(t->inkCells(), (std::vector<uint8_t>(6, 0))) << "a whole upload tells again";
+}
+
+// A picture taller than one upload band goes up band by band: every texel arrives, and what the
+// texture knows of the pixels covers all the bands.
+TEST(TextureContents, APictureOfManyBandsArrivesWholeAndIsKnownWhole) {
+    GFX_REQUIRE_GL(kSize, kSize);
+    const int w = 64, h = 2100;  // bands of 1024 rows: three of them
+    auto at = [&](std::vector<uint8_t>& px, int x, int y) { return &px[(size_t(y) * w + size_t(x)) * 4]; };
+    auto texels = [&](Texture& t) {
+        std::vector<uint8_t> out(size_t(w) * h * 4);
+        glBindTexture(GL_TEXTURE_2D, t.glId());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        return out;
+    };
+    std::vector<uint8_t> solid(size_t(w) * h * 4, 0);
+    for (size_t i = 0; i < solid.size(); i += 4) solid[i] = 255, solid[i + 3] = 255;
+    auto t = Texture::create(w, h, solid.data());
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->opaque());
+    EXPECT_TRUE(t->solid());
+    EXPECT_EQ(texels(*t), solid);
+
+    std::vector<uint8_t> odd = solid;
+    std::copy_n(std::array<uint8_t, 4>{0, 255, 0, 255}.begin(), 4, at(odd, 63, 2099));  // last band
+    t->update(odd.data());
+    EXPECT_TRUE(t->opaque());
+    EXPECT_FALSE(t->solid()) << "one other colour in the last band";
+    EXPECT_EQ(texels(*t), odd);
+
+    std::vector<uint8_t> clear(size_t(w) * h * 4, 0);
+    std::copy_n(std::array<uint8_t, 4>{200, 100, 50, 128}.begin(), 4, at(clear, 40, 1500));  // middle band
+    auto c = Texture::create(w, h, clear.data());
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->opaque());
+    EXPECT_FALSE(c->solid());
+    std::vector<uint8_t> cells(size_t(c->inkColumns()) * ((h + 15) / 16), 0);
+    cells[size_t(1500 / 16) * 4 + 40 / 16] = 1;
+    EXPECT_EQ(c->inkCells(), cells);
+    auto got = texels(*c);
+    EXPECT_EQ((std::array<uint8_t, 4>{got[(1500 * w + 40) * 4], got[(1500 * w + 40) * 4 + 1],
+                                      got[(1500 * w + 40) * 4 + 2], got[(1500 * w + 40) * 4 + 3]}),
+              (std::array<uint8_t, 4>{100, 50, 25, 128}))
+        << "premultiplied on the way";
 }
 
 }  // namespace
