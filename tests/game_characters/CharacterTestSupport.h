@@ -17,6 +17,31 @@
 
 namespace character_test {
 
+// Every character of the pack, in the order the render sheet shows them.
+inline const std::vector<std::string> kIds = {"bf",
+                                              "bf-car",
+                                              "bf-christmas",
+                                              "bf-pixel",
+                                              "bf-pixel-dead",
+                                              "dad",
+                                              "gf",
+                                              "gf-car",
+                                              "gf-christmas",
+                                              "gf-pixel",
+                                              "mom",
+                                              "mom-car",
+                                              "monster",
+                                              "monster-christmas",
+                                              "parents-christmas",
+                                              "pico",
+                                              "senpai",
+                                              "senpai-angry",
+                                              "spirit",
+                                              "spooky",
+                                              "quossel",
+                                              "quorvex",
+                                              "quorvex2"};
+
 // Registers the ten libraries of the generated pack (once per program).
 inline bool loadPack() {
     static const bool ok = [] {

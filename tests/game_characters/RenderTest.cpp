@@ -24,29 +24,7 @@ std::unique_ptr<FlxGame> makeGame(std::shared_ptr<FlxState> screen, int w, int h
     return testing_support::makeSteppedGame([screen] { return screen; }, w, h);
 }
 
-const std::vector<std::string> kIds = {"bf",
-                                       "bf-car",
-                                       "bf-christmas",
-                                       "bf-pixel",
-                                       "bf-pixel-dead",
-                                       "dad",
-                                       "gf",
-                                       "gf-car",
-                                       "gf-christmas",
-                                       "gf-pixel",
-                                       "mom",
-                                       "mom-car",
-                                       "monster",
-                                       "monster-christmas",
-                                       "parents-christmas",
-                                       "pico",
-                                       "senpai",
-                                       "senpai-angry",
-                                       "spirit",
-                                       "spooky",
-                                       "quossel",
-                                       "quorvex",
-                                       "quorvex2"};
+using character_test::kIds;
 
 }  // namespace
 

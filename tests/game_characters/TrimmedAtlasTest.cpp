@@ -63,28 +63,10 @@ std::shared_ptr<FlxFramesCollection> uncut(const FlxFramesCollection& cut, const
 
 TEST(CharacterAtlas, CutFramesShowTheSamePixelsAsUncutOnes) {
     REQUIRE_PACK();
-    const std::vector<std::string> ids = {"bf",
-                                          "bf-car",
-                                          "bf-christmas",
-                                          "bf-pixel",
-                                          "bf-pixel-dead",
-                                          "dad",
-                                          "gf",
-                                          "gf-car",
-                                          "gf-christmas",
-                                          "gf-pixel",
-                                          "mom",
-                                          "mom-car",
-                                          "monster",
-                                          "monster-christmas",
-                                          "parents-christmas",
-                                          "pico",
-                                          "senpai",
-                                          "senpai-angry",
-                                          "spooky",
-                                          "quossel",
-                                          "quorvex",
-                                          "quorvex2"};
+    // Spirit's atlas is a packer sheet, which cannot describe frames cut to their ink.
+    std::vector<std::string> ids;
+    for (const std::string& id : character_test::kIds)
+        if (id != "spirit") ids.push_back(id);
     const int W = kCell * kCols, H = kCell * 8;
     auto window = eng::gfx::createHeadlessWindow(W, H);
     if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";

@@ -11,6 +11,7 @@
 #include "PlayStateChangeables.h"
 #include "ResultsScreen.h"
 #include "audio/AudioOutput.h"
+#include "game_play_setup/PlaySetupSupport.h"
 #include "flixel/FlxBar.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxText.h"
@@ -23,27 +24,6 @@
 using options_test::OptionsTest;
 
 namespace {
-
-eng::Value chart() {
-    eng::List notes;
-    for (int i = 0; i < 4; ++i)
-        notes.push_back(eng::rec({{"sectionNotes", eng::lst({eng::lst({i * 2000.0 + 100, i % 4, 0}),
-                                                             eng::lst({i * 2000.0 + 1000, 4 + i % 4, 0})})},
-                                  {"lengthInSteps", 16},
-                                  {"typeOfSection", 0},
-                                  {"mustHitSection", i % 2 == 0}}));
-    return eng::rec({{"song", "Bopeebo"},
-                     {"notes", eng::Value::list(std::move(notes))},
-                     {"bpm", 120},
-                     {"needsVoices", true},
-                     {"speed", 1.5},
-                     {"player1", "bf"},
-                     {"player2", "dad"},
-                     {"gfVersion", "gf"},
-                     {"noteStyle", "normal"},
-                     {"stage", "stage"},
-                     {"validScore", true}});
-}
 
 template <class T>
 bool isMember(const PlayState& ps, const std::shared_ptr<T>& obj) {
@@ -298,7 +278,7 @@ protected:
     }
     // A new play screen of the test chart, as free play opens one.
     std::string playAndSee(const PlayCase& c) {
-        eng::Value song = chart();
+        eng::Value song = play_test::makeChart("Bopeebo");
         song.set("stage", c.stage);
         PlayState::SONG = song;
         PlayState::isStoryMode = false;

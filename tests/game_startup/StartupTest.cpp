@@ -11,6 +11,7 @@
 #include "Main.h"
 #include "Paths.h"
 #include "PlayState.h"
+#include "StartupFixture.h"
 #include "StartupSupport.h"
 #include "TitleState.h"
 #include "VelkEngineData.h"
@@ -55,26 +56,11 @@ TEST(ZoomFit, Table) {
 }
 
 // A window of the given size with a Main on it (its game on a stepped clock).
-class StartupGame : public ::testing::Test {
+class StartupGame : public startup_test::MainOnWindowTest {
 protected:
-    void SetUp() override {
-        setenv("VELK_SAVE_DIR", testing_support::tempDir("saves").c_str(), 1);
-        startup_test::resetEngine();
-        Main::gameOptions = FlxGame::Options{};
-        Main::gameOptions.steppedClock = true;
-        Caching::phasePause = 0;
-        PlayState::AMOGUS = false;
-        window_ = eng::gfx::createHeadlessWindow(1280, 720);
-        if (!window_) SKIP_OR_FAIL_UNDER_CI() << "no GL";
-    }
     void TearDown() override {
-        if (auto m = Main::current(); m && m->game) {
-            // Let a running worker finish before the screen goes.
-            if (auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState())) c->destroy();
-        }
-        startup_test::resetEngine();
+        MainOnWindowTest::TearDown();
         Main::watermarks = true;
-        PlayState::AMOGUS = false;
     }
     std::shared_ptr<Main> start() {
         Main::main();
@@ -92,7 +78,6 @@ protected:
         }
         return false;
     }
-    std::shared_ptr<lime::Window> window_;
 };
 
 TEST_F(StartupGame, MainBuildsTheGameOnTheStage) {

@@ -13,6 +13,7 @@
 #include "Caching.h"
 #include "Main.h"
 #include "PlayState.h"
+#include "StartupFixture.h"
 #include "StartupSupport.h"
 #include "TitleState.h"
 #include "assets/AssetLibrary.h"
@@ -93,26 +94,7 @@ std::string blankPng(std::uint32_t w, std::uint32_t h) {
     return out;
 }
 
-class UntrustedCaching : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("VELK_SAVE_DIR", testing_support::tempDir("saves").c_str(), 1);
-        startup_test::resetEngine();
-        Main::gameOptions = FlxGame::Options{};
-        Main::gameOptions.steppedClock = true;
-        Caching::phasePause = 0;
-        PlayState::AMOGUS = false;
-        window_ = eng::gfx::createHeadlessWindow(1280, 720);
-        if (!window_) SKIP_OR_FAIL_UNDER_CI() << "no GL";
-    }
-    void TearDown() override {
-        if (auto m = Main::current(); m && m->game)
-            if (auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState())) c->destroy();
-        startup_test::resetEngine();
-        PlayState::AMOGUS = false;
-    }
-    std::shared_ptr<lime::Window> window_;
-};
+class UntrustedCaching : public startup_test::MainOnWindowTest {};
 
 TEST_F(UntrustedCaching, BrokenCharacterAtlasesAreRefusedAndTheTitleIsReached) {
     const std::string good = png_bytes::rgba(8, 8, [](int, int) { return 0xff0000ffu; });

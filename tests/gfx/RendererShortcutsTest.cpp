@@ -74,6 +74,15 @@ Quad placed(const Texture* t, float w, float h, const Affine& m) {
     return q;
 }
 
+// The `source` cell of `t`, at its own size with its top-left corner at (x, y).
+Quad cellAt(const Texture* t, Rect source, float x, float y) {
+    Quad q;
+    q.texture = t;
+    q.source = source;
+    q.place(source.w, source.h, Affine::translation(x, y));
+    return q;
+}
+
 struct Taken {
     int plain, unblended, nearest, cleared, split;
 };
@@ -110,11 +119,7 @@ std::vector<ShortcutCase> cases() {
          {1, 1, 1, 0}},
         {"cell of an opaque texture, 1:1",
          [](Renderer& r, const Textures& t) {
-             Quad q;
-             q.texture = t.opaque.get();
-             q.source = {3, 5, 9, 7};
-             q.place(9, 7, Affine::translation(20, 21));
-             r.draw(q);
+             r.draw(cellAt(t.opaque.get(), {3, 5, 9, 7}, 20, 21));
          },
          {1, 1, 1, 0}},
         {"opaque texture at a fractional position",
@@ -122,11 +127,7 @@ std::vector<ShortcutCase> cases() {
          {1, 1, 0, 0}},
         {"cell at a fractional source position",
          [](Renderer& r, const Textures& t) {
-             Quad q;
-             q.texture = t.opaque.get();
-             q.source = {3.5f, 5, 9, 7};
-             q.place(9, 7, Affine::translation(20, 21));
-             r.draw(q);
+             r.draw(cellAt(t.opaque.get(), {3.5f, 5, 9, 7}, 20, 21));
          },
          {1, 1, 0, 0}},
         {"opaque texture scaled",
@@ -297,10 +298,7 @@ std::vector<ShortcutCase> cases() {
          {1, 0, 1, 0, 1}},
         {"cell of a texture with transparent cells, 1:1, added",
          [](Renderer& r, const Textures& t) {
-             Quad q;
-             q.texture = t.holes.get();
-             q.source = {10, 12, 30, 21};
-             q.place(30, 21, Affine::translation(3, 30));
+             Quad q = cellAt(t.holes.get(), {10, 12, 30, 21}, 3, 30);
              q.blend = BlendMode::Add;
              q.offset = {30, 0, 0, 0};
              r.draw(q);
@@ -308,11 +306,7 @@ std::vector<ShortcutCase> cases() {
          {0, 0, 1, 0, 1}},
         {"inked cell alone of a texture with transparent cells, 1:1",
          [](Renderer& r, const Textures& t) {
-             Quad q;
-             q.texture = t.holes.get();
-             q.source = {1, 2, 14, 13};
-             q.place(14, 13, Affine::translation(3, 30));
-             r.draw(q);
+             r.draw(cellAt(t.holes.get(), {1, 2, 14, 13}, 3, 30));
          },
          {1, 0, 1, 0, 0}},
         {"texture with transparent cells sampled nearest on request, 1:1",

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <iterator>
+
 #include "input/FlxAction.h"
 #include "input/FlxGamepadInputID.h"
 #include "input/FlxGamepadManager.h"
@@ -95,6 +97,7 @@ TEST(KeyTable, NamesAndCodesAreExact) {
 }
 
 TEST(GamepadTable, NamesAndCodesAreExact) {
+    // Every named input in code order: the buttons and sticks take 0..21, the rest 26..41.
     const char* names[] = {"A",
                            "B",
                            "X",
@@ -116,27 +119,30 @@ TEST(GamepadTable, NamesAndCodesAreExact) {
                            "RIGHT_TRIGGER",
                            "LEFT_ANALOG_STICK",
                            "RIGHT_ANALOG_STICK",
-                           "DPAD"};
-    for (int i = 0; i < 22; ++i) EXPECT_EQ(FlxGamepadInputID::fromString(names[i]), i) << names[i];
-    const std::pair<const char*, int> rest[] = {{"ANY", -2},
-                                                {"TILT_PITCH", 26},
-                                                {"TILT_ROLL", 27},
-                                                {"POINTER_X", 28},
-                                                {"POINTER_Y", 29},
-                                                {"EXTRA_0", 30},
-                                                {"EXTRA_3", 33},
-                                                {"LEFT_STICK_DIGITAL_UP", 34},
-                                                {"LEFT_STICK_DIGITAL_RIGHT", 35},
-                                                {"LEFT_STICK_DIGITAL_DOWN", 36},
-                                                {"LEFT_STICK_DIGITAL_LEFT", 37},
-                                                {"RIGHT_STICK_DIGITAL_UP", 38},
-                                                {"RIGHT_STICK_DIGITAL_RIGHT", 39},
-                                                {"RIGHT_STICK_DIGITAL_DOWN", 40},
-                                                {"RIGHT_STICK_DIGITAL_LEFT", 41}};
-    for (auto& [name, code] : rest) {
-        EXPECT_EQ(FlxGamepadInputID::fromString(name), code) << name;
-        EXPECT_EQ(FlxGamepadInputID::toString(code).value_or("null"), name);
+                           "DPAD",
+                           "TILT_PITCH",
+                           "TILT_ROLL",
+                           "POINTER_X",
+                           "POINTER_Y",
+                           "EXTRA_0",
+                           "EXTRA_1",
+                           "EXTRA_2",
+                           "EXTRA_3",
+                           "LEFT_STICK_DIGITAL_UP",
+                           "LEFT_STICK_DIGITAL_RIGHT",
+                           "LEFT_STICK_DIGITAL_DOWN",
+                           "LEFT_STICK_DIGITAL_LEFT",
+                           "RIGHT_STICK_DIGITAL_UP",
+                           "RIGHT_STICK_DIGITAL_RIGHT",
+                           "RIGHT_STICK_DIGITAL_DOWN",
+                           "RIGHT_STICK_DIGITAL_LEFT"};
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        const int code = i < 22 ? i : i + 4;
+        EXPECT_EQ(FlxGamepadInputID::fromString(names[i]), code) << names[i];
+        EXPECT_EQ(FlxGamepadInputID::toString(code).value_or("null"), names[i]) << code;
     }
+    EXPECT_EQ(FlxGamepadInputID::fromString("ANY"), -2);
+    EXPECT_EQ(FlxGamepadInputID::toString(-2).value_or("null"), "ANY");
     EXPECT_EQ(FlxGamepadInputID::table().size(), 1u + 22 + 4 + 4 + 8);
     EXPECT_EQ(FlxGamepadInputID::fromString("dpad_up"), 11);
     EXPECT_EQ(FlxGamepadInputID::fromString("NONE"), -1);

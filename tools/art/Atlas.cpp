@@ -104,6 +104,17 @@ int skyline(const std::vector<std::pair<int, int>>& boxes, const std::vector<siz
     return height;
 }
 
+// Writes the picture to every path and frees it, also when writing fails.
+void savePngAndFree(cairo_surface_t* s, const std::vector<std::filesystem::path>& pngPaths) {
+    try {
+        savePng(s, pngPaths);
+    } catch (...) {
+        cairo_surface_destroy(s);
+        throw;
+    }
+    cairo_surface_destroy(s);
+}
+
 }  // namespace
 
 // Draws each distinct frame on its own and finds the box of its ink (pixels with any alpha).
@@ -237,13 +248,7 @@ void Atlas::save(cairo_surface_t* s, const std::string& description, const char*
                  const std::vector<std::filesystem::path>& pngPaths) {
     std::vector<std::filesystem::path> described;
     for (auto p : pngPaths) described.push_back(p.replace_extension(ext));
-    try {
-        savePng(s, pngPaths);
-    } catch (...) {
-        cairo_surface_destroy(s);
-        throw;
-    }
-    cairo_surface_destroy(s);
+    savePngAndFree(s, pngPaths);
     saveText(description, described);
 }
 
@@ -301,13 +306,7 @@ void writeImage(const std::vector<std::filesystem::path>& pngPaths, int w, int h
     if (pixel) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     draw(cr);
     cairo_destroy(cr);
-    try {
-        savePng(s, pngPaths);
-    } catch (...) {
-        cairo_surface_destroy(s);
-        throw;
-    }
-    cairo_surface_destroy(s);
+    savePngAndFree(s, pngPaths);
 }
 
 }  // namespace art

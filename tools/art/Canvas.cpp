@@ -55,6 +55,12 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_restore(cr);
 }
 
+void polygonPath(cairo_t* cr, const std::vector<double>& xy) {
+    cairo_move_to(cr, xy[0], xy[1]);
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(cr, xy[i], xy[i + 1]);
+    cairo_close_path(cr);
+}
+
 void limb(cairo_t* cr, const std::vector<double>& xy, double width, Rgba fill, double outline, Rgba line) {
     auto path = [&] {
         cairo_move_to(cr, xy[0], xy[1]);

@@ -24,6 +24,8 @@ void setColor(cairo_t* cr, Rgba c);
 void fillStroke(cairo_t* cr, Rgba fill, double lw, Rgba line = Rgba{0.05, 0.04, 0.08, 1});
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
+// Closed path through the points xy = {x0, y0, x1, y1, ...}.
+void polygonPath(cairo_t* cr, const std::vector<double>& xy);
 // Thick round-capped polyline (limbs): an outline pass, then the colour pass.
 void limb(cairo_t* cr, const std::vector<double>& xy, double width, Rgba fill, double outline,
           Rgba line = Rgba{0.05, 0.04, 0.08, 1});

@@ -79,6 +79,23 @@ int localDir(Act a, bool facingLeft) {
     return facingLeft ? -s : s;
 }
 
+// The clothes' colours: shirt, its trim, trousers (the legs, under a dress) and shoes.
+void clothe(Look& l, uint32_t shirt, uint32_t trim, uint32_t pants, uint32_t shoes) {
+    l.shirt = hex(shirt);
+    l.shirt2 = hex(trim);
+    l.pants = hex(pants);
+    l.shoes = hex(shoes);
+}
+
+// The body's measures in figure units.
+void proportions(Look& l, double legLen, double torsoLen, double headR, double shoulderW, double armLen) {
+    l.legLen = legLen;
+    l.torsoLen = torsoLen;
+    l.headR = headR;
+    l.shoulderW = shoulderW;
+    l.armLen = armLen;
+}
+
 }  // namespace
 
 Pose posePick(Act act, int i, int n, bool facingLeft) {
@@ -259,16 +276,9 @@ Look castLook(const std::string& id) {
         d.skin = hex(0xEAD8EE);
         d.hair = hex(0x1A1226);
         d.hairStyle = Hair::Slick;
-        d.shirt = hex(0x4A2E6E);
-        d.shirt2 = hex(0xE8E0F0);
-        d.pants = hex(0x2E1E48);
-        d.shoes = hex(0x18141C);
-        d.legLen = 80;
-        d.torsoLen = 78;
-        d.headR = 42;
-        d.shoulderW = 62;
+        clothe(d, 0x4A2E6E, 0xE8E0F0, 0x2E1E48, 0x18141C);
+        proportions(d, 80, 78, 42, 62, 72);
         d.hipW = 42;
-        d.armLen = 72;
         d.limbW = 19;
         d.eye = hex(0xB01830);
         if (id == "parents-dad") {
@@ -284,10 +294,7 @@ Look castLook(const std::string& id) {
         d.hair = hex(0xA8232F);
         d.hairStyle = Hair::Long;
         d.dress = true;
-        d.shirt = hex(0xE03048);
-        d.shirt2 = hex(0xB02038);
-        d.pants = hex(0xF8D7C0);
-        d.shoes = hex(0x2A1A2A);
+        clothe(d, 0xE03048, 0xB02038, 0xF8D7C0, 0x2A1A2A);
         d.holdsMic = false;
         d.prop = Prop::Speaker;
         d.seatH = 78;
@@ -306,16 +313,9 @@ Look castLook(const std::string& id) {
         d.hairStyle = Hair::Long;
         d.dress = true;
         d.earrings = true;
-        d.shirt = hex(0xD8264A);
-        d.shirt2 = hex(0xA81838);
-        d.pants = hex(0xF2CDB8);
-        d.shoes = hex(0x181018);
-        d.legLen = 88;
-        d.torsoLen = 70;
-        d.headR = 38;
-        d.shoulderW = 48;
+        clothe(d, 0xD8264A, 0xA81838, 0xF2CDB8, 0x181018);
+        proportions(d, 88, 70, 38, 48, 66);
         d.hipW = 36;
-        d.armLen = 66;
         d.limbW = 15;
         if (id == "mom-car") d.shades = true;
         if (id == "parents-mom") {
@@ -330,16 +330,9 @@ Look castLook(const std::string& id) {
         d.skin = hex(0xD8D060);
         d.head = HeadShape::Skull;
         d.hairStyle = Hair::None;
-        d.shirt = hex(0x3A2A4A);
-        d.shirt2 = hex(0x5A3A6A);
-        d.pants = hex(0x26202E);
-        d.shoes = hex(0x14101A);
-        d.legLen = 88;
-        d.torsoLen = 72;
-        d.headR = 38;
-        d.shoulderW = 50;
+        clothe(d, 0x3A2A4A, 0x5A3A6A, 0x26202E, 0x14101A);
+        proportions(d, 88, 72, 38, 50, 86);
         d.hipW = 30;
-        d.armLen = 86;
         d.limbW = 12;
         d.eye = hex(0x20E040);
         if (id == "monster-christmas") {
@@ -353,10 +346,7 @@ Look castLook(const std::string& id) {
         d.hair = hex(0xF07A28);
         d.hairStyle = Hair::Tufts;
         d.facingLeft = true;
-        d.shirt = hex(0x3A9A4A);
-        d.shirt2 = hex(0xF0F0F0);
-        d.pants = hex(0x303040);
-        d.shoes = hex(0xF0F0F0);
+        clothe(d, 0x3A9A4A, 0xF0F0F0, 0x303040, 0xF0F0F0);
         d.hatStyle = Hat::Headband;
         d.hat = hex(0xE03030);
         d.mic = hex(0xF07A28);
@@ -366,10 +356,7 @@ Look castLook(const std::string& id) {
         d.skin = hex(0xF8DCC0);
         d.hair = hex(0xF0D060);
         d.hairStyle = Hair::Bowl;
-        d.shirt = hex(0xF4F4FF);
-        d.shirt2 = hex(0x3050A0);
-        d.pants = hex(0x404870);
-        d.shoes = hex(0x5A3A2A);
+        clothe(d, 0xF4F4FF, 0x3050A0, 0x404870, 0x5A3A2A);
         return d;
     }
     if (id == "spirit") {
@@ -377,10 +364,7 @@ Look castLook(const std::string& id) {
         d.head = HeadShape::Ghost;
         d.hair = hex(0x701020);
         d.hairStyle = Hair::Wild;
-        d.shirt = hex(0x701020);
-        d.shirt2 = hex(0xA01830);
-        d.pants = hex(0x501018);
-        d.shoes = hex(0x300810);
+        clothe(d, 0x701020, 0xA01830, 0x501018, 0x300810);
         d.glow = hex(0xFFFFFF);
         d.holdsMic = false;
         return d;
@@ -390,32 +374,18 @@ Look castLook(const std::string& id) {
         d.head = HeadShape::Pumpkin;
         d.hairStyle = Hair::None;
         d.glow = hex(0xFFE040);
-        d.shirt = hex(0x3A3040);
-        d.shirt2 = hex(0x5A5060);
-        d.pants = hex(0x2A2A3A);
-        d.shoes = hex(0x181818);
-        d.legLen = 40;
-        d.torsoLen = 40;
-        d.headR = 34;
-        d.shoulderW = 38;
+        clothe(d, 0x3A3040, 0x5A5060, 0x2A2A3A, 0x181818);
+        proportions(d, 40, 40, 34, 38, 40);
         d.hipW = 28;
-        d.armLen = 40;
         return d;
     }
     if (id == "pump") {
         d.skin = hex(0xF4F0E8);
         d.head = HeadShape::Skull;
         d.hairStyle = Hair::None;
-        d.shirt = hex(0xF08A20);
-        d.shirt2 = hex(0x202020);
-        d.pants = hex(0x3A2A20);
-        d.shoes = hex(0x181818);
-        d.legLen = 40;
-        d.torsoLen = 40;
-        d.headR = 34;
-        d.shoulderW = 38;
+        clothe(d, 0xF08A20, 0x202020, 0x3A2A20, 0x181818);
+        proportions(d, 40, 40, 34, 38, 40);
         d.hipW = 28;
-        d.armLen = 40;
         d.holdsMic = false;
         return d;
     }
@@ -424,15 +394,8 @@ Look castLook(const std::string& id) {
         d.hairStyle = Hair::None;
         d.hatStyle = Hat::Antenna;
         d.hat = hex(0xF0C040);
-        d.shirt = hex(0x2A2F5A);
-        d.shirt2 = hex(0xF0C040);
-        d.pants = hex(0x1E2040);
-        d.shoes = hex(0xF0C040);
-        d.legLen = 62;
-        d.torsoLen = 60;
-        d.headR = 40;
-        d.shoulderW = 50;
-        d.armLen = 56;
+        clothe(d, 0x2A2F5A, 0xF0C040, 0x1E2040, 0xF0C040);
+        proportions(d, 62, 60, 40, 50, 56);
         if (id == "ragequorvex") {
             d.skin = hex(0xE05050);
             d.eye = hex(0x300000);
@@ -445,16 +408,9 @@ Look castLook(const std::string& id) {
         d.hair = hex(0x2A1850);
         d.hatStyle = Hat::Horns;
         d.hat = hex(0xF0E0A0);
-        d.shirt = hex(0x14141E);
-        d.shirt2 = hex(0xE03060);
-        d.pants = hex(0x24243A);
-        d.shoes = hex(0xE03060);
+        clothe(d, 0x14141E, 0xE03060, 0x24243A, 0xE03060);
         d.glow = hex(0xFF60A0);
-        d.legLen = 64;
-        d.torsoLen = 62;
-        d.headR = 40;
-        d.shoulderW = 54;
-        d.armLen = 60;
+        proportions(d, 64, 62, 40, 54, 60);
         return d;
     }
     if (id == "quossel") {
@@ -464,15 +420,8 @@ Look castLook(const std::string& id) {
         d.hatStyle = Hat::Bow;
         d.hat = hex(0xF070B0);
         d.dress = true;
-        d.shirt = hex(0xF0A0D0);
-        d.shirt2 = hex(0xD070B0);
-        d.pants = hex(0xC9A0F0);
-        d.shoes = hex(0x6A3AA0);
-        d.legLen = 46;
-        d.torsoLen = 44;
-        d.headR = 38;
-        d.shoulderW = 40;
-        d.armLen = 44;
+        clothe(d, 0xF0A0D0, 0xD070B0, 0xC9A0F0, 0x6A3AA0);
+        proportions(d, 46, 44, 38, 40, 44);
         return d;
     }
     if (id == "tankman") {

@@ -70,11 +70,7 @@ void stageDefault(const PackPaths& P) {
         for (int l = 0; l < 8; ++l) {
             static const uint32_t c[4] = {0xC24B99, 0x00FFFF, 0x12FA05, 0xF9393F};
             double lx = 200 + l * 285;
-            cairo_move_to(cr, lx - 30, 120);
-            cairo_line_to(cr, lx - 260, 1300);
-            cairo_line_to(cr, lx + 260, 1300);
-            cairo_line_to(cr, lx + 30, 120);
-            cairo_close_path(cr);
+            polygonPath(cr, {lx - 30, 120, lx - 260, 1300, lx + 260, 1300, lx + 30, 120});
             setColor(cr, hex(c[l % 4], 0.07));
             cairo_fill(cr);
             roundRect(cr, lx - 30, 110, 60, 50, 10);
@@ -169,20 +165,9 @@ void stageHalloween(const PackPaths& P) {
         setColor(cr, hex(0xF8F0C0));
         cairo_fill(cr);
         Rgba wall = mix(hex(0x3A2A4A), hex(0xA0A0D0), flash);
-        cairo_move_to(cr, 150, 1000);
-        cairo_line_to(cr, 150, 380);
-        cairo_line_to(cr, 850, 120);
-        cairo_line_to(cr, 1550, 380);
-        cairo_line_to(cr, 1550, 1000);
-        cairo_close_path(cr);
+        polygonPath(cr, {150, 1000, 150, 380, 850, 120, 1550, 380, 1550, 1000});
         fillStroke(cr, wall, 10, kInk);
-        cairo_move_to(cr, 80, 420);
-        cairo_line_to(cr, 850, 90);
-        cairo_line_to(cr, 1620, 420);
-        cairo_line_to(cr, 1540, 420);
-        cairo_line_to(cr, 850, 170);
-        cairo_line_to(cr, 160, 420);
-        cairo_close_path(cr);
+        polygonPath(cr, {80, 420, 850, 90, 1620, 420, 1540, 420, 850, 170, 160, 420});
         fillStroke(cr, hex(0x1A1224), 8, kInk);
         for (int w = 0; w < 4; ++w) {
             roundRect(cr, 260 + w * 330, 480, 180, 220, 20);
@@ -255,14 +240,7 @@ void stageLimo(const PackPaths& P) {
     });
     drive.writeSparrow(P.images(L, "limo/limoDrive"));
     writeImage(P.images(L, "limo/fastCarLol"), 560, 220, false, [](cairo_t* cr) {
-        cairo_move_to(cr, 20, 170);
-        cairo_line_to(cr, 60, 80);
-        cairo_line_to(cr, 200, 40);
-        cairo_line_to(cr, 380, 40);
-        cairo_line_to(cr, 470, 100);
-        cairo_line_to(cr, 540, 120);
-        cairo_line_to(cr, 540, 170);
-        cairo_close_path(cr);
+        polygonPath(cr, {20, 170, 60, 80, 200, 40, 380, 40, 470, 100, 540, 120, 540, 170});
         fillStroke(cr, hex(0xE03040), 8, kInk);
         roundRect(cr, 210, 60, 150, 50, 10);
         fillStroke(cr, hex(0x80C0F0), 5, kInk);
@@ -378,11 +356,7 @@ void stageMall(const PackPaths& P) {
     writeImage(P.images(L, "christmas/bgEscalator"), 2800, 1600, false, [](cairo_t* cr) {
         for (int s = 0; s < 2; ++s) {
             double x = s ? 1900 : 300;
-            cairo_move_to(cr, x, 1500);
-            cairo_line_to(cr, x + 600, 500);
-            cairo_line_to(cr, x + 760, 500);
-            cairo_line_to(cr, x + 160, 1500);
-            cairo_close_path(cr);
+            polygonPath(cr, {x, 1500, x + 600, 500, x + 760, 500, x + 160, 1500});
             fillStroke(cr, hex(0x9098A8), 10, kInk);
             for (int k = 0; k < 14; ++k) {
                 double t = k / 14.0;
@@ -615,12 +589,7 @@ void stageSchool(const PackPaths& P) {
     evil.addSeq("background 2", 6, 256, 160, nullptr, [](cairo_t* cr, int i) {
         bands(cr, 0, 0, 256, 160, hex(0x200010), hex(0x600020), 4);
         double wob = (i % 3) - 1;
-        cairo_move_to(cr, 40 + wob, 110);
-        cairo_line_to(cr, 40, 40);
-        cairo_line_to(cr, 128 + wob, 14);
-        cairo_line_to(cr, 216, 40);
-        cairo_line_to(cr, 216 - wob, 110);
-        cairo_close_path(cr);
+        polygonPath(cr, {40 + wob, 110, 40, 40, 128 + wob, 14, 216, 40, 216 - wob, 110});
         fillStroke(cr, hex(0x100008), 1, hex(0xE02040));
         for (int w = 0; w < 6; ++w) {
             cairo_rectangle(cr, 56 + w * 26, 60 + (w % 2) * wob, 10, 14);

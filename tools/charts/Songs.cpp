@@ -29,6 +29,15 @@ SongSpec song(std::string title, std::string folder, int week, double bpm, int s
     return s;
 }
 
+// A week's haunted song: on the week's dark stage, its opponent sung an octave down with the voice's
+// formants scaled by `formant`.
+SongSpec lowered(SongSpec s, std::string stage, double formant) {
+    s.stage = std::move(stage);
+    s.opponentTranspose = -12;
+    s.opponentFormant = formant;
+    return s;
+}
+
 std::vector<SongSpec> buildTable() {
     std::vector<SongSpec> t;
     // Lengths cover every beat-numbered event of the play screen (cheers up to beat 250 in
@@ -86,13 +95,8 @@ std::vector<SongSpec> buildTable() {
     };
     week5(song("Cocoa", "cocoa", 5, 130, 44, "parents-christmas", 64, false, 1.7));
     week5(song("Eggnog", "eggnog", 5, 150, 56, "parents-christmas", 62, false, 2.0));
-    {
-        SongSpec w = song("Winter Horrorland", "winter-horrorland", 5, 160, 44, "monster-christmas", 53, true, 2.1);
-        w.stage = "mallEvil";
-        w.opponentTranspose = -12;
-        w.opponentFormant = 0.8;
-        week5(w);
-    }
+    week5(lowered(song("Winter Horrorland", "winter-horrorland", 5, 160, 44, "monster-christmas", 53, true, 2.1),
+                  "mallEvil", 0.8));
     auto week6 = [&](SongSpec s) {
         s.player1 = "bf-pixel";
         s.gfVersion = "gf-pixel";
@@ -103,13 +107,7 @@ std::vector<SongSpec> buildTable() {
     };
     week6(song("Senpai", "senpai", 6, 144, 40, "senpai", 64, false, 1.6));
     week6(song("Roses", "roses", 6, 120, 32, "senpai-angry", 62, true, 1.7));
-    {
-        SongSpec th = song("Thorns", "thorns", 6, 190, 52, "spirit", 57, true, 2.3);
-        th.stage = "schoolEvil";
-        th.opponentTranspose = -12;
-        th.opponentFormant = 0.75;
-        week6(th);
-    }
+    week6(lowered(song("Thorns", "thorns", 6, 190, 52, "spirit", 57, true, 2.3), "schoolEvil", 0.75));
     auto week7 = [&](SongSpec s) {
         s.gfVersion = "gf";
         s.stage = "lab";

@@ -53,6 +53,20 @@ void floatElement(Bytes& out, std::uint32_t id, double v) {
     element(out, id, b);
 }
 
+// Appends the frames the encoder has finished to `frames`, each stamped pts * 1000 / fps ms.
+void takeFrames(vpx_codec_ctx_t& codec, int fps, std::vector<VideoFrame>& frames) {
+    vpx_codec_iter_t iter = nullptr;
+    while (const vpx_codec_cx_pkt_t* pkt = vpx_codec_get_cx_data(&codec, &iter)) {
+        if (pkt->kind != VPX_CODEC_CX_FRAME_PKT) continue;
+        VideoFrame f;
+        const auto* p = static_cast<const std::uint8_t*>(pkt->data.frame.buf);
+        f.data.assign(p, p + pkt->data.frame.sz);
+        f.key = (pkt->data.frame.flags & VPX_FRAME_IS_KEY) != 0;
+        f.timeMs = std::int64_t(pkt->data.frame.pts) * 1000 / fps;
+        frames.push_back(std::move(f));
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> muxWebm(const std::vector<VideoFrame>& frames, int width, int height, double durationMs) {
@@ -134,18 +148,7 @@ std::vector<std::uint8_t> makePlaceholderVideo(int width, int height, int count,
         throw std::runtime_error("cannot allocate a video frame");
     }
     std::vector<VideoFrame> frames;
-    auto drain = [&] {
-        vpx_codec_iter_t iter = nullptr;
-        while (const vpx_codec_cx_pkt_t* pkt = vpx_codec_get_cx_data(&codec, &iter)) {
-            if (pkt->kind != VPX_CODEC_CX_FRAME_PKT) continue;
-            VideoFrame f;
-            const auto* p = static_cast<const std::uint8_t*>(pkt->data.frame.buf);
-            f.data.assign(p, p + pkt->data.frame.sz);
-            f.key = (pkt->data.frame.flags & VPX_FRAME_IS_KEY) != 0;
-            f.timeMs = std::int64_t(pkt->data.frame.pts) * 1000 / fps;
-            frames.push_back(std::move(f));
-        }
-    };
+    auto drain = [&] { takeFrames(codec, fps, frames); };
     for (int n = 0; n < count; ++n) {
         // A diagonal colour band that moves a little each frame.
         for (int y = 0; y < height; ++y)
@@ -242,18 +245,7 @@ std::vector<VideoFrame> encodeFrames(const EncodeOptions& o, int count,
         vpx_codec_destroy(&codec);
         throw std::runtime_error(what);
     };
-    auto drain = [&] {
-        vpx_codec_iter_t iter = nullptr;
-        while (const vpx_codec_cx_pkt_t* pkt = vpx_codec_get_cx_data(&codec, &iter)) {
-            if (pkt->kind != VPX_CODEC_CX_FRAME_PKT) continue;
-            VideoFrame f;
-            const auto* p = static_cast<const std::uint8_t*>(pkt->data.frame.buf);
-            f.data.assign(p, p + pkt->data.frame.sz);
-            f.key = (pkt->data.frame.flags & VPX_FRAME_IS_KEY) != 0;
-            f.timeMs = std::int64_t(pkt->data.frame.pts) * 1000 / o.fps;
-            frames.push_back(std::move(f));
-        }
-    };
+    auto drain = [&] { takeFrames(codec, o.fps, frames); };
     for (int n = 0; n < count; ++n) {
         for (int y = 0; y < o.height; ++y)
             for (int x = 0; x < o.width; ++x) putSample(img, 0, x, y, toYuv(paint(n, x, y), o.bitDepth).y, high);
