@@ -186,7 +186,7 @@ std::shared_ptr<const eng::Image> Assets::getImage(std::string_view id, bool use
 }
 
 std::optional<eng::Image> Assets::decodeImage(std::string_view id,
-                                             std::shared_ptr<const std::vector<std::uint8_t>>* encoded) {
+                                              std::shared_ptr<const std::vector<std::uint8_t>>* encoded) {
     std::string path;
     auto lib = libraryOf(id, path);
     if (!lib) {

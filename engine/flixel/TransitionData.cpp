@@ -159,12 +159,10 @@ void Transition::apply() {
             // Covering moves the band in along the direction; revealing moves it on and out.
             const bool covering = status_ == TransitionStatus::IN || status_ == TransitionStatus::FULL ||
                                   (status_ == TransitionStatus::EMPTY && sign > 0);
-            double offset;  // band origin relative to the region, along the axis
-            if (covering)
-                offset = sign > 0 ? -2 * len + c * len : len - c * len;
-            else
-                offset = sign > 0 ? (1 - c) * len : -len - (1 - c) * len;
             // The band is 2 * len long: the half away from the moving edge is solid, the other a gradient.
+            // It travels its whole length, so the solid half lies exactly over the region at c = 1 and
+            // the band is wholly outside at c = 0. Offset: band origin relative to the region.
+            const double offset = covering == (sign > 0) ? -2 * len + c * 2 * len : len - c * 2 * len;
             auto bitmap = band_->graphic() ? band_->graphic()->bitmap() : nullptr;
             const bool gradientAtEnd = covering ? sign > 0 : sign < 0;
             if (bitmap && gradientDrawn_ != int(gradientAtEnd)) {

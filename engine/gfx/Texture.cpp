@@ -59,8 +59,7 @@ Texture::~Texture() {
 
 void Texture::writeWhole(const uint8_t* rgba, bool premultiplied) {
     const size_t rowBytes = size_t(width_) * 4;
-    const int bandRows =
-        std::min(height_, std::max(kInkCell, int(kUploadBandBytes / rowBytes) / kInkCell * kInkCell));
+    const int bandRows = std::min(height_, std::max(kInkCell, int(kUploadBandBytes / rowBytes) / kInkCell * kInkCell));
     std::vector<unsigned char> band(rgba && premultiplied ? 0 : rowBytes * size_t(bandRows), 0);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -168,7 +168,7 @@ TEST_F(Render, SubStateBackgroundAndTint) {
 }
 
 // The fade transition's band: a gradient along its direction, the same all the way across the
-// region, and fully covering at FULL; a still fade darkens evenly.
+// region, covering all of it at FULL and none at EMPTY; a still fade darkens evenly.
 TEST_F(Render, FadeTransitionBandsCoverTheRegionAcross) {
     auto bg = std::make_shared<FlxSprite>(0, 0);
     bg->makeGraphic(W, H, 0xFFFFFFFFu);
@@ -177,15 +177,15 @@ TEST_F(Render, FadeTransitionBandsCoverTheRegionAcross) {
         FlxPoint direction;
         const char* shot;
     };
-    for (const Case& c : {Case{{0, 1}, "flixel-fade-down"}, Case{{1, 0}, "flixel-fade-right"},
-                          Case{{0, 0}, "flixel-fade-still"}}) {
+    for (const Case& c :
+         {Case{{0, 1}, "flixel-fade-down"}, Case{{1, 0}, "flixel-fade-right"}, Case{{0, 0}, "flixel-fade-still"}}) {
         auto data = std::make_shared<TransitionData>(TransitionType::FADE, FlxColor::BLACK, 1.0, c.direction,
                                                      TransitionTileData{}, FlxRect(-20, -20, W + 40, H + 40));
         auto trans = std::make_shared<Transition>(data);
         screen_->openSubState(trans);
         game_->step(kFrame);
         trans->start(TransitionStatus::IN);
-        while (trans->progress() < 0.5) game_->step(kFrame);
+        while (trans->progress() < 0.25) game_->step(kFrame);
         frame(c.shot);
         SCOPED_TRACE(c.shot);
         const bool across = c.direction.y != 0;  // the band is constant along x
@@ -198,13 +198,25 @@ TEST_F(Render, FadeTransitionBandsCoverTheRegionAcross) {
         if (c.direction.y != 0 || c.direction.x != 0) {
             EXPECT_EQ(across ? at(W / 2, H - 5) : at(W - 5, H / 2), kWhite) << "not reached yet";
         } else {
-            EXPECT_NEAR(at(0, 0).r, 128, 8);
+            EXPECT_NEAR(at(0, 0).r, 191, 8);
             EXPECT_EQ(at(W - 1, H - 1), at(0, 0));
         }
         trans->setStatus(TransitionStatus::FULL);
         frame(std::string(c.shot) + "-full");
         for (auto [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}, {W / 2, H / 2}})
             EXPECT_EQ(at(x, y), kBlack) << x << "," << y;
+        trans->setStatus(TransitionStatus::EMPTY);
+        frame(std::string(c.shot) + "-empty");
+        for (auto [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}, {W / 2, H / 2}})
+            EXPECT_EQ(at(x, y), kWhite) << x << "," << y;
+        // Revealing from full: the covered part is on the far side of the moving edge.
+        trans->start(TransitionStatus::OUT);
+        while (trans->progress() < 0.75) game_->step(kFrame);
+        frame(std::string(c.shot) + "-out");
+        if (c.direction.y != 0 || c.direction.x != 0) {
+            EXPECT_EQ(across ? at(W / 2, 5) : at(5, H / 2), kWhite) << "uncovered first";
+            EXPECT_LT((across ? at(W / 2, H - 5) : at(W - 5, H / 2)).r, 250) << "still covered";
+        }
         screen_->closeSubState();
         game_->step(kFrame);
     }

@@ -135,12 +135,13 @@ namespace {
 // A 3 x 2 picture with translucent pixels (which a read back from the premultiplied texture would
 // not give back exactly), as PNG bytes.
 std::shared_ptr<const std::vector<uint8_t>> encodedPicture(eng::Image* decoded) {
-    eng::Image img{3, 2, {10, 200, 30, 7,   255, 0, 0, 255, 0, 0, 0, 0,  //
-                          90, 91, 92, 129,  1, 2, 3, 1,     0, 255, 0, 255}};
+    eng::Image img{3, 2, {10, 200, 30, 7,   255, 0, 0, 255, 0, 0,   0, 0,  //
+                          90, 91,  92, 129, 1,   2, 3, 1,   0, 255, 0, 255}};
     const auto file = testing_support::tempDir("bitmap-encoded") / "picture.png";
     EXPECT_TRUE(eng::gfx::savePNG(img, file.string()));
     std::ifstream in(file, std::ios::binary);
-    auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto bytes =
+        std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (decoded) *decoded = img;
     return bytes;
 }
