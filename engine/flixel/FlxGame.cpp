@@ -36,7 +36,7 @@
 #include "input/Input.h"
 
 struct FlxGame::Impl {
-    std::shared_ptr<eng::gfx::RenderTarget> gameTarget;    // cameras composited
+    std::shared_ptr<eng::gfx::RenderTarget> gameTarget;    // cameras composited, when game filters follow
     std::shared_ptr<eng::gfx::RenderTarget> outputTarget;  // game picture after its filters
     bool drewOnce = false;
     bool direct = false;          // the last frame's camera queues are drawn at render time
@@ -405,10 +405,16 @@ void FlxGame::drawFrame() {
             return;
         }
         if (openfl::Stage* st = stage()) st->coverNextRender(false);
-        if (!impl_->gameTarget)
+        // The cameras are composited straight into the output picture unless the game's own filters
+        // must run over the composite: a picture (and a full-screen pass) fewer.
+        const auto gameMatrices = openfl::colorMatrices(filtersEnabled ? filters_.get() : nullptr);
+        if (gameMatrices.empty())
+            impl_->gameTarget.reset();
+        else if (!impl_->gameTarget)
             impl_->gameTarget = eng::gfx::RenderTarget::create(gw, gh);
         else
             impl_->gameTarget->resize(gw, gh);
+        eng::gfx::RenderTarget* composite = gameMatrices.empty() ? impl_->outputTarget.get() : impl_->gameTarget.get();
         eng::gfx::RenderTarget* previous = r->target();
 
         // Each camera into its own picture.
@@ -436,8 +442,8 @@ void FlxGame::drawFrame() {
         }
 
         // The cameras onto the game picture.
-        if (impl_->gameTarget && impl_->outputTarget) {
-            r->setTarget(impl_->gameTarget.get());
+        if (composite && impl_->outputTarget) {
+            r->setTarget(composite);
             r->clear(0xFF000000u);
             for (auto& cam : FlxG::cameras.list) {
                 if (!cam || !cam->exists || !cam->visible || !cam->impl().target) continue;
@@ -458,18 +464,16 @@ void FlxGame::drawFrame() {
             r->flush();
 
             // The whole picture through the game's filters.
-            r->setTarget(impl_->outputTarget.get());
-            r->clear(0xFF000000u);
-            Quad q;
-            q.texture = &impl_->gameTarget->texture();
-            q.place(float(gw), float(gh), eng::gfx::Affine());
-            q.smooth = false;
-            auto matrices = openfl::colorMatrices(filtersEnabled ? filters_.get() : nullptr);
-            if (matrices.empty())
-                r->draw(q);
-            else
-                r->drawFiltered(q, matrices);
-            r->flush();
+            if (composite == impl_->gameTarget.get()) {
+                r->setTarget(impl_->outputTarget.get());
+                r->clear(0xFF000000u);
+                Quad q;
+                q.texture = &impl_->gameTarget->texture();
+                q.place(float(gw), float(gh), eng::gfx::Affine());
+                q.smooth = false;
+                r->drawFiltered(q, gameMatrices);
+                r->flush();
+            }
             impl_->drewOnce = true;
             impl_->pictureCurrent = true;
         }
