@@ -56,6 +56,7 @@
 #include "flixel/FlxObject.h"
 #include "flixel/FlxText.h"
 #include "flixel/FlxTimer.h"
+#include "gfx/Texture.h"
 #include "gfx/Window.h"
 
 // --- allocation counting -----------------------------------------------------------------------
@@ -229,7 +230,14 @@ double mean(const std::vector<double>& v) {
     return v.empty() ? 0 : t / double(v.size());
 }
 
-void report(const std::string& name, const Stats& s, long peakKb, long titleKb) {
+// Memory figures in kB: the process's peak, the title's resident size, and the texel storage of the
+// live textures at the title and at most during the measured frames (on a software GL driver
+// textures lie in the process's memory, so they are part of the peak).
+struct Memory {
+    long peakKb, titleKb, titleTexKb, songTexKb;
+};
+
+void report(const std::string& name, const Stats& s, const Memory& m) {
     std::vector<double> steadyAlloc, spawnAlloc, hitAlloc, drawA, steadyDrawA;
     for (size_t i = 0; i < s.update.size(); ++i) {
         auto a = double(s.updAllocs[i]);
@@ -248,12 +256,13 @@ void report(const std::string& name, const Stats& s, long peakKb, long titleKb) 
         "  draw with GL calls %.3f ms (p90 %.3f), finish wait %.3f ms\n"
         "  allocs/frame (median, mean): update steady %.0f/%.1f (%zu frames), with a spawn %.0f/%.1f (%zu), "
         "with a judgement %.0f/%.1f (%zu); draw %.0f/%.1f, steady %.0f\n"
-        "  peak %ld MB (title %ld MB, +%ld MB)\n",
+        "  peak %ld MB (title %ld MB, +%ld MB); of it live textures %ld MB (title %ld MB, +%ld MB)\n",
         name.c_str(), onScreen, pct(s.update, 0.5), pct(s.update, 0.9), pct(s.queue, 0.5), pct(s.queue, 0.9),
         pct(sum, 0.5), pct(sum, 0.9), mean(sum), pct(s.draw, 0.5), pct(s.draw, 0.9), pct(s.finish, 0.5),
         pct(steadyAlloc, 0.5), mean(steadyAlloc), steadyAlloc.size(), pct(spawnAlloc, 0.5), mean(spawnAlloc),
         spawnAlloc.size(), pct(hitAlloc, 0.5), mean(hitAlloc), hitAlloc.size(), pct(drawA, 0.5), mean(drawA),
-        pct(steadyDrawA, 0.5), peakKb / 1024, titleKb / 1024, (peakKb - titleKb) / 1024);
+        pct(steadyDrawA, 0.5), m.peakKb / 1024, m.titleKb / 1024, (m.peakKb - m.titleKb) / 1024, m.songTexKb / 1024,
+        m.titleTexKb / 1024, (m.songTexKb - m.titleTexKb) / 1024);
     std::fflush(stdout);
 }
 
@@ -315,10 +324,24 @@ int main(int argc, char** argv) {
     };
     frame();
 
+    // The charts first: they are the benchmark's input, not the game's memory.
+    struct Run {
+        std::string name;
+        eng::Value song;
+        bool withTracks;
+    };
+    std::vector<Run> runs;
+    std::string densestName;
+    eng::Value densest = densestPackChart(&densestName);
+    if (!densest.isNull()) runs.push_back({"pack " + densestName, densest, true});
+    for (int n : {500, 5000, 50000})
+        runs.push_back({"synthetic " + std::to_string(n) + " notes", syntheticChart(n, 85), false});
+
     // The title screen as the memory baseline (it also fills the save slot's defaults).
     FlxG::switchState(std::make_shared<TitleState>());
     for (int i = 0; i < 240; ++i) frame();
     long titleKb = procKb("VmRSS:");
+    const long titleTexKb = long(eng::gfx::Texture::liveBytes() / 1024);
 
     FlxG::save->set("botplay", true);
     FlxG::save->set("accuracyDisplay", true);
@@ -347,18 +370,6 @@ int main(int argc, char** argv) {
         drawMs += ms(Clock::now() - td);
         drawAllocs += gAllocs.load() - ad;
     });
-
-    struct Run {
-        std::string name;
-        eng::Value song;
-        bool withTracks;
-    };
-    std::vector<Run> runs;
-    std::string densestName;
-    eng::Value densest = densestPackChart(&densestName);
-    if (!densest.isNull()) runs.push_back({"pack " + densestName, densest, true});
-    for (int n : {500, 5000, 50000})
-        runs.push_back({"synthetic " + std::to_string(n) + " notes", syntheticChart(n, 85), false});
 
     bool traced = false;
     for (auto& run : runs) {
@@ -393,6 +404,7 @@ int main(int argc, char** argv) {
         double from = busiestStart(times, measured, frameMs);
         for (int i = 0; i < 200000 && Conductor::songPosition < from && FlxG::state == ps; ++i) frame();
         Stats st;
+        long songTexKb = 0;
         for (int f = 0; f < measured && FlxG::state == ps; ++f) {
             updMs = drawMs = 0;
             updAllocs = drawAllocs = 0;
@@ -404,6 +416,7 @@ int main(int argc, char** argv) {
             auto t0 = Clock::now();
             glFinish();
             st.finish.push_back(ms(Clock::now() - t0));
+            songTexKb = std::max(songTexKb, long(eng::gfx::Texture::liveBytes() / 1024));
             st.update.push_back(updMs);
             st.draw.push_back(drawMs);
             st.updAllocs.push_back(updAllocs);
@@ -420,7 +433,7 @@ int main(int argc, char** argv) {
             if (trace) std::fprintf(gTraceFile, "F %d %d\n", int(st.judged.back()), int(st.spawned.back()));
             eng::audio::renderMs(frameMs);
         }
-        report(run.name, st, procKb("VmHWM:"), titleKb);
+        report(run.name, st, {procKb("VmHWM:"), titleKb, titleTexKb, songTexKb});
     }
     FlxG::switchState(std::make_shared<FlxState>());
     frame();

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 namespace eng::gfx {
 
 namespace {
+
+std::atomic<size_t> gLiveBytes{0};
 
 int maxTextureSize() {
     GLint v = 0;
@@ -48,11 +51,15 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* r
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     applyFilter(true);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gLiveBytes += size_t(width) * size_t(height) * 4;
     t->writeWhole(rgba, premultiplied);
     return t;
 }
 
+size_t Texture::liveBytes() { return gLiveBytes.load(); }
+
 Texture::~Texture() {
+    if (id_) gLiveBytes -= size_t(width_) * size_t(height_) * 4;
     if (auto* r = Renderer::current(); r && context_ == currentContextGeneration()) r->releasing(this, nullptr);
     if (id_ && context_ == currentContextGeneration()) glDeleteTextures(1, &id_);
 }

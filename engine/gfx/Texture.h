@@ -31,6 +31,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     unsigned glId() const { return id_; }
+    // Texel storage of every live texture, 4 bytes a texel (render targets included): on a software
+    // GL driver this lies in the process's own memory.
+    static size_t liveBytes();
 
     // Linear (true) or nearest (false) filtering; sprites with antialiasing off use nearest.
     void setSmooth(bool smooth);
