@@ -470,6 +470,26 @@ TEST(TextureContents, InkCellsFollowTheUploads) {
     EXPECT_EQ(t->inkCells(), (std::vector<uint8_t>(6, 0))) << "a whole upload tells again";
 }
 
+// The texel storage of live textures, which software GL keeps in the process: textures and render
+// targets count while they live, a resize counts the new size only.
+TEST(TextureContents, LiveBytesFollowTexturesAndTargets) {
+    GFX_REQUIRE_GL(kSize, kSize);
+    const size_t before = Texture::liveBytes();
+    {
+        auto t = Texture::create(10, 20);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(Texture::liveBytes(), before + 10 * 20 * 4);
+        auto target = RenderTarget::create(8, 8);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(Texture::liveBytes(), before + 10 * 20 * 4 + 8 * 8 * 4);
+        target->resize(16, 4);
+        EXPECT_EQ(Texture::liveBytes(), before + 10 * 20 * 4 + 16 * 4 * 4);
+        EXPECT_EQ(Texture::create(0, 5), nullptr);
+        EXPECT_EQ(Texture::liveBytes(), before + 10 * 20 * 4 + 16 * 4 * 4) << "a refused size holds nothing";
+    }
+    EXPECT_EQ(Texture::liveBytes(), before);
+}
+
 // A picture taller than one upload band goes up band by band: every texel arrives, and what the
 // texture knows of the pixels covers all the bands.
 TEST(TextureContents, APictureOfManyBandsArrivesWholeAndIsKnownWhole) {
