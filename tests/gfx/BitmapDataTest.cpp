@@ -114,6 +114,17 @@ TEST(BitmapData, DrawThroughMatrixAndColourTransform) {
     EXPECT_EQ((dst2.getPixel32(0, 0) >> 16) & 255, 0u);
 }
 
+namespace {
+// The screen with only `t` drawn at the top left, texel for pixel, over black.
+eng::Image drawnAlone(eng::gfx::Renderer& r, eng::gfx::Texture& t) {
+    r.clear(0xFF000000);
+    eng::gfx::Quad q = eng::gfx::Quad::at(&t, 0, 0);
+    q.smooth = false;
+    r.draw(q);
+    return r.readPixels();
+}
+}  // namespace
+
 TEST(BitmapData, UploadFollowsChanges) {
     GFX_REQUIRE_GL(16, 16);
     BitmapData b(2, 2, true, 0xFFFF0000);
@@ -121,12 +132,7 @@ TEST(BitmapData, UploadFollowsChanges) {
     ASSERT_TRUE(t1);
     EXPECT_EQ(b.texture(), t1);  // unchanged: same texture, no upload
     b.setPixel32(0, 0, 0xFF00FF00);
-    auto t2 = b.texture();
-    r.clear(0xFF000000);
-    eng::gfx::Quad q = eng::gfx::Quad::at(t2.get(), 0, 0);
-    q.smooth = false;
-    r.draw(q);
-    auto img = r.readPixels();
+    auto img = drawnAlone(r, *b.texture());
     EXPECT_TRUE(gfxtest::near(gfxtest::px(img, 0, 0), {0, 255, 0, 255}));
     EXPECT_TRUE(gfxtest::near(gfxtest::px(img, 1, 0), {255, 0, 0, 255}));
 }
@@ -191,11 +197,7 @@ TEST(BitmapData, KeptEncodedPictureDropsItsPixelsOnceUploaded) {
     EXPECT_TRUE(w->pixelsResident()) << "the file no longer tells the pixels";
     EXPECT_EQ(w->getPixel32(2, 0), 0xFF0000FFu);
     EXPECT_EQ(w->getPixel32(1, 0), 0xFFFF0000u) << "the rest decoded back before the write";
-    r.clear(0xFF000000);
-    eng::gfx::Quad q = eng::gfx::Quad::at(t2.get(), 0, 0);
-    q.smooth = false;
-    r.draw(q);
-    auto img = r.readPixels();
+    auto img = drawnAlone(r, *t2);
     EXPECT_TRUE(gfxtest::near(gfxtest::px(img, 2, 0), {0, 0, 255, 255}));
     EXPECT_TRUE(gfxtest::near(gfxtest::px(img, 1, 0), {255, 0, 0, 255}));
 
