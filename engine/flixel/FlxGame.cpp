@@ -256,8 +256,10 @@ void FlxGame::switchState() {
         FlxG::state.reset();
         old->destroy();
     }
-    // After the old screen is gone its images are no longer in use.
+    // After the old screen is gone its images are no longer in use; the driver is made to give their
+    // textures back now, before the next screen decodes its own pictures.
     FlxG::bitmap.clearCache();
+    if (eng::gfx::Renderer* r = eng::gfx::Renderer::current()) r->releaseDeletedTextures();
     state_ = next;
     FlxG::state = next;
     FlxG::signals.preStateCreate.dispatch(next.get());

@@ -499,6 +499,30 @@ void Renderer::flush() {
     drawQueued(*impl_, target_ == nullptr, targetWidth(), targetHeight(), frame_, shortcuts_.plainProgram);
 }
 
+void Renderer::releaseDeletedTextures() {
+    flush();
+    auto& I = *impl_;
+    if (!I.plainTextured.program || !I.white) return;
+    glUseProgram(I.plainTextured.program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, I.white->glId());
+    // One degenerate triangle of zeros, scissored away: state is validated, no pixel is touched.
+    // The vertex buffer is refilled by every batch, so nothing is lost by overwriting it here.
+    const std::vector<float> zeros(3 * 12, 0.f);
+    glBindVertexArray(I.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, I.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(zeros.size() * sizeof(float)), zeros.data(), GL_STREAM_DRAW);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
+    glFinish();
+}
+
 namespace {
 bool integral(float v) { return std::floor(v) == v; }
 

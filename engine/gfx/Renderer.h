@@ -142,6 +142,11 @@ public:
     // Solid rectangle shorthand (straight ARGB colour).
     void fillRect(const Rect& r, uint32_t argb, BlendMode blend = BlendMode::Normal);
     void flush();
+    // Makes the driver let go of textures already deleted. A software driver keeps the textures of
+    // its last draw until it draws again; a draw that covers no pixel, with the renderer's own 1 x 1
+    // texture bound, replaces them, and the finish waits until they are freed. A screen switch calls
+    // this so that the old screen's pictures are given back before the next screen decodes its own.
+    void releaseDeletedTextures();
 
     // Draws `q` after running its texture through the colour-matrix chain `filters` (each pass
     // clamps, as separate filters do). With an empty chain this is draw(q).

@@ -279,3 +279,39 @@ TEST(Renderer, ResourcesDroppedWhileQueuedAreDrawnFirst) {
     }  // texture and shader go before the batch is flushed
     EXPECT_TRUE(near(px(r.readPixels(), 8, 8), {255, 0, 0, 255}));
 }
+
+// Letting the driver free deleted textures draws nothing and leaves the renderer's state as it was:
+// the same drawing with and without it gives the same picture, also under a clip.
+TEST(Renderer, ReleasingDeletedTexturesTouchesNoPixel) {
+    GFX_REQUIRE_GL(64, 64);
+    auto paint = [&](bool release) {
+        auto tex = halfTexture();
+        r.setClip(std::nullopt);
+        r.clear(0xFF00FF00);
+        Quad q;
+        q.texture = tex.get();
+        q.smooth = false;
+        q.place(32, 32, Affine::translation(4, 4));
+        r.draw(q);
+        r.setClip(Rect{20, 20, 30, 30});
+        {
+            auto gone = halfTexture();
+            Quad g = q;
+            g.texture = gone.get();
+            g.place(32, 32, Affine::translation(30, 30));
+            r.draw(g);
+            r.flush();
+        }
+        if (release) r.releaseDeletedTextures();
+        q.place(32, 32, Affine::translation(10, 26));
+        r.draw(q);
+        r.setClip(std::nullopt);
+        return r.readPixels();
+    };
+    auto plain = paint(false);
+    auto released = paint(true);
+    ASSERT_EQ(plain.width, 64);
+    EXPECT_TRUE(plain.rgba == released.rgba);
+    EXPECT_TRUE(near(px(released, 25, 40), {255, 0, 0, 255})) << "drawn after the release, inside the clip";
+    EXPECT_TRUE(near(px(released, 12, 40), {0, 255, 0, 255})) << "clipped away after the release";
+}
