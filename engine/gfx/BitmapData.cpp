@@ -330,13 +330,8 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
     auto b = std::make_shared<BitmapData>(0, 0, transparent_, 0);
     b->width_ = width_;
     b->height_ = height_;
-    if (encoded_ && !pixelsResident()) {
-        b->encoded_ = encoded_;  // decoded again when first read or uploaded
-    } else {
-        readable();
-        b->pixels_ = pixels_;
-        b->encoded_ = encoded_;
-    }
+    b->encoded_ = encoded_;
+    if (pixelsResident()) b->pixels_ = pixels_;  // else decoded from the shared bytes when first read
     return b;
 }
 

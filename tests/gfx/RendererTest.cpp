@@ -43,6 +43,15 @@ std::shared_ptr<Texture> quadrantTexture() {
     return t;
 }
 
+// A 32 x 32 nearest-sampled quad of `tex` with its top left at (x, y).
+Quad squareAt(const Texture* tex, float x, float y) {
+    Quad q;
+    q.texture = tex;
+    q.smooth = false;
+    q.place(32, 32, Affine::translation(x, y));
+    return q;
+}
+
 }  // namespace
 
 TEST(Renderer, TexturedQuadOnScreenKeepsOpaqueAlpha) {
@@ -50,11 +59,7 @@ TEST(Renderer, TexturedQuadOnScreenKeepsOpaqueAlpha) {
     auto tex = halfTexture();
     ASSERT_TRUE(tex);
     r.clear(0xFF00FF00);
-    Quad q;
-    q.texture = tex.get();
-    q.smooth = false;
-    q.place(32, 32, Affine::translation(16, 16));
-    r.draw(q);
+    r.draw(squareAt(tex.get(), 16, 16));
     auto img = r.readPixels();
     ASSERT_EQ(img.width, 64);
     EXPECT_TRUE(near(px(img, 20, 20), {255, 0, 0, 255}));       // opaque red
@@ -288,23 +293,15 @@ TEST(Renderer, ReleasingDeletedTexturesTouchesNoPixel) {
         auto tex = halfTexture();
         r.setClip(std::nullopt);
         r.clear(0xFF00FF00);
-        Quad q;
-        q.texture = tex.get();
-        q.smooth = false;
-        q.place(32, 32, Affine::translation(4, 4));
-        r.draw(q);
+        r.draw(squareAt(tex.get(), 4, 4));
         r.setClip(Rect{20, 20, 30, 30});
         {
             auto gone = halfTexture();
-            Quad g = q;
-            g.texture = gone.get();
-            g.place(32, 32, Affine::translation(30, 30));
-            r.draw(g);
+            r.draw(squareAt(gone.get(), 30, 30));
             r.flush();
         }
         if (release) r.releaseDeletedTextures();
-        q.place(32, 32, Affine::translation(10, 26));
-        r.draw(q);
+        r.draw(squareAt(tex.get(), 10, 26));
         r.setClip(std::nullopt);
         return r.readPixels();
     };
