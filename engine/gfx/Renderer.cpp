@@ -678,9 +678,11 @@ int queuePackedParts(const Quad& q, const Texture& t, bool gaps, Emit&& emit) {
         const float v0 = std::max(va, float(k * B)), v1 = std::min(vb, float((k + 1) * B));
         if (!(v1 > v0)) continue;
         float u = ua;  // what of the band's source is queued or left out so far
-        for (uint32_t i = L.bandFirst[size_t(k)]; i < L.bandFirst[size_t(k) + 1]; ++i) {
-            const auto& run = L.runs[i];
-            if (float(run.x1) <= ua) continue;
+        // Runs lie left to right: the first one that ends past the source's left edge.
+        const auto first = L.runs.begin() + L.bandFirst[size_t(k)], last = L.runs.begin() + L.bandFirst[size_t(k) + 1];
+        for (auto it = std::partition_point(first, last, [&](const PackedLayout::Run& r) { return float(r.x1) <= ua; });
+             it != last; ++it) {
+            const auto& run = *it;
             if (float(run.x0) >= ub) break;
             const float r0 = std::max(ua, float(run.x0)), r1 = std::min(ub, float(run.x1));
             if (gaps && r0 > u) piece(u, r0, v0, v1, nullptr, 0);
@@ -762,9 +764,9 @@ void Renderer::draw(const Quad& q) {
     I.colourTransform = I.colourTransform || colourTransform;
     auto push = [&](const float* xy, const float* uv) {
         for (int k = 0; k < 4; ++k) {
-            I.vertices.insert(I.vertices.end(), {xy[k * 2], xy[k * 2 + 1], uv[k * 2], uv[k * 2 + 1], q.multiplier[0],
-                                                 q.multiplier[1], q.multiplier[2], q.multiplier[3], q.offset[0],
-                                                 q.offset[1], q.offset[2], q.offset[3]});
+            I.vertices.insert(I.vertices.end(),
+                              {xy[k * 2], xy[k * 2 + 1], uv[k * 2], uv[k * 2 + 1], q.multiplier[0], q.multiplier[1],
+                               q.multiplier[2], q.multiplier[3], q.offset[0], q.offset[1], q.offset[2], q.offset[3]});
         }
         I.quads++;
     };

@@ -21,9 +21,10 @@ std::atomic<size_t> gLiveBytes{0};
 bool gPacking = true;
 
 // Packing pays from about a million texels (smaller pictures save little memory and would cost
-// pieces per draw), when the backing is at most this share of the picture.
+// pieces per draw), when the backing is at most this share of the picture (a character atlas whose
+// frames fill most bands saves about 18 %).
 constexpr size_t kPackMinTexels = size_t(1) << 20;
-constexpr double kPackMaxShare = 0.8;
+constexpr double kPackMaxShare = 0.85;
 // Transparent gaps narrower than this many columns stay inside a run: a piece costs more than the
 // texels it would save.
 constexpr int kPackGapColumns = 32;
@@ -180,10 +181,10 @@ bool Texture::createPacked(const uint8_t* rgba, bool premultiplied) {
         run.bx = it.x + 1;
         run.by = it.y + 1;
         // The run's texels and the gutter around them, the picture's edge repeated beyond it.
-        const auto band = size_t(std::upper_bound(layout->bandFirst.begin(), layout->bandFirst.end(),
-                                                  uint32_t(it.index)) -
-                                 layout->bandFirst.begin()) -
-                          1;
+        const auto band =
+            size_t(std::upper_bound(layout->bandFirst.begin(), layout->bandFirst.end(), uint32_t(it.index)) -
+                   layout->bandFirst.begin()) -
+            1;
         const int top = int(band) * B - 1;
         block.resize(size_t(it.w) * size_t(it.h) * 4);
         for (int r = 0; r < it.h; ++r) {

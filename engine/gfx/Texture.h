@@ -23,7 +23,7 @@ struct PackedLayout {
     };
     std::vector<uint32_t> bandFirst;  // runs of band k: runs[bandFirst[k] .. bandFirst[k + 1])
     std::vector<Run> runs;
-    int width = 0, height = 0;   // backing size
+    int width = 0, height = 0;     // backing size
     float clearU = 0, clearV = 0;  // a backing point whose bilinear sample is wholly transparent
 };
 

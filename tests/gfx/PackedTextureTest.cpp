@@ -23,7 +23,7 @@ using namespace eng::gfx;
 
 namespace {
 
-constexpr int kW = 1040, kH = 1024;   // just over a million texels
+constexpr int kW = 1040, kH = 1024;  // just over a million texels
 constexpr int kTargetW = 192, kTargetH = 160;
 
 // Straight RGBA of the test picture: mostly transparent, with ink that touches band edges (bands
@@ -33,16 +33,16 @@ std::array<uint8_t, 4> picturePixel(int x, int y) {
     const uint32_t h = uint32_t(x * 73 + y * 151) * 2654435761u;
     const std::array<uint8_t, 4> ink{uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(60 + (h >> 4) % 196)};
     auto in = [&](int x0, int x1, int y0, int y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
-    if (in(20, 60, 28, 36)) return ink;                   // across the edge of bands 0 and 1
-    if (in(100, 140, 63, 64)) return ink;                 // the last row of band 1 only
-    if (in(150, 170, 64, 65)) return ink;                 // the first row of band 2 only
-    if (in(10, 20, 97, 127)) return ink;                  // band 3: a gap of 32 columns splits,
-    if (in(52, 62, 100, 120) || in(93, 100, 97, 98)) return ink;  // one of 31 does not,
-    if (in(101, 110, 127, 128)) return ink;               // nor one of a single column
-    if ((x == 0 || x == kW - 1) && y >= 200 && y < 260) return ink;  // on the left and right border
-    if ((y == 0 || y == kH - 1) && x >= 300 && x < 340) return ink;  // on the top and bottom border
+    if (in(20, 60, 28, 36)) return ink;                                  // across the edge of bands 0 and 1
+    if (in(100, 140, 63, 64)) return ink;                                // the last row of band 1 only
+    if (in(150, 170, 64, 65)) return ink;                                // the first row of band 2 only
+    if (in(10, 20, 97, 127)) return ink;                                 // band 3: a gap of 32 columns splits,
+    if (in(52, 62, 100, 120) || in(93, 100, 97, 98)) return ink;         // one of 31 does not,
+    if (in(101, 110, 127, 128)) return ink;                              // nor one of a single column
+    if ((x == 0 || x == kW - 1) && y >= 200 && y < 260) return ink;      // on the left and right border
+    if ((y == 0 || y == kH - 1) && x >= 300 && x < 340) return ink;      // on the top and bottom border
     if ((x == 0 || x == kW - 1) && (y == 0 || y == kH - 1)) return ink;  // the corners
-    if (in(kW - 40, kW, kH - 30, kH)) return ink;         // the bottom-right corner
+    if (in(kW - 40, kW, kH - 30, kH)) return ink;                        // the bottom-right corner
     if (in(400, 520, 400, 520)) return {uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255};
     if (in(600, 900, 600, 900) && x % 80 < 4 && y % 50 < 10) return ink;
     return {0, 0, 0, 0};
@@ -104,15 +104,20 @@ std::vector<PackedCase> cases() {
         {"corner of the picture unscaled",
          [](Renderer& r, const Texture* t) { r.draw(Quad::at(t, -float(kW) + 150, -float(kH) + 120)); }, 0},
         {"whole picture scaled down",
-         [](Renderer& r, const Texture* t) { r.draw(placed(t, {}, Affine{0.173f, 0, 0, 0.151f, 3.3f, 1.7f})); }},
+         [](Renderer& r, const Texture* t) {
+             r.draw(placed(t, {}, Affine{0.173f, 0, 0, 0.151f, 3.3f, 1.7f}));
+         }},
         {"band edges scaled up",
-         [=](Renderer& r, const Texture* t) { r.draw(placed(t, bandEdges, Affine{2.71f, 0, 0, 2.93f, 1.4f, 0.6f})); }},
+         [=](Renderer& r, const Texture* t) {
+             r.draw(placed(t, bandEdges, Affine{2.71f, 0, 0, 2.93f, 1.4f, 0.6f}));
+         }},
         {"band edges scaled up, nearest",
          [=](Renderer& r, const Texture* t) {
              Quad q = placed(t, bandEdges, Affine{2.71f, 0, 0, 2.93f, 1.4f, 0.6f});
              q.smooth = false;
              r.draw(q);
-         }, 0},
+         },
+         0},
         {"runs of band 3 scaled up",
          [](Renderer& r, const Texture* t) {
              r.draw(placed(t, {0, 88, 120, 48}, Affine{1.57f, 0, 0, 2.9f, 0.3f, 0.2f}));
@@ -124,11 +129,12 @@ std::vector<PackedCase> cases() {
              Quad q = placed(t, {0, 88, 120, 48}, Affine{1.5731f, 0, 0, 2.9137f, 0.3f, 0.2f});
              q.smooth = false;
              r.draw(q);
-         }, 0},
+         },
+         0},
         {"rotated",
          [](Renderer& r, const Texture* t) {
-             r.draw(placed(t, {0, 0, 180, 140}, Affine::translation(70, -20) * Affine::rotation(0.41f) *
-                                                    Affine::scaling(0.93f, 1.07f)));
+             r.draw(placed(t, {0, 0, 180, 140},
+                           Affine::translation(70, -20) * Affine::rotation(0.41f) * Affine::scaling(0.93f, 1.07f)));
          }},
         {"turned a quarter, as a rotated atlas frame",
          [](Renderer& r, const Texture* t) {
@@ -144,7 +150,10 @@ std::vector<PackedCase> cases() {
              r.draw(q);
          }},
         {"mirrored by the transform, 1:1",
-         [](Renderer& r, const Texture* t) { r.draw(placed(t, {0, 0, 180, 150}, Affine{-1, 0, 0, 1, 185, 3})); }, 0},
+         [](Renderer& r, const Texture* t) {
+             r.draw(placed(t, {0, 0, 180, 150}, Affine{-1, 0, 0, 1, 185, 3}));
+         },
+         0},
         {"fractional sub-source across bands and runs",
          [](Renderer& r, const Texture* t) {
              r.draw(placed(t, {5.5f, 25.25f, 120.5f, 90.75f}, Affine{1.31f, 0, 0, 1.27f, 4.5f, 2.25f}));
@@ -231,8 +240,7 @@ std::vector<PackedCase> cases() {
 }
 
 // Draws `c` from `t` over a background into a target and reads it back.
-eng::Image render(Renderer& r, RenderTarget& target, const Texture* t, const Texture& background,
-                  const PackedCase& c) {
+eng::Image render(Renderer& r, RenderTarget& target, const Texture* t, const Texture& background, const PackedCase& c) {
     r.setTarget(&target);
     r.clear(0xFF000000u);
     Quad bg = placed(&background, {}, Affine::scaling(float(kTargetW) / 4, float(kTargetH) / 4));
@@ -246,10 +254,11 @@ class PackedDraws : public ::testing::TestWithParam<PackedCase> {};
 TEST_P(PackedDraws, SamePixelsAsTheWholePicture) {
     GFX_REQUIRE_GL(64, 64);
     auto target = RenderTarget::create(kTargetW, kTargetH);
-    auto background = Texture::create(4, 4, pixels(4, 4, [](int x, int y) {
-                                          return std::array<uint8_t, 4>{uint8_t(x * 80), uint8_t(y * 80),
-                                                                        uint8_t(200 - x * 40), uint8_t(90 + y * 50)};
-                                      }).data());
+    auto background =
+        Texture::create(4, 4, pixels(4, 4, [](int x, int y) {
+                                  return std::array<uint8_t, 4>{uint8_t(x * 80), uint8_t(y * 80), uint8_t(200 - x * 40),
+                                                                uint8_t(90 + y * 50)};
+                              }).data());
     ASSERT_TRUE(target && background);
     auto packed = makePicture(true), whole = makePicture(false);
     ASSERT_TRUE(packed && whole);
@@ -273,8 +282,8 @@ TEST_P(PackedDraws, SamePixelsAsTheWholePicture) {
             const auto a = gfxtest::px(got, x, y), b = gfxtest::px(want, x, y);
             if (gfxtest::near(a, b, GetParam().tolerance)) continue;
             if (differing++ == 0)
-                first = "at (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-                        std::string(gfxtest::near(a, b, 0).message());
+                first = "at (" + std::to_string(x) + ", " + std::to_string(y) +
+                        "): " + std::string(gfxtest::near(a, b, 0).message());
         }
     EXPECT_EQ(differing, 0) << first;
     // The drawn picture is not the background alone.
@@ -334,8 +343,8 @@ TEST(PackedTexture, LiveBytesFallForAMostlyEmptyPictureOnly) {
 
     before = Texture::liveBytes();
     auto opaque = Texture::create(kW, kH, pixels(kW, kH, [](int x, int y) {
-                                             return std::array<uint8_t, 4>{uint8_t(x), uint8_t(y), 7, 255};
-                                         }).data());
+                                              return std::array<uint8_t, 4>{uint8_t(x), uint8_t(y), 7, 255};
+                                          }).data());
     ASSERT_TRUE(opaque);
     EXPECT_FALSE(opaque->packed());
     EXPECT_EQ(Texture::liveBytes() - before, whole);
