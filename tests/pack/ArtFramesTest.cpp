@@ -256,7 +256,7 @@ TEST(ArtPictures, LongAnimationsHoldEachDrawingForTwoFrames) {
         int frames;
         int minDrawings;
         int side;  // > 0: a dance whose sides are frames [0, side) and [side, 2 * side); later frames restart it
-        const char* shot = nullptr;  // writes every frame in a row to this PNG in the output folder
+        const char* shot = nullptr;  // writes every frame, in rows, to this PNG in the output folder
     };
     const Case cases[] = {
         {"assets/shared/images/characters/BOYFRIEND.xml", "BF dies", 20, 6, 0, "held-bf-dies.png"},
@@ -295,21 +295,23 @@ TEST(ArtPictures, LongAnimationsHoldEachDrawingForTwoFrames) {
         }
         ASSERT_EQ(int(drawing.size()), c.frames);
         if (c.shot) {
-            // Each frame at half its full size, on a light grey ground.
+            // Each frame at half its full size, in rows of 8, on a light grey ground.
             Surface sheet = loadRgba(testing_support::packDir() / fs::path(c.file).parent_path() / image);
             ASSERT_TRUE(sheet) << IMG_GetError();
             const int cw = anim[0].frameW / 2, ch = anim[0].frameH / 2;
-            Surface row;
-            row.s.reset(SDL_CreateRGBSurfaceWithFormat(0, cw * c.frames, ch, 32, SDL_PIXELFORMAT_RGBA32));
-            ASSERT_TRUE(row);
-            SDL_FillRect(row.s.get(), nullptr, SDL_MapRGBA(row.s->format, 0xD8, 0xD8, 0xD8, 0xFF));
+            Surface grid;
+            const int cols = std::min(8, c.frames), rows = (c.frames + 7) / 8;
+            grid.s.reset(SDL_CreateRGBSurfaceWithFormat(0, cw * cols, ch * rows, 32, SDL_PIXELFORMAT_RGBA32));
+            ASSERT_TRUE(grid);
+            SDL_FillRect(grid.s.get(), nullptr, SDL_MapRGBA(grid.s->format, 0xD8, 0xD8, 0xD8, 0xFF));
             SDL_SetSurfaceBlendMode(sheet.s.get(), SDL_BLENDMODE_BLEND);
             for (int i = 0; i < c.frames; ++i) {
                 const Frame& f = anim[i];
-                SDL_Rect from{f.x, f.y, f.w, f.h}, to{i * cw - f.frameX / 2, -f.frameY / 2, f.w / 2, f.h / 2};
-                SDL_BlitScaled(sheet.s.get(), &from, row.s.get(), &to);
+                SDL_Rect from{f.x, f.y, f.w, f.h},
+                    to{i % 8 * cw - f.frameX / 2, i / 8 * ch - f.frameY / 2, f.w / 2, f.h / 2};
+                SDL_BlitScaled(sheet.s.get(), &from, grid.s.get(), &to);
             }
-            EXPECT_EQ(IMG_SavePNG(row.s.get(), (testing_support::outputDir() / c.shot).c_str()), 0) << IMG_GetError();
+            EXPECT_EQ(IMG_SavePNG(grid.s.get(), (testing_support::outputDir() / c.shot).c_str()), 0) << IMG_GetError();
         }
         const int held = c.side > 0 ? std::min(c.frames, 2 * c.side) : c.frames;
         for (int i = held; i < c.frames; ++i) EXPECT_EQ(drawing[i], drawing[0]) << "frame " << i << " restarts";
