@@ -5,8 +5,8 @@
 // Each screen goes through its own set-up and countdown; the frames measured are those with the
 // most notes on screen. Per frame it reports the CPU time of the update step and of our draw
 // submission (the screen's draw building the cameras' quad queues, timed on its own), the whole
-// draw with its GL calls (the game's draw and the window's) and the time a glFinish then waits, the allocations of the update (steady
-// frames, frames that spawn a note, frames with a judgement) and of the draw, and the peak memory
+// draw with its GL calls (the game's draw and the window's) and the time a glFinish then waits, the allocations of the
+// update (steady frames, frames that spawn a note, frames with a judgement) and of the draw, and the peak memory
 // against the title screen's.
 //
 //   cd build/release/pack && taskset -c 3 ../bench/bench_play_loop [measured frames]
@@ -257,13 +257,14 @@ void report(const std::string& name, const Stats& s, const Memory& m) {
         "  draw with GL calls %.3f ms (p90 %.3f), finish wait %.3f ms\n"
         "  allocs/frame (median, mean): update steady %.0f/%.1f (%zu frames), with a spawn %.0f/%.1f (%zu), "
         "with a judgement %.0f/%.1f (%zu); draw %.0f/%.1f, steady %.0f\n"
-        "  peak %ld MB (title %ld MB, +%ld MB), at the last frame %ld MB; of it live textures %ld MB (title %ld MB, +%ld MB)\n",
+        "  peak %ld MB (title %ld MB, +%ld MB), at the last frame %ld MB; of it live textures %ld MB (title %ld MB, "
+        "+%ld MB)\n",
         name.c_str(), onScreen, pct(s.update, 0.5), pct(s.update, 0.9), pct(s.queue, 0.5), pct(s.queue, 0.9),
         pct(sum, 0.5), pct(sum, 0.9), mean(sum), pct(s.draw, 0.5), pct(s.draw, 0.9), pct(s.finish, 0.5),
         pct(steadyAlloc, 0.5), mean(steadyAlloc), steadyAlloc.size(), pct(spawnAlloc, 0.5), mean(spawnAlloc),
         spawnAlloc.size(), pct(hitAlloc, 0.5), mean(hitAlloc), hitAlloc.size(), pct(drawA, 0.5), mean(drawA),
-        pct(steadyDrawA, 0.5), m.peakKb / 1024, m.titleKb / 1024, (m.peakKb - m.titleKb) / 1024, m.steadyKb / 1024, m.songTexKb / 1024,
-        m.titleTexKb / 1024, (m.songTexKb - m.titleTexKb) / 1024);
+        pct(steadyDrawA, 0.5), m.peakKb / 1024, m.titleKb / 1024, (m.peakKb - m.titleKb) / 1024, m.steadyKb / 1024,
+        m.songTexKb / 1024, m.titleTexKb / 1024, (m.songTexKb - m.titleTexKb) / 1024);
     std::fflush(stdout);
 }
 

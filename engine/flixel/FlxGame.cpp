@@ -36,7 +36,7 @@
 #include "input/Input.h"
 
 struct FlxGame::Impl {
-    std::shared_ptr<eng::gfx::RenderTarget> gameTarget;    // cameras composited, when game filters follow
+    std::shared_ptr<eng::gfx::RenderTarget> gameTarget;  // cameras composited, when game filters follow
     // The game picture after its filters: made by composited frames, and by reads of a direct frame.
     std::shared_ptr<eng::gfx::RenderTarget> outputTarget;
     bool drewOnce = false;
