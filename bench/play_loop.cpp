@@ -5,8 +5,8 @@
 // Each screen goes through its own set-up and countdown; the frames measured are those with the
 // most notes on screen. Per frame it reports the CPU time of the update step and of our draw
 // submission (the screen's draw building the cameras' quad queues, timed on its own), the whole
-// draw with its GL calls and the time a glFinish then waits, the allocations of the update (steady
-// frames, frames that spawn a note, frames with a judgement) and of the draw, and the peak memory
+// draw with its GL calls (the game's draw and the window's) and the time a glFinish then waits, the allocations of the
+// update (steady frames, frames that spawn a note, frames with a judgement) and of the draw, and the peak memory
 // against the title screen's.
 //
 //   cd build/release/pack && taskset -c 3 ../bench/bench_play_loop [measured frames] [run name part]
@@ -58,6 +58,7 @@
 #include "flixel/FlxText.h"
 #include "flixel/FlxTimer.h"
 #include "gfx/Texture.h"
+#include "gfx/Stage.h"
 #include "gfx/Window.h"
 
 // --- allocation counting -----------------------------------------------------------------------
@@ -235,7 +236,7 @@ double mean(const std::vector<double>& v) {
 // live textures at the title and at most during the measured frames (on a software GL driver
 // textures lie in the process's memory, so they are part of the peak).
 struct Memory {
-    long peakKb, titleKb, titleTexKb, songTexKb;
+    long peakKb, steadyKb, titleKb, titleTexKb, songTexKb;
 };
 
 void report(const std::string& name, const Stats& s, const Memory& m) {
@@ -257,13 +258,14 @@ void report(const std::string& name, const Stats& s, const Memory& m) {
         "  draw with GL calls %.3f ms (p90 %.3f), finish wait %.3f ms\n"
         "  allocs/frame (median, mean): update steady %.0f/%.1f (%zu frames), with a spawn %.0f/%.1f (%zu), "
         "with a judgement %.0f/%.1f (%zu); draw %.0f/%.1f, steady %.0f\n"
-        "  peak %ld MB (title %ld MB, +%ld MB); of it live textures %ld MB (title %ld MB, +%ld MB)\n",
+        "  peak %ld MB (title %ld MB, +%ld MB), at the last frame %ld MB; of it live textures %ld MB (title %ld MB, "
+        "+%ld MB)\n",
         name.c_str(), onScreen, pct(s.update, 0.5), pct(s.update, 0.9), pct(s.queue, 0.5), pct(s.queue, 0.9),
         pct(sum, 0.5), pct(sum, 0.9), mean(sum), pct(s.draw, 0.5), pct(s.draw, 0.9), pct(s.finish, 0.5),
         pct(steadyAlloc, 0.5), mean(steadyAlloc), steadyAlloc.size(), pct(spawnAlloc, 0.5), mean(spawnAlloc),
         spawnAlloc.size(), pct(hitAlloc, 0.5), mean(hitAlloc), hitAlloc.size(), pct(drawA, 0.5), mean(drawA),
-        pct(steadyDrawA, 0.5), m.peakKb / 1024, m.titleKb / 1024, (m.peakKb - m.titleKb) / 1024, m.songTexKb / 1024,
-        m.titleTexKb / 1024, (m.songTexKb - m.titleTexKb) / 1024);
+        pct(steadyDrawA, 0.5), m.peakKb / 1024, m.titleKb / 1024, (m.peakKb - m.titleKb) / 1024, m.steadyKb / 1024,
+        m.songTexKb / 1024, m.titleTexKb / 1024, (m.songTexKb - m.titleTexKb) / 1024);
     std::fflush(stdout);
 }
 
@@ -313,16 +315,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     eng::setTraceSink([](const std::string&) {});
-    auto game = std::make_unique<FlxGame>(FlxGame::Options{.gameWidth = 1280,
+    auto game = std::make_shared<FlxGame>(FlxGame::Options{.gameWidth = 1280,
                                                            .gameHeight = 720,
                                                            .initialState = [] { return std::make_shared<FlxState>(); },
                                                            .updateFramerate = 120,
                                                            .drawFramerate = 120,
                                                            .steppedClock = true,
                                                            .headless = true});
+    window->stage().addChild(game);  // on the window's stage, as the game's main sprite puts it
     const double frameMs = 1000.0 / 120;
+    // As the game's loop: a step, then the window draws the stage (cameras that need no picture of
+    // their own are drawn only then) and swaps.
     auto frame = [&] {
         game->step(frameMs);
+        window->renderFrame();
+        window->swap();
         eng::audio::renderMs(frameMs);
     };
     frame();
@@ -415,6 +422,10 @@ int main(int argc, char** argv) {
             size_t waiting = ps->unspawnNotes.size();
             gTracing = trace;
             game->step(frameMs);
+            auto r0 = Clock::now();
+            window->renderFrame();
+            window->swap();
+            drawMs += ms(Clock::now() - r0);
             gTracing = false;
             auto t0 = Clock::now();
             glFinish();
@@ -436,10 +447,11 @@ int main(int argc, char** argv) {
             if (trace) std::fprintf(gTraceFile, "F %d %d\n", int(st.judged.back()), int(st.spawned.back()));
             eng::audio::renderMs(frameMs);
         }
-        report(run.name, st, {procKb("VmHWM:"), titleKb, titleTexKb, songTexKb});
+        report(run.name, st, {procKb("VmHWM:"), procKb("VmRSS:"), titleKb, titleTexKb, songTexKb});
     }
     FlxG::switchState(std::make_shared<FlxState>());
     frame();
+    window->stage().removeChild(game.get());
     game.reset();
     eng::audio::closeOutput();
     std::filesystem::remove_all(saveDir);

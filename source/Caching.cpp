@@ -288,6 +288,7 @@ void Caching::cache() {
                 queue.post([decoded, id = ids[i]] {
                     auto bitmap = openfl::BitmapData::fromImage(std::move(decoded->image));
                     bitmap->keepEncoded(decoded->encoded);
+                    bitmap->texture();  // uploaded now: the decoded pixels go at once
                     FlxG::bitmap.add(bitmap, false, id);
                 });
             TRACE("cached " + keys[i]);

@@ -13,13 +13,15 @@ namespace {
 // The graphic cache holds what it loads, so the asset registry's image cache is bypassed: a cached
 // decoded copy would hold every picture twice and outlive the graphics dropped at a screen switch.
 // The bitmap keeps the file's bytes and drops its pixels once uploaded: the texture is the one
-// decoded copy of the picture.
+// decoded copy of the picture. It is uploaded at once (when there is a GL context), so a screen that
+// loads many pictures holds one decoded picture at a time, not all of them until its first draw.
 std::shared_ptr<openfl::BitmapData> loadFromAssets(const std::string& id) {
     std::shared_ptr<const std::vector<std::uint8_t>> encoded;
     auto img = openfl::Assets::decodeImage(id, &encoded);
     if (!img) return nullptr;
     auto bitmap = openfl::BitmapData::fromImage(std::move(*img));
     bitmap->keepEncoded(std::move(encoded));
+    bitmap->texture();
     return bitmap;
 }
 }  // namespace

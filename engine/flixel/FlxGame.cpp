@@ -36,11 +36,13 @@
 #include "input/Input.h"
 
 struct FlxGame::Impl {
-    std::shared_ptr<eng::gfx::RenderTarget> gameTarget;    // cameras composited, when game filters follow
-    std::shared_ptr<eng::gfx::RenderTarget> outputTarget;  // game picture after its filters
+    std::shared_ptr<eng::gfx::RenderTarget> gameTarget;  // cameras composited, when game filters follow
+    // The game picture after its filters: made by composited frames, and by reads of a direct frame.
+    std::shared_ptr<eng::gfx::RenderTarget> outputTarget;
     bool drewOnce = false;
     bool direct = false;          // the last frame's camera queues are drawn at render time
     bool pictureCurrent = false;  // outputTarget holds the last frame
+    bool pictureWanted = false;   // a direct frame was made into the picture since the last draw
 };
 
 bool FlxGame::directDraw = true;
@@ -242,6 +244,10 @@ void FlxGame::switchState() {
         std::lock_guard<std::mutex> lock(requestMutex_);
         next = requested_;
     }
+    // A directly drawn frame keeps its queues (and their textures) until the next draw: let go of
+    // the old screen's now, so its pictures are freed with it.
+    for (auto& cam : FlxG::cameras.list)
+        if (cam) cam->impl().clearQueue();
     FlxG::cameras.reset();
     if (FlxG::keys) FlxG::keys->reset();
     if (FlxG::gamepads) FlxG::gamepads->reset();
@@ -287,7 +293,8 @@ bool FlxGame::needsPicture() const {
     if (!openfl::colorMatrices(filtersEnabled ? filters_.get() : nullptr).empty()) return true;
     for (auto& cam : FlxG::cameras.list) {
         if (!drawable(cam.get())) continue;
-        if (cam->angle != 0 || cam->alpha < 1 || cam->zoom() != 1) return true;
+        // A camera's zoom is in its quads already (viewTransform): only turning and fading need its picture.
+        if (cam->angle != 0 || cam->alpha < 1) return true;
         FlxPoint s = cam->shakeOffset();
         if (!whole(cam->x + s.x) || !whole(cam->y + s.y)) return true;
         const openfl::FilterList* camFilters =
@@ -359,16 +366,26 @@ void FlxGame::drawCameras(eng::gfx::Renderer& r, float ox, float oy) const {
 // through a transform after all).
 void FlxGame::makePicture() const {
     eng::gfx::Renderer* r = eng::gfx::Renderer::current();
-    if (!r || !impl_->outputTarget || impl_->pictureCurrent) return;
+    if (!r || impl_->pictureCurrent || !outputTarget()) return;
     eng::gfx::RenderTarget* previous = r->target();
     r->setTarget(impl_->outputTarget.get());
     r->clear(0xFF000000u);
     drawCameras(*r, 0, 0);
     r->setTarget(previous);
     impl_->pictureCurrent = true;
+    impl_->pictureWanted = true;
 }
 
 bool FlxGame::drewDirect() const { return impl_->direct; }
+
+eng::gfx::RenderTarget* FlxGame::outputTarget() const {
+    const int gw = FlxG::width, gh = FlxG::height;
+    if (!impl_->outputTarget)
+        impl_->outputTarget = eng::gfx::RenderTarget::create(gw, gh);
+    else
+        impl_->outputTarget->resize(gw, gh);
+    return impl_->outputTarget.get();
+}
 
 void FlxGame::drawFrame() {
     FlxG::signals.preDraw.dispatch();
@@ -383,15 +400,18 @@ void FlxGame::drawFrame() {
     if (r) {
         using eng::gfx::Quad;
         int gw = FlxG::width, gh = FlxG::height;
-        if (!impl_->outputTarget)
-            impl_->outputTarget = eng::gfx::RenderTarget::create(gw, gh);
-        else
-            impl_->outputTarget->resize(gw, gh);
-        if (directDraw && impl_->outputTarget && !needsPicture()) {
+        if (directDraw && !needsPicture()) {
             // The queues stay until the next frame: render() draws them onto the window, readPixels()
-            // into the picture. Their textures are held by the queues meanwhile.
+            // into the picture. Their textures are held by the queues meanwhile. The intermediate
+            // pictures are given back (a software GL driver keeps them in the process's memory); the
+            // game picture stays only while every frame is made into it (a window that scales the game).
             impl_->direct = true;
             impl_->drewOnce = true;
+            if (!impl_->pictureWanted) impl_->outputTarget.reset();
+            impl_->pictureWanted = false;
+            impl_->gameTarget.reset();
+            for (auto& cam : FlxG::cameras.list)
+                if (cam) cam->impl().target.reset();
             openfl::Stage* st = stage();
             if (st) {
                 bool covered =
@@ -407,6 +427,7 @@ void FlxGame::drawFrame() {
             return;
         }
         if (openfl::Stage* st = stage()) st->coverNextRender(false);
+        outputTarget();
         // The cameras are composited straight into the output picture unless the game's own filters
         // must run over the composite: a picture (and a full-screen pass) fewer.
         const auto gameMatrices = openfl::colorMatrices(filtersEnabled ? filters_.get() : nullptr);
@@ -511,8 +532,8 @@ void FlxGame::render(eng::gfx::Renderer& r, const openfl::Matrix& world, double 
 // [SECTION] Reading the picture
 std::vector<uint8_t> FlxGame::readPixels() const {
     eng::gfx::Renderer* r = eng::gfx::Renderer::current();
-    if (!r || !impl_->outputTarget) return {};
     if (impl_->direct) makePicture();
+    if (!r || !impl_->outputTarget) return {};
     eng::gfx::RenderTarget* previous = r->target();
     eng::Image img = r->readPixels(impl_->outputTarget.get());
     r->setTarget(previous);
@@ -532,8 +553,8 @@ std::vector<uint8_t> FlxGame::readWindowPixels(int* w, int* h) const {
 
 bool FlxGame::savePNG(const std::string& path) const {
     eng::gfx::Renderer* r = eng::gfx::Renderer::current();
-    if (!r || !impl_->outputTarget) return false;
     if (impl_->direct) makePicture();
+    if (!r || !impl_->outputTarget) return false;
     eng::gfx::RenderTarget* previous = r->target();
     eng::Image img = r->readPixels(impl_->outputTarget.get());
     r->setTarget(previous);

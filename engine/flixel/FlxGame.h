@@ -125,6 +125,8 @@ private:
     bool opaqueCover() const;
     void drawCameras(eng::gfx::Renderer& r, float ox, float oy) const;
     void makePicture() const;
+    // The game picture at the game's size, made when first wanted.
+    eng::gfx::RenderTarget* outputTarget() const;
 
     StateFactory initialState_;
     Options options_;

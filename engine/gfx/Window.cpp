@@ -376,7 +376,12 @@ void Window::renderFrame() {
     r.endFrame();
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    // Swapping an offscreen (pbuffer) surface does nothing, not even a flush: a software driver would
+    // then keep gathering frames of commands, and the textures they use, as at a real window it does not.
+    glFlush();
+    SDL_GL_SwapWindow(window_);
+}
 
 namespace {
 std::function<void(const std::string&, const std::string&, bool)> gMessageBoxHook;

@@ -95,7 +95,7 @@ const Scene kScenes[] = {
      }},
     {"cameraAlpha", false, 0, [](FlxState& st, FlxGame&) { withHud(st)->alpha = 0.5; }},
     {"fractionalCameraPosition", false, 0, [](FlxState& st, FlxGame&) { withHud(st)->x = 3.5; }},
-    {"cameraZoom", false, 0,
+    {"cameraZoom", true, 0,
      [](FlxState& st, FlxGame&) {
          st.add(box(30, 30, 40, 40, 0xFF00FFFFu));
          FlxG::camera->setZoom(1.5);

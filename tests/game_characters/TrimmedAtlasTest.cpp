@@ -23,7 +23,9 @@
 namespace {
 
 constexpr double kFrame = 1000.0 / 120.0;
-constexpr int kCell = 96, kCols = 12;  // the canvas: kCols x 8 cells of kCell
+// The canvas: kCols x kRows cells of kCell. A page (half the rows, the other half flipped) holds fewer
+// drawings than the largest atlas (BOYFRIEND's 40), so paging is checked too.
+constexpr int kCell = 96, kCols = 12, kRows = 6;
 
 // The same frames, each copied into an uncut cell of its full size (a gap of 2 px between cells).
 std::shared_ptr<FlxFramesCollection> uncut(const FlxFramesCollection& cut, const std::string& key) {
@@ -67,7 +69,7 @@ TEST(CharacterAtlas, CutFramesShowTheSamePixelsAsUncutOnes) {
     std::vector<std::string> ids;
     for (const std::string& id : character_test::kIds)
         if (id != "spirit") ids.push_back(id);
-    const int W = kCell * kCols, H = kCell * 8;
+    const int W = kCell * kCols, H = kCell * kRows;
     auto window = eng::gfx::createHeadlessWindow(W, H);
     if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
     auto screen = std::make_shared<FlxState>();

@@ -202,6 +202,12 @@ const std::vector<PlayCase>& cases() {
         {"cpuStrums", 1, 11, FlxKey::ENTER, "no", "yes",
          [](PlayState&, Main&) {
              return yes(stepUntil(1150, [] {
+                 // A silent track keeps wall-clock time, which fast stepped frames outrun (the clock
+                 // is then pulled back to it): without it the song clock runs on the frame time alone.
+                 if (FlxG::sound && FlxG::sound->music) {
+                     FlxG::sound->music->stop();
+                     FlxG::sound->music = nullptr;
+                 }
                  if (!PlayState::cpuStrums) return false;
                  for (const auto& r : PlayState::cpuStrums->members)
                      if (r && animOf(*r) == "confirm") return true;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace art_catalogue {
 inline void PrintTo(const AtlasReq& r, std::ostream* os) { *os << r.file; }
@@ -46,6 +47,7 @@ Surface loadRgba(const fs::path& p) {
 struct Frame {
     std::string name;
     int x, y, w, h;
+    int frameX = 0, frameY = 0, frameW = 0, frameH = 0;  // the trimmed frame's place in its full size
 };
 
 // Reads Sparrow XML or packer TXT; on a format error, `error` explains.
@@ -66,7 +68,10 @@ std::vector<Frame> readFrames(const fs::path& desc, std::string* imagePath, std:
         *imagePath = root.attribute("imagePath").as_string();
         for (auto st : root.children("SubTexture"))
             out.push_back({st.attribute("name").as_string(), st.attribute("x").as_int(-1), st.attribute("y").as_int(-1),
-                           st.attribute("width").as_int(-1), st.attribute("height").as_int(-1)});
+                           st.attribute("width").as_int(-1), st.attribute("height").as_int(-1),
+                           st.attribute("frameX").as_int(0), st.attribute("frameY").as_int(0),
+                           st.attribute("frameWidth").as_int(st.attribute("width").as_int(-1)),
+                           st.attribute("frameHeight").as_int(st.attribute("height").as_int(-1))});
         return out;
     }
     std::ifstream f(desc);
@@ -80,6 +85,8 @@ std::vector<Frame> readFrames(const fs::path& desc, std::string* imagePath, std:
             return out;
         }
         fr.name = name;
+        fr.frameW = fr.w;
+        fr.frameH = fr.h;
         while (!fr.name.empty() && fr.name.back() == ' ') fr.name.pop_back();
         out.push_back(fr);
     }
@@ -236,5 +243,89 @@ TEST(ArtPictures, LaneNamedReceptorFramesShareThePlayScreensArrows) {
         for (const auto& [lane, instance] : lanes)
             EXPECT_EQ(rect(frameName(lane, 0)), rect(frameName("arrow static instance " + std::to_string(instance), 0)))
                 << lane;
+    }
+}
+
+// Long animations are drawn on twos: every drawing holds for at least two consecutive frames, so the
+// atlas stores about half as many drawings as the animation has frames. They must still move (enough
+// distinct drawings), and a dance's two sides must not share a drawing (the sway reads left, then right).
+TEST(ArtPictures, LongAnimationsHoldEachDrawingForTwoFrames) {
+    struct Case {
+        const char* file;
+        const char* prefix;
+        int frames;
+        int minDrawings;
+        int side;  // > 0: a dance whose sides are frames [0, side) and [side, 2 * side); later frames restart it
+        const char* shot = nullptr;  // writes every frame, in rows, to this PNG in the output folder
+    };
+    const Case cases[] = {
+        {"assets/shared/images/characters/BOYFRIEND.xml", "BF dies", 20, 6, 0, "held-bf-dies.png"},
+        {"assets/shared/images/characters/BOYFRIEND.xml", "BF Dead confirm", 10, 4, 0, "held-bf-dead-confirm.png"},
+        {"assets/shared/images/characters/BOYFRIEND.xml", "BF idle dance", 14, 3, 0},
+        {"assets/images/characters/bfPixelsDEAD.xml", "BF Dies pixel", 16, 5, 0},
+        {"assets/images/characters/bfPixelsDEAD.xml", "RETRY CONFIRM", 8, 3, 0},
+        {"assets/images/characters/bfPixel.xml", "BF IDLE", 8, 3, 0},
+        {"assets/shared/images/characters/DADDY_DEAREST.xml", "Dad idle dance", 12, 3, 0},
+        {"assets/images/characters/mom_dad_christmas_assets.xml", "Parent Christmas Idle", 12, 3, 0},
+        {"assets/images/characters/Pico_QZX_assetss.xml", "Pico Idle Dance", 12, 3, 0},
+        {"assets/images/characters/quorvex.xml", "My mom", 12, 3, 0},
+        {"assets/images/characters/spirit.txt", "idle spirit_", 8, 3, 0},
+        {"assets/images/characters/GF_assets.xml", "GF Dancing Beat", 31, 8, 15, "held-gf-dance.png"},
+        {"assets/images/characters/GF_assets.xml", "GF Dancing Beat Hair Landing", 12, 3, 0},
+        {"assets/images/characters/gfCar.xml", "GF Dancing Beat Hair blowing CAR", 31, 8, 15},
+        {"assets/images/characters/gfPixel.xml", "GF IDLE", 31, 8, 15},
+        {"assets/images/gfDanceTitle.xml", "gfDance", 31, 8, 15},
+        {"assets/week4/images/limo/limoDancer.xml", "bg dancer sketch PINK", 30, 8, 15},
+        {"assets/images/characters/spooky_kids_assets.xml", "spooky dance idle", 15, 6, 8, "held-spooky-dance.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.prefix);
+        std::string image, error;
+        auto frames = readFrames(testing_support::packDir() / c.file, &image, &error);
+        ASSERT_TRUE(error.empty()) << error;
+        // The drawing of each frame: its packed rectangle.
+        std::vector<Frame> anim;
+        std::vector<std::tuple<int, int, int, int>> drawing;
+        for (int i = 0;; ++i) {
+            auto it = std::find_if(frames.begin(), frames.end(),
+                                   [&](const Frame& f) { return f.name == frameName(c.prefix, i); });
+            if (it == frames.end()) break;
+            anim.push_back(*it);
+            drawing.emplace_back(it->x, it->y, it->w, it->h);
+        }
+        ASSERT_EQ(int(drawing.size()), c.frames);
+        if (c.shot) {
+            // Each frame at half its full size, in rows of 8, on a light grey ground.
+            Surface sheet = loadRgba(testing_support::packDir() / fs::path(c.file).parent_path() / image);
+            ASSERT_TRUE(sheet) << IMG_GetError();
+            const int cw = anim[0].frameW / 2, ch = anim[0].frameH / 2;
+            Surface grid;
+            const int cols = std::min(8, c.frames), rows = (c.frames + 7) / 8;
+            grid.s.reset(SDL_CreateRGBSurfaceWithFormat(0, cw * cols, ch * rows, 32, SDL_PIXELFORMAT_RGBA32));
+            ASSERT_TRUE(grid);
+            SDL_FillRect(grid.s.get(), nullptr, SDL_MapRGBA(grid.s->format, 0xD8, 0xD8, 0xD8, 0xFF));
+            SDL_SetSurfaceBlendMode(sheet.s.get(), SDL_BLENDMODE_BLEND);
+            for (int i = 0; i < c.frames; ++i) {
+                const Frame& f = anim[i];
+                SDL_Rect from{f.x, f.y, f.w, f.h},
+                    to{i % 8 * cw - f.frameX / 2, i / 8 * ch - f.frameY / 2, f.w / 2, f.h / 2};
+                SDL_BlitScaled(sheet.s.get(), &from, grid.s.get(), &to);
+            }
+            EXPECT_EQ(IMG_SavePNG(grid.s.get(), (testing_support::outputDir() / c.shot).c_str()), 0) << IMG_GetError();
+        }
+        const int held = c.side > 0 ? std::min(c.frames, 2 * c.side) : c.frames;
+        for (int i = held; i < c.frames; ++i) EXPECT_EQ(drawing[i], drawing[0]) << "frame " << i << " restarts";
+        for (int start = 0; start < held;) {
+            int end = start;
+            while (end < held && drawing[end] == drawing[start]) ++end;
+            EXPECT_GE(end - start, 2) << "frame " << start << " holds its drawing for " << end - start << " frame(s)";
+            start = end;
+        }
+        std::set<std::tuple<int, int, int, int>> distinct(drawing.begin(), drawing.begin() + held);
+        EXPECT_GE(int(distinct.size()), c.minDrawings);
+        if (c.side > 0) {
+            std::set<std::tuple<int, int, int, int>> first(drawing.begin(), drawing.begin() + c.side);
+            for (int i = c.side; i < held; ++i) EXPECT_FALSE(first.count(drawing[i])) << "frame " << i;
+        }
     }
 }

@@ -98,12 +98,45 @@ void proportions(Look& l, double legLen, double torsoLen, double headR, double s
 
 }  // namespace
 
+bool onTwos(Act act, int n) {
+    switch (act) {
+        case Act::Idle:
+        case Act::Dies:
+        case Act::DeadConfirm:
+        case Act::HairFall:
+        case Act::Dance:
+        case Act::SpookyDance: return n > 4;
+        default: return false;
+    }
+}
+
+int heldFrame(Act act, int i, int n) {
+    if (!onTwos(act, n)) return i;
+    // Holds each drawing for two frames from `first` on; a lone last frame of [first, end) keeps the
+    // drawing before it.
+    auto twos = [](int i, int first, int end) {
+        int h = first + (i - first) / 2 * 2;
+        return h == end - 1 && h - 2 >= first ? h - 2 : h;
+    };
+    if (act != Act::Dance && act != Act::SpookyDance) return twos(i, 0, n);
+    // Each side of the sway on its own; the extra frame after both sides restarts the first.
+    const int half = act == Act::Dance ? 15 : 8;
+    if (i >= 2 * half) return i;
+    return i < half ? twos(i, 0, std::min(half, n)) : twos(i, half, std::min(2 * half, n));
+}
+
 Pose posePick(Act act, int i, int n, bool facingLeft) {
     Pose p;
     double t = n > 1 ? double(i) / (n - 1) : 0;
+    if (onTwos(act, n) && act != Act::Dance && act != Act::SpookyDance) {
+        // The n / 2 drawings, not the frames, spread over the animation (the last one at t = 1).
+        const int m = n / 2;
+        t = m > 1 ? double(heldFrame(act, i, n) / 2) / (m - 1) : 0;
+    }
     switch (act) {
         case Act::Idle: {
-            double b = q((1 - t) * (1 - t), 0.25);
+            // Long idles ease out in three drawings, short ones (up to 4 frames) in quarter steps.
+            double b = q((1 - t) * (1 - t), n > 4 ? 0.5 : 0.25);
             p.bob = b;
             p.headTilt = q(b * 0.08, 0.02);
             p.armF = 20 + b * 8;
@@ -167,8 +200,9 @@ Pose posePick(Act act, int i, int n, bool facingLeft) {
             break;
         case Act::Dies: {
             // Shock, fall to the knees, then slump with the colour draining away.
-            double fall = std::min(1.0, std::max(0.0, (t - 0.15) / 0.45));
-            p.crouch = q(fall, 0.125);
+            const int d = heldFrame(act, i, n) / 2;
+            double fall = q(std::min(1.0, std::max(0.0, (t - 0.15) / 0.45)), 0.25);
+            p.crouch = fall;
             p.eyes = t < 0.5 ? Eyes::Wide : Eyes::Dead;
             p.mouth = t < 0.5 ? Mouth::Open : Mouth::Flat;
             p.lean = t < 0.2 ? -0.5 : q(0.3 * fall, 0.05);
@@ -176,8 +210,8 @@ Pose posePick(Act act, int i, int n, bool facingLeft) {
             p.armF = q(60 - 45 * fall, 5);
             p.elbowF = 20;
             p.armB = q(-60 + 40 * fall, 5);
-            p.dx = i < 4 ? (i % 2 ? -3 : 3) : 0;
-            p.tint = hex(0x606878, q(0.5 * std::max(0.0, (t - 0.5) * 2), 0.1));
+            p.dx = d < 2 ? (d % 2 ? -3 : 3) : 0;
+            p.tint = hex(0x606878, q(std::max(0.0, t - 0.5), 0.25));
             break;
         }
         case Act::DeadLoop:
@@ -201,10 +235,12 @@ Pose posePick(Act act, int i, int n, bool facingLeft) {
             break;
         case Act::Dance:
         case Act::SpookyDance: {
-            // Frames 0..half-1 sway to one side, half.. to the other (the last extra frame restarts the left sway).
+            // Frames 0..half-1 sway to one side, half.. to the other (the last extra frame restarts the left
+            // sway); each side on twos.
             int half = act == Act::Dance ? 15 : 8;
             bool left = i < half || i >= 2 * half;
-            int k = i >= 2 * half ? 0 : (left ? i : i - half);
+            int h = heldFrame(act, i, n);
+            int k = h >= 2 * half ? 0 : (left ? h : h - half);
             double ph = q(std::sin(M_PI * std::min(1.0, k / double(half - 1))), 0.2);
             double s = left ? -1 : 1;
             p.lean = s * 0.6 * ph;
@@ -232,8 +268,9 @@ Pose posePick(Act act, int i, int n, bool facingLeft) {
             p.elbowF = 40;
             break;
         case Act::HairFall:
-            p.hairSwing = q(1 - t, 0.2);
-            p.armF = 140 - 110 * q(t, 0.2);
+            // A slow ease: four drawings.
+            p.hairSwing = q(1 - t, 1 / 3.0);
+            p.armF = 140 - 110 * q(t, 1 / 3.0);
             p.elbowF = 40;
             break;
     }
@@ -452,7 +489,8 @@ void drawCast(cairo_t* cr, const std::string& id, Act act, int frame, int count,
             if (p.tint.a == 0) p.tint = hex(0xC02020, 0.18);
         }
         if (id == "spirit") p.eyes = Eyes::Glow;
-        if (id == "gf-car" && act == Act::Dance) p.hairSwing = 0.9 + (frame % 2) * 0.15;
+        // The car's wind blows the hair back, the more the further she sways.
+        if (id == "gf-car" && act == Act::Dance) p.hairSwing = 0.9 + 0.25 * std::abs(p.lean);
         if (id == "monster" || id == "monster-christmas") {
             if (p.mouth == Mouth::Smile) p.mouth = Mouth::Grin;
         }

@@ -280,7 +280,7 @@ void buildCharacter(const CharSpec& c, const PackPaths& paths) {
             a.prefix, n, fw, fh,
             [=](int i) {
                 return id + "|" + std::to_string(actor) + "|" + std::to_string(ax) + "," + std::to_string(ay) + "|" +
-                       poseKey(posePick(act, i, n, facingLeft)) + (id == "gf-car" ? std::to_string(i % 2) : "");
+                       poseKey(posePick(act, i, n, facingLeft));
             },
             [=](cairo_t* cr, int i) {
                 cairo_translate(cr, ax, ay);
