@@ -65,8 +65,7 @@ std::vector<SongSpec> buildTable() {
         SongSpec m = song("Monster", "monster", 2, 100, 36, "monster", 53, true, 1.6);
         m.tempoChangeSection = 16;  // the one song whose tempo changes mid-way
         m.changeBpm = 140;
-        m.opponentTranspose = -12;
-        m.opponentFormant = 0.8;
+        m.opponentTranspose = -12;  // the week's own formant (1.15) applies
         week2(m);
     }
     auto week3 = [&](SongSpec s) {
