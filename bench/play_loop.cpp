@@ -9,7 +9,8 @@
 // update (steady frames, frames that spawn a note, frames with a judgement) and of the draw, and the peak memory
 // against the title screen's.
 //
-//   cd build/release/pack && taskset -c 3 ../bench/bench_play_loop [measured frames]
+//   cd build/release/pack && taskset -c 3 ../bench/bench_play_loop [measured frames] [run name part]
+// (BENCH_PACKING=0: textures stored whole.)
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <execinfo.h>
@@ -289,6 +290,8 @@ int main(int argc, char** argv) {
     int measured = argc > 1 ? std::max(10, std::atoi(argv[1])) : 280;
     // Runs whose name holds this text only (all when absent).
     std::string only = argc > 2 ? argv[2] : "";
+    // BENCH_PACKING=0 stores every picture whole, to compare with packed textures.
+    if (const char* p = std::getenv("BENCH_PACKING"); p && std::string(p) == "0") eng::gfx::Texture::setPacking(false);
     if (const char* t = std::getenv("BENCH_ALLOC_TRACE")) {
         gTraceFile = std::fopen(t, "w");
         void* warm[2];

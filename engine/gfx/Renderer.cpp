@@ -438,7 +438,7 @@ void drawQueued(Renderer::Impl& I, bool toScreen, int tw, int th, RenderStats& s
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     glUniform1i(info->bitmap, 0);
-    glUniform2f(info->textureSize, float(tex->width()), float(tex->height()));
+    glUniform2f(info->textureSize, float(tex->storedWidth()), float(tex->storedHeight()));
     glUniform1i(info->hasCT, 1);
     glUniform1i(info->hasTransform, 1);
     glUniform1i(info->hasColorTransform, 1);
@@ -607,6 +607,92 @@ bool queueInkedParts(const Quad& q, const Texture& t, Queue&& queue, RenderStats
     }
     return true;
 }
+
+// Whether the corners form a parallelogram (what place() gives), within float rounding.
+bool parallelogram(const std::array<float, 8>& c) {
+    for (int k = 0; k < 2; ++k) {
+        const float scale = std::max({std::fabs(c[k]), std::fabs(c[2 + k]), std::fabs(c[4 + k]), std::fabs(c[6 + k])});
+        if (std::fabs(c[k] + c[4 + k] - c[2 + k] - c[6 + k]) > 1.f / 256 + scale * 1e-5f) return false;
+    }
+    return true;
+}
+
+// Whether a packed texture can draw the quad's source: inside the picture (no edge clamping
+// beyond it) and not empty.
+bool packedSourceFits(const Quad& q, const Texture& t) {
+    if (!(q.source.w > 0 || q.source.h > 0)) return true;
+    return q.source.w > 0 && q.source.h > 0 && q.source.x >= 0 && q.source.y >= 0 &&
+           q.source.x + q.source.w <= float(t.width()) && q.source.y + q.source.h <= float(t.height());
+}
+
+// Queues a parallelogram quad of a packed texture as the pieces of the runs its source crosses,
+// each sampling the run's texels in the backing, with corners interpolated from the quad's. Shared
+// piece corners come from the same expression, so neighbouring pieces meet exactly. With `gaps`,
+// the parts between runs are queued too, sampling the backing's transparent block; without, they
+// are left out (their texels are transparent). emit(corners, uvs) queues one piece.
+template <typename Emit>
+int queuePackedParts(const Quad& q, const Texture& t, bool gaps, Emit&& emit) {
+    const PackedLayout& L = *t.packedLayout();
+    const bool whole = !(q.source.w > 0 || q.source.h > 0);
+    const float ua = whole ? 0.f : q.source.x, va = whole ? 0.f : q.source.y;
+    const float ub = whole ? float(t.width()) : q.source.x + q.source.w;
+    const float vb = whole ? float(t.height()) : q.source.y + q.source.h;
+    const auto& c = q.corners;
+    auto sOf = [&](float u) { return u == ua ? 0.f : u == ub ? 1.f : (u - ua) / (ub - ua); };
+    auto tOf = [&](float v) { return v == va ? 0.f : v == vb ? 1.f : (v - va) / (vb - va); };
+    // The quad's point of source fractions (s, t), with its flips.
+    auto at = [&](float s, float tt, float* out) {
+        if (q.flipX) s = 1.f - s;
+        if (q.flipY) tt = 1.f - tt;
+        for (int k = 0; k < 2; ++k)
+            out[k] = (1.f - tt) * ((1.f - s) * c[k] + s * c[2 + k]) + tt * ((1.f - s) * c[6 + k] + s * c[4 + k]);
+    };
+    const float bw = float(L.width), bh = float(L.height);
+    int pieces = 0;
+    auto piece = [&](float u0, float u1, float v0, float v1, const PackedLayout::Run* run, int bandTop) {
+        float xy[8], uv[8];
+        const float s0 = sOf(u0), s1 = sOf(u1), t0 = tOf(v0), t1 = tOf(v1);
+        at(s0, t0, xy);
+        at(s1, t0, xy + 2);
+        at(s1, t1, xy + 4);
+        at(s0, t1, xy + 6);
+        if (run) {
+            const float bu0 = (u0 - float(run->x0 - run->bx)) / bw, bu1 = (u1 - float(run->x0 - run->bx)) / bw;
+            const float bv0 = (v0 - float(bandTop - run->by)) / bh, bv1 = (v1 - float(bandTop - run->by)) / bh;
+            const float st[8] = {bu0, bv0, bu1, bv0, bu1, bv1, bu0, bv1};
+            std::copy(st, st + 8, uv);
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                uv[k * 2] = L.clearU;
+                uv[k * 2 + 1] = L.clearV;
+            }
+        }
+        emit(xy, uv);
+        ++pieces;
+    };
+    constexpr int B = PackedLayout::kBandRows;
+    const int bands = int(L.bandFirst.size()) - 1;
+    const int k0 = std::clamp(int(std::floor(va / B)), 0, bands - 1);
+    const int k1 = std::clamp(int(std::ceil(vb / B)) - 1, k0, bands - 1);
+    for (int k = k0; k <= k1; ++k) {
+        const float v0 = std::max(va, float(k * B)), v1 = std::min(vb, float((k + 1) * B));
+        if (!(v1 > v0)) continue;
+        float u = ua;  // what of the band's source is queued or left out so far
+        // Runs lie left to right: the first one that ends past the source's left edge.
+        const auto first = L.runs.begin() + L.bandFirst[size_t(k)], last = L.runs.begin() + L.bandFirst[size_t(k) + 1];
+        for (auto it = std::partition_point(first, last, [&](const PackedLayout::Run& r) { return float(r.x1) <= ua; });
+             it != last; ++it) {
+            const auto& run = *it;
+            if (float(run.x0) >= ub) break;
+            const float r0 = std::max(ua, float(run.x0)), r1 = std::min(ub, float(run.x1));
+            if (gaps && r0 > u) piece(u, r0, v0, v1, nullptr, 0);
+            piece(r0, r1, v0, v1, &run, k * B);
+            u = r1;
+        }
+        if (gaps && ub > u) piece(u, ub, v0, v1, nullptr, 0);
+    }
+    return pieces;
+}
 }  // namespace
 
 void Renderer::draw(const Quad& q) {
@@ -615,6 +701,10 @@ void Renderer::draw(const Quad& q) {
     for (float c : q.corners)
         if (!std::isfinite(c)) return;  // a degenerate transform draws nothing
     const Texture* tex = q.texture;
+    // Custom shaders may sample anywhere in the picture, and a quad that is no parallelogram is
+    // drawn as two triangles of their own: both need the picture whole.
+    if (tex && tex->packed() && (q.shader || !parallelogram(q.corners) || !packedSourceFits(q, *tex)))
+        const_cast<Texture*>(tex)->makeDense();
     const RenderShortcuts& sc = shortcuts_;
     const bool shortcuts = !I.filtering && !q.shader;
     const bool noOffset = q.offset[0] == 0 && q.offset[1] == 0 && q.offset[2] == 0 && q.offset[3] == 0;
@@ -672,7 +762,22 @@ void Renderer::draw(const Quad& q) {
     I.matrix = nullptr;
     I.unblended = unblended;
     I.colourTransform = I.colourTransform || colourTransform;
+    auto push = [&](const float* xy, const float* uv) {
+        for (int k = 0; k < 4; ++k) {
+            I.vertices.insert(I.vertices.end(),
+                              {xy[k * 2], xy[k * 2 + 1], uv[k * 2], uv[k * 2 + 1], q.multiplier[0], q.multiplier[1],
+                               q.multiplier[2], q.multiplier[3], q.offset[0], q.offset[1], q.offset[2], q.offset[3]});
+        }
+        I.quads++;
+    };
+    // Gaps of a packed texture leave the target as it is, unless an alpha offset or a colour
+    // matrix can make their transparent texels show.
+    const bool packedGaps = I.filtering || q.offset[3] > 0;
     auto queue = [&](const Quad& part) {
+        if (tex && tex->packed()) {
+            frame_.packedPieces += queuePackedParts(part, *tex, packedGaps, push);
+            return;
+        }
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
         if (tex && tex->width() > 0 && tex->height() > 0 && (part.source.w > 0 || part.source.h > 0)) {
             u0 = part.source.x / float(tex->width());
@@ -683,14 +788,9 @@ void Renderer::draw(const Quad& q) {
         if (part.flipX) std::swap(u0, u1);
         if (part.flipY) std::swap(v0, v1);
         const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-        for (int k = 0; k < 4; ++k) {
-            I.vertices.insert(I.vertices.end(),
-                              {part.corners[k * 2], part.corners[k * 2 + 1], uv[k * 2], uv[k * 2 + 1],
-                               part.multiplier[0], part.multiplier[1], part.multiplier[2], part.multiplier[3],
-                               part.offset[0], part.offset[1], part.offset[2], part.offset[3]});
-        }
-        I.quads++;
+        push(part.corners.data(), uv);
     };
+    if (tex && tex->packed()) frame_.packedQuads++;
     if (!(sc.transparentCellsSkipped && shortcuts && tex && !smooth && !tex->inkCells().empty() &&
           queueInkedParts(q, *tex, queue, frame_)))
         queue(q);

@@ -95,6 +95,8 @@ struct RenderStats {
     int nearestQuads = 0;    // quads sampled nearest instead of linear
     int clearedQuads = 0;    // quads drawn as a clear
     int splitQuads = 0;      // quads drawn as parts, without their wholly transparent cells
+    int packedQuads = 0;     // quads of packed textures, drawn as pieces of the runs they cross
+    int packedPieces = 0;    // the pieces queued for them
 };
 
 // Cheaper GL work the renderer chooses where it gives the same pixels. A software rasteriser pays

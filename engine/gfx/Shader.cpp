@@ -317,6 +317,8 @@ bool Shader::setSampler(std::string_view name, std::shared_ptr<Texture> texture)
         TRACE("Shader: no sampler parameter " + std::string(name));
         return false;
     }
+    // A shader samples its inputs anywhere: they are stored whole.
+    if (texture) texture->makeDense();
     p->input = std::move(texture);
     return true;
 }
@@ -358,6 +360,7 @@ void Shader::uploadParameters(int firstUnit) {
         if (loc < 0) continue;
         if (p.type == ShaderParamType::Sampler2D) {
             if (!p.input) continue;
+            p.input->makeDense();  // (kept whole since setSampler; a no-op then)
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, p.input->glId());
             glUniform1i(loc, unit++);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,18 @@ namespace eng::gfx {
 namespace {
 
 std::atomic<size_t> gLiveBytes{0};
+bool gPacking = true;
+
+// Packing pays from about a million texels (smaller pictures save little memory and would cost
+// pieces per draw), when the backing is at most this share of the picture (a character atlas whose
+// frames fill most bands saves about 18 %).
+constexpr size_t kPackMinTexels = size_t(1) << 20;
+constexpr double kPackMaxShare = 0.85;
+// Transparent gaps narrower than this many columns stay inside a run: a piece costs more than the
+// texels it would save.
+constexpr int kPackGapColumns = 32;
+// The wholly transparent block kept in the backing for drawing gaps.
+constexpr int kClearBlock = 4;
 
 int maxTextureSize() {
     GLint v = 0;
@@ -30,7 +43,210 @@ void applyFilter(bool smooth) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
 }
 
+GLuint newGlTexture(int width, int height, bool smooth) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    applyFilter(smooth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    return id;
+}
+
+// A rectangle to place on shelves; `x`, `y` are where it went.
+struct ShelfItem {
+    int w = 0, h = 0, index = 0;  // index -1: the transparent block
+    int x = 0, y = 0;
+};
+
+// Places the items (tallest first) on shelves `width` wide, each on the first shelf it fits;
+// returns the height used.
+int shelve(std::vector<ShelfItem>& items, int width) {
+    struct Shelf {
+        int y, h, used;
+    };
+    std::vector<Shelf> shelves;
+    int total = 0;
+    for (auto& it : items) {
+        size_t s = 0;
+        while (s < shelves.size() && !(shelves[s].h >= it.h && shelves[s].used + it.w <= width)) ++s;
+        if (s == shelves.size()) {
+            shelves.push_back({total, it.h, 0});
+            total += it.h;
+        }
+        it.x = shelves[s].used;
+        it.y = shelves[s].y;
+        shelves[s].used += it.w;
+    }
+    return total;
+}
+
 }  // namespace
+
+void Texture::setPacking(bool on) { gPacking = on; }
+bool Texture::packingEnabled() { return gPacking; }
+
+bool Texture::createPacked(const uint8_t* rgba, bool premultiplied) {
+    const int W = width_, H = height_, B = PackedLayout::kBandRows;
+    auto layout = std::make_unique<PackedLayout>();
+    const int bands = (H + B - 1) / B;
+    layout->bandFirst.reserve(size_t(bands) + 1);
+    // Columns of a band that hold ink in its rows or the row above or below: bilinear samples
+    // inside the band read those rows. Premultiplied data may hold colour at alpha 0 (it adds).
+    std::vector<uint8_t> inked(static_cast<size_t>(W));
+    for (int k = 0; k < bands; ++k) {
+        layout->bandFirst.push_back(uint32_t(layout->runs.size()));
+        const int y0 = k * B, y1 = std::min(H, y0 + B);
+        std::fill(inked.begin(), inked.end(), 0);
+        for (int y = std::max(0, y0 - 1); y < std::min(H, y1 + 1); ++y) {
+            const uint8_t* row = rgba + size_t(y) * size_t(W) * 4;
+            for (int x = 0; x < W; ++x) {
+                const uint8_t* p = row + size_t(x) * 4;
+                if (premultiplied ? (p[0] | p[1] | p[2] | p[3]) != 0 : p[3] != 0) inked[size_t(x)] = 1;
+            }
+        }
+        for (int x = 0; x < W;) {
+            if (!inked[size_t(x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;  // inked columns [x, end), narrow gaps merged
+            for (;;) {
+                while (end < W && inked[size_t(end)]) ++end;
+                int next = end;
+                while (next < W && !inked[size_t(next)] && next - end < kPackGapColumns) ++next;
+                if (next < W && inked[size_t(next)] && next - end < kPackGapColumns) {
+                    end = next;
+                    continue;
+                }
+                break;
+            }
+            // One transparent column each side, so that samples in a gap read only transparent texels.
+            layout->runs.push_back({std::max(0, x - 1), std::min(W, end + 1), 0, 0});
+            x = end;
+        }
+    }
+    layout->bandFirst.push_back(uint32_t(layout->runs.size()));
+
+    // Each run with its gutter, and the transparent block, on shelves; the narrowest backing wins.
+    std::vector<ShelfItem> items;
+    items.reserve(layout->runs.size() + 1);
+    size_t area = 0;
+    int widest = kClearBlock;
+    for (int k = 0; k < bands; ++k) {
+        const int rows = std::min(H, (k + 1) * B) - k * B;
+        for (uint32_t i = layout->bandFirst[size_t(k)]; i < layout->bandFirst[size_t(k) + 1]; ++i) {
+            const auto& run = layout->runs[i];
+            items.push_back({run.x1 - run.x0 + 2, rows + 2, int(i)});
+            area += size_t(items.back().w) * size_t(items.back().h);
+            widest = std::max(widest, items.back().w);
+        }
+    }
+    items.push_back({kClearBlock, kClearBlock, -1});
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ShelfItem& a, const ShelfItem& b) { return a.h != b.h ? a.h > b.h : a.w > b.w; });
+    const int maxSize = maxTextureSize();
+    const double side = std::sqrt(double(area));
+    std::vector<ShelfItem> best, trial;
+    int bestW = 0, bestH = 0;
+    for (double f : {0.0, 1.0, 1.15, 1.3, 1.5, 2.0, -1.0}) {
+        const int w = f == 0.0 ? widest : f < 0 ? W + 2 : std::max(widest, int(std::ceil(side * f)));
+        if (w > maxSize) continue;
+        trial = items;
+        const int h = shelve(trial, w);
+        if (h <= maxSize && (bestW == 0 || double(w) * h < double(bestW) * bestH)) {
+            bestW = w;
+            bestH = h;
+            best.swap(trial);
+        }
+    }
+    if (bestW == 0 || double(bestW) * double(bestH) > kPackMaxShare * double(W) * double(H)) return false;
+
+    layout->width = bestW;
+    layout->height = bestH;
+    id_ = newGlTexture(bestW, bestH, smooth_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> block;
+    for (const auto& it : best) {
+        if (it.index < 0) {
+            block.assign(size_t(kClearBlock) * kClearBlock * 4, 0);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, it.x, it.y, kClearBlock, kClearBlock, GL_RGBA, GL_UNSIGNED_BYTE,
+                            block.data());
+            layout->clearU = float(it.x + kClearBlock / 2) / float(bestW);
+            layout->clearV = float(it.y + kClearBlock / 2) / float(bestH);
+            continue;
+        }
+        auto& run = layout->runs[size_t(it.index)];
+        run.bx = it.x + 1;
+        run.by = it.y + 1;
+        // The run's texels and the gutter around them, the picture's edge repeated beyond it.
+        const auto band =
+            size_t(std::upper_bound(layout->bandFirst.begin(), layout->bandFirst.end(), uint32_t(it.index)) -
+                   layout->bandFirst.begin()) -
+            1;
+        const int top = int(band) * B - 1;
+        block.resize(size_t(it.w) * size_t(it.h) * 4);
+        for (int r = 0; r < it.h; ++r) {
+            const int y = std::clamp(top + r, 0, H - 1);
+            const uint8_t* row = rgba + size_t(y) * size_t(W) * 4;
+            uint8_t* out = block.data() + size_t(r) * size_t(it.w) * 4;
+            for (int c = 0; c < it.w; ++c) {
+                const int x = std::clamp(run.x0 - 1 + c, 0, W - 1);
+                std::copy_n(row + size_t(x) * 4, 4, out + size_t(c) * 4);
+            }
+        }
+        if (!premultiplied) detail::premultiply(block.data(), block.data(), size_t(it.w) * size_t(it.h));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, it.x, it.y, it.w, it.h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+    }
+    packed_ = std::move(layout);
+    writeWhole(rgba, premultiplied, false);
+    return true;
+}
+
+void Texture::makeDense() {
+    if (!packed_ || !id_ || context_ != currentContextGeneration()) return;
+    if (auto* r = Renderer::current()) r->releasing(this, nullptr);
+    GLint prevTexture = 0, prevRead = 0, prevDraw = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTexture);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prevRead);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prevDraw);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    GLfloat clearColour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+
+    const GLuint dense = newGlTexture(width_, height_, smooth_);
+    GLuint fbo[2] = {0, 0};
+    glGenFramebuffers(2, fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, dense, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const auto& L = *packed_;
+    const int B = PackedLayout::kBandRows;
+    for (size_t k = 0; k + 1 < L.bandFirst.size(); ++k) {
+        const int y0 = int(k) * B, y1 = std::min(height_, y0 + B);
+        for (uint32_t i = L.bandFirst[k]; i < L.bandFirst[k + 1]; ++i) {
+            const auto& run = L.runs[i];
+            glBlitFramebuffer(run.bx, run.by, run.bx + run.x1 - run.x0, run.by + y1 - y0, run.x0, y0, run.x1, y1,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(prevRead));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(prevDraw));
+    glDeleteFramebuffers(2, fbo);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glDeleteTextures(1, &id_);
+    gLiveBytes -= storedBytes();
+    packed_.reset();
+    id_ = dense;
+    gLiveBytes += storedBytes();
+    glBindTexture(GL_TEXTURE_2D, GLuint(prevTexture));
+}
 
 std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* rgba, bool premultiplied) {
     if (currentContextGeneration() == 0) {
@@ -45,12 +261,11 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* r
     t->width_ = width;
     t->height_ = height;
     t->context_ = currentContextGeneration();
-    glGenTextures(1, &t->id_);
-    glBindTexture(GL_TEXTURE_2D, t->id_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    applyFilter(true);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (rgba && gPacking && size_t(width) * size_t(height) >= kPackMinTexels && t->createPacked(rgba, premultiplied)) {
+        gLiveBytes += t->storedBytes();
+        return t;
+    }
+    t->id_ = newGlTexture(width, height, true);
     gLiveBytes += size_t(width) * size_t(height) * 4;
     t->writeWhole(rgba, premultiplied);
     return t;
@@ -59,12 +274,12 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* r
 size_t Texture::liveBytes() { return gLiveBytes.load(); }
 
 Texture::~Texture() {
-    if (id_) gLiveBytes -= size_t(width_) * size_t(height_) * 4;
+    if (id_) gLiveBytes -= storedBytes();
     if (auto* r = Renderer::current(); r && context_ == currentContextGeneration()) r->releasing(this, nullptr);
     if (id_ && context_ == currentContextGeneration()) glDeleteTextures(1, &id_);
 }
 
-void Texture::writeWhole(const uint8_t* rgba, bool premultiplied) {
+void Texture::writeWhole(const uint8_t* rgba, bool premultiplied, bool upload) {
     const size_t rowBytes = size_t(width_) * 4;
     const int bandRows = std::min(height_, std::max(kInkCell, int(kUploadBandBytes / rowBytes) / kInkCell * kInkCell));
     std::vector<unsigned char> band(rgba && premultiplied ? 0 : rowBytes * size_t(bandRows), 0);
@@ -81,7 +296,7 @@ void Texture::writeWhole(const uint8_t* rgba, bool premultiplied) {
             }
             noteRows(p, y, rows);
         }
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        if (upload) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, p);
     }
 }
 
@@ -131,6 +346,7 @@ void Texture::noteUpload(const uint8_t* p, int x, int y, int w, int h) {
 
 void Texture::update(const uint8_t* rgba, bool premultiplied) {
     if (!rgba || !id_ || context_ != currentContextGeneration()) return;
+    makeDense();
     writeWhole(rgba, premultiplied);
 }
 
@@ -140,6 +356,7 @@ void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba, bool
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
     if (x1 <= x0 || y1 <= y0) return;
+    makeDense();
     int cw = x1 - x0, ch = y1 - y0;
     std::vector<unsigned char> tmp(size_t(cw) * ch * 4);
     for (int row = 0; row < ch; ++row) {

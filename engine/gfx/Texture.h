@@ -11,6 +11,22 @@
 
 namespace eng::gfx {
 
+// Where a packed texture keeps its picture: bands of kBandRows rows, each band a list of runs of
+// columns; a run's texels, with a one-texel gutter of the picture's neighbouring texels (the edge
+// texel repeated at the picture's border), lie in the backing texture. Everything of a band outside
+// its runs is wholly transparent, and so is every texel a bilinear sample there reads.
+struct PackedLayout {
+    static constexpr int kBandRows = 32;
+    struct Run {
+        int x0 = 0, x1 = 0;  // picture columns [x0, x1) of the band
+        int bx = 0, by = 0;  // backing texel of the picture texel (x0, band's first row)
+    };
+    std::vector<uint32_t> bandFirst;  // runs of band k: runs[bandFirst[k] .. bandFirst[k + 1])
+    std::vector<Run> runs;
+    int width = 0, height = 0;     // backing size
+    float clearU = 0, clearV = 0;  // a backing point whose bilinear sample is wholly transparent
+};
+
 class Texture {
 public:
     // Creates a width x height texture. `rgba` may be null (contents undefined, transparent in
@@ -30,10 +46,25 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // The GL texture that holds the texels: the backing when packed.
     unsigned glId() const { return id_; }
-    // Texel storage of every live texture, 4 bytes a texel (render targets included): on a software
-    // GL driver this lies in the process's own memory.
+    // Texel storage of every live texture, 4 bytes a texel (render targets included, a packed
+    // texture's backing only): on a software GL driver this lies in the process's own memory.
     static size_t liveBytes();
+
+    // A large picture created whole whose wholly transparent areas make up enough of it is stored
+    // packed: only its inked runs, in a smaller backing texture (see PackedLayout). width() and
+    // height() stay the picture's; the renderer draws it as pieces with the same pixels. On by
+    // default; tests and benchmarks switch it off to compare.
+    static void setPacking(bool on);
+    static bool packingEnabled();
+    bool packed() const { return packed_ != nullptr; }
+    const PackedLayout* packedLayout() const { return packed_.get(); }
+    // Stores the picture whole again (from the backing, on the GPU), for draws and uploads packing
+    // cannot serve. Draws queued with the texture are flushed first. No-op when not packed.
+    void makeDense();
+    int storedWidth() const { return packed_ ? packed_->width : width_; }
+    int storedHeight() const { return packed_ ? packed_->height : height_; }
 
     // Linear (true) or nearest (false) filtering; sprites with antialiasing off use nearest.
     void setSmooth(bool smooth);
@@ -60,7 +91,12 @@ private:
     void noteRows(const uint8_t* premultiplied, int y, int h);
     // Writes the whole picture (null: zeros) in bands of rows, premultiplying one band at a time, so
     // an upload never holds a second copy of the picture.
-    void writeWhole(const uint8_t* rgba, bool premultiplied);
+    // `upload` false only records what the pixels hold (a packed texture uploads its runs itself).
+    void writeWhole(const uint8_t* rgba, bool premultiplied, bool upload = true);
+    // Plans and uploads the packed form of a whole picture; false (nothing made) when packing
+    // would not save enough.
+    bool createPacked(const uint8_t* rgba, bool premultiplied);
+    size_t storedBytes() const { return size_t(storedWidth()) * size_t(storedHeight()) * 4; }
     static constexpr size_t kUploadBandBytes = 256 * 1024;
     unsigned id_ = 0;
     int width_ = 0, height_ = 0;
@@ -68,6 +104,7 @@ private:
     bool opaque_ = false, solid_ = false;
     std::array<uint8_t, 4> solidColour_{};
     std::vector<uint8_t> inkCells_;
+    std::unique_ptr<PackedLayout> packed_;
     uint64_t context_ = 0;  // generation of the GL context that owns id_
 };
 
