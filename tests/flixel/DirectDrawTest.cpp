@@ -14,6 +14,7 @@
 #include "gfx/Filters.h"
 #include "gfx/Renderer.h"
 #include "gfx/Stage.h"
+#include "gfx/Texture.h"
 #include "gfx/Window.h"
 
 namespace {
@@ -184,3 +185,42 @@ TEST_P(DirectDraw, WindowAndPictureMatchTheCompositedPath) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DirectDraw, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<Scene>& i) { return std::string(i.param.name); });
+
+// Direct frames hold no picture but the window's: a composited frame's camera and game pictures are
+// given back (a software GL driver keeps textures in the process's memory), a read makes the game
+// picture again, and reading every frame keeps it.
+TEST(DirectDrawPictures, DirectFramesGiveBackTheIntermediatePictures) {
+    auto window = eng::gfx::createHeadlessWindow(W, H);
+    if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
+    auto screen = std::make_shared<FlxState>();
+    std::shared_ptr<FlxGame> game(flixel_test::makeGame([screen] { return screen; }, W, H).release());
+    window->stage().addChild(game);
+    game->step(kFrame);
+    screen->add(box(30, 30, 40, 40, 0xFF00FFFFu));
+    const size_t picture = size_t(W) * H * 4;
+    auto live = [] { return eng::gfx::Texture::liveBytes(); };
+
+    FlxG::camera->angle = 10;  // a turned camera needs its own picture
+    game->step(kFrame);
+    ASSERT_FALSE(game->drewDirect());
+    const size_t composited = live();
+    FlxG::camera->angle = 0;
+    FlxG::camera->setZoom(1.5);  // zoom is in the quads: still direct
+    game->step(kFrame);
+    ASSERT_TRUE(game->drewDirect());
+    EXPECT_EQ(composited - live(), 2 * picture) << "camera and game pictures given back";
+    const size_t direct = live();
+
+    const std::vector<uint8_t> first = game->readPixels();
+    EXPECT_EQ(live(), direct + picture) << "a read makes the game picture";
+    for (int i = 0; i < 3; ++i) {
+        game->step(kFrame);
+        EXPECT_EQ(live(), direct + picture) << "kept while every frame is read";
+        EXPECT_EQ(game->readPixels(), first);
+    }
+    game->step(kFrame);
+    game->step(kFrame);
+    EXPECT_EQ(live(), direct) << "given back once frames are no longer read";
+    window->stage().removeChild(game.get());
+    game.reset();
+}

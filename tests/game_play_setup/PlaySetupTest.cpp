@@ -3,6 +3,8 @@
 // must not outlive the screen; the song folder rule.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -311,11 +313,19 @@ TEST_F(PlaySetup, OptimiseModeBuildsNoStageAndShowsNoCharacters) {
     for (auto& n : generatedNotes()) EXPECT_TRUE(n->mustPress);
 }
 
-// Once drawn, the pictures of the screen are held once, as textures: their bitmaps drop the decoded
-// pixels and give back the file's own when read.
-TEST_F(PlaySetup, DrawnPicturesDropTheirPixelsAndReadBackTheFile) {
+// The pictures of the screen are held once, as textures, from the moment they load (before the first
+// draw): their bitmaps drop the decoded pixels and give back the file's own when read.
+TEST_F(PlaySetup, LoadedPicturesDropTheirPixelsAndReadBackTheFile) {
+    std::optional<bool> residentBeforeDrawing;
+    auto seen = FlxG::signals.postStateSwitch.addOnce([&] {
+        if (PlayState::boyfriend && PlayState::boyfriend->graphic())
+            residentBeforeDrawing = PlayState::boyfriend->graphic()->bitmap()->pixelsResident();
+    });
     auto ps = play(makeChart("Bopeebo"));
+    FlxG::signals.postStateSwitch.remove(seen);
     ASSERT_TRUE(ps);
+    ASSERT_TRUE(residentBeforeDrawing.has_value());
+    EXPECT_FALSE(*residentBeforeDrawing) << "uploaded as loaded";
     step(2);
     ASSERT_TRUE(PlayState::boyfriend && PlayState::boyfriend->graphic());
     auto bitmap = PlayState::boyfriend->graphic()->bitmap();
