@@ -68,8 +68,9 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fill)
         TRACE("BitmapData: " + std::to_string(width_) + "x" + std::to_string(height_) + " too large; made empty");
         width_ = height_ = 0;
     }
-    pixels_.resize(size_t(width_) * height_ * 4);
-    fillRect(rect(), fill);
+    if (width_ > 0 && height_ > 0)
+        fill_ = {uint8_t(fill >> 16), uint8_t(fill >> 8), uint8_t(fill), uint8_t(transparent_ ? fill >> 24 : 255)};
+    ++version_;
 }
 
 BitmapData::~BitmapData() = default;
@@ -84,6 +85,7 @@ std::shared_ptr<BitmapData> BitmapData::fromImage(const eng::Image& image, bool 
     if (b->width_ != image.width || b->height_ != image.height)
         return std::make_shared<BitmapData>(0, 0, transparent, 0);
     b->pixels_ = image.rgba;
+    b->fill_.reset();
     if (!transparent)
         for (size_t i = 3; i < b->pixels_.size(); i += 4) b->pixels_[i] = 255;
     return b;
@@ -331,7 +333,8 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
     b->width_ = width_;
     b->height_ = height_;
     b->encoded_ = encoded_;
-    if (pixelsResident()) b->pixels_ = pixels_;  // else decoded from the shared bytes when first read
+    b->fill_ = fill_;
+    if (pixelsResident()) b->pixels_ = pixels_;  // else made from the bytes or the fill when first read
     return b;
 }
 
@@ -369,6 +372,7 @@ void BitmapData::dispose() {
     width_ = height_ = 0;
     std::vector<uint8_t>().swap(pixels_);
     encoded_.reset();
+    fill_.reset();
     texture_.reset();
     ++version_;
 }
@@ -393,6 +397,12 @@ void BitmapData::keepEncoded(std::shared_ptr<const std::vector<uint8_t>> encoded
 
 const uint8_t* BitmapData::readable() const {
     if (pixelsResident()) return pixels_.data();
+    if (fill_) {
+        pixels_.resize(size_t(width_) * height_ * 4);
+        for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], fill_->data(), 4);
+        fill_.reset();
+        return pixels_.data();
+    }
     std::string error;
     auto image = eng::decodeImage(encoded_->data(), encoded_->size(), &error);
     if (image && image->width == width_ && image->height == height_) {
@@ -414,6 +424,7 @@ uint8_t* BitmapData::writable(bool keepContents) {
     else if (!pixelsResident())
         pixels_.assign(size_t(width_) * height_ * 4, 0);
     encoded_.reset();
+    fill_.reset();
     return pixels_.data();
 }
 

@@ -4,8 +4,10 @@
 // that keeps the encoded file it was decoded from drops its pixels once uploaded, so a picture is
 // held once (as the texture); reading or writing it decodes the pixels again.
 // Colours are 32-bit ARGB integers (0xAARRGGBB) as in the display list.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,7 +104,8 @@ public:
     // pixels are dropped after each upload and decoded again from the bytes when read; the first
     // write forgets the bytes (the pixels no longer match them) and keeps the pixels from then on.
     void keepEncoded(std::shared_ptr<const std::vector<uint8_t>> encoded);
-    // Whether the pixels are in memory now (false once dropped after an upload).
+    // Whether the pixels are in memory now (false once dropped after an upload, and for a new bitmap
+    // until its pixels are first used).
     bool pixelsResident() const { return !pixels_.empty() || width_ == 0 || height_ == 0; }
 
     std::shared_ptr<BitmapData> clone() const;
@@ -139,6 +142,9 @@ private:
     bool transparent_ = true;
     mutable std::vector<uint8_t> pixels_;
     std::shared_ptr<const std::vector<uint8_t>> encoded_;
+    // A new bitmap's fill colour (straight RGBA) until its pixels are first made: a bitmap that is
+    // never read, written or drawn holds no pixels.
+    mutable std::optional<std::array<uint8_t, 4>> fill_;
     uint64_t version_ = 1;
     uint64_t uploadedVersion_ = 0;
     std::shared_ptr<eng::gfx::Texture> texture_;

@@ -390,3 +390,46 @@ TEST(Graphics, NonFiniteInputDrawsNothingAndDoesNotCrash) {
         EXPECT_EQ(after.getPixel32(2, 2), 0xFFFF0000u);
     }
 }
+
+// A new bitmap makes its pixels when first used: one that is never read, written or drawn holds
+// none, and every kind of use sees its fill colour.
+TEST(BitmapData, NewBitmapMakesItsPixelsWhenFirstUsed) {
+    const uint32_t fill = 0x80336699u;
+    auto unused = [&](bool transparent = true) { return std::make_shared<BitmapData>(1000, 1000, transparent, fill); };
+    EXPECT_FALSE(unused()->pixelsResident());
+
+    struct Use {
+        const char* name;
+        std::function<void(BitmapData&)> use;
+        uint32_t at00, at11;  // the colours read afterwards at (0, 0) and (1, 1)
+    };
+    const Use uses[] = {
+        {"read", [](BitmapData&) {}, fill, fill},
+        {"written", [](BitmapData& b) { b.setPixel32(0, 0, 0xFF00FF00u); }, 0xFF00FF00u, fill},
+        {"part filled",
+         [](BitmapData& b) {
+             b.fillRect({1, 1, 2, 2}, 0xFFFF0000u);
+         },
+         fill, 0xFFFF0000u},
+        {"wholly filled", [](BitmapData& b) { b.fillRect(b.rect(), 0xFF0000FFu); }, 0xFF0000FFu, 0xFF0000FFu},
+        {"copied into",
+         [](BitmapData& b) {
+             b.copyPixels(BitmapData(1, 1, true, 0xFFFFFFFFu), {0, 0, 1, 1}, {1, 1});
+         },
+         fill, 0xFFFFFFFFu},
+    };
+    for (const Use& u : uses) {
+        auto b = unused();
+        u.use(*b);
+        EXPECT_EQ(b->getPixel32(0, 0), u.at00) << u.name;
+        EXPECT_EQ(b->getPixel32(1, 1), u.at11) << u.name;
+        EXPECT_EQ(b->getPixel32(999, 999), u.at00 == 0xFF0000FFu ? 0xFF0000FFu : fill) << u.name;
+        EXPECT_TRUE(b->pixelsResident()) << u.name;
+    }
+    EXPECT_EQ(unused()->clone()->getPixel32(500, 500), fill);
+    EXPECT_EQ(unused(false)->getPixel32(3, 3), 0xFF336699u) << "an opaque bitmap fills opaque";
+    const eng::Image img = unused()->toImage();
+    ASSERT_EQ(img.rgba.size(), size_t(1000) * 1000 * 4);
+    EXPECT_EQ(img.rgba[4 * 12345 + 2], 0x99);
+    EXPECT_EQ(img.rgba[4 * 12345 + 3], 0x80);
+}
