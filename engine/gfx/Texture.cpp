@@ -21,8 +21,8 @@ std::atomic<size_t> gLiveBytes{0};
 bool gPacking = true;
 
 // Packing pays from about half a million texels (the health icon grid, 1500 x 600, halves;
-// smaller pictures save little memory and would cost pieces per draw), when the backing is at most this share of the picture (a character atlas whose
-// frames fill most bands saves about 18 %).
+// smaller pictures save little memory and would cost pieces per draw), when the backing is at most this share of the
+// picture (a character atlas whose frames fill most bands saves about 18 %).
 constexpr size_t kPackMinTexels = size_t(1) << 19;
 constexpr double kPackMaxShare = 0.85;
 // Transparent gaps narrower than this many columns stay inside a run: a piece costs more than the
