@@ -99,6 +99,14 @@ struct PackedCase {
 
 std::vector<PackedCase> cases() {
     const Rect bandEdges{8, 20, 64, 52};  // the ink across bands 0 and 1
+    // The band edges scaled up, blended with `mode`.
+    auto blended = [=](BlendMode mode) {
+        return [=](Renderer& r, const Texture* t) {
+            Quad q = placed(t, bandEdges, Affine{2.71f, 0, 0, 2.93f, 1.4f, 0.6f});
+            q.blend = mode;
+            r.draw(q);
+        };
+    };
     return {
         {"whole picture unscaled", [](Renderer& r, const Texture* t) { r.draw(Quad::at(t, -2, -14)); }, 0},
         {"corner of the picture unscaled",
@@ -173,24 +181,9 @@ std::vector<PackedCase> cases() {
          [](Renderer& r, const Texture* t) {
              r.draw(placed(t, {290, 0, 60, 40}, Affine{2.9f, 0, 0, 3.7f, 0.2f, 0.4f}));
          }},
-        {"added",
-         [=](Renderer& r, const Texture* t) {
-             Quad q = placed(t, bandEdges, Affine{2.71f, 0, 0, 2.93f, 1.4f, 0.6f});
-             q.blend = BlendMode::Add;
-             r.draw(q);
-         }},
-        {"multiplied",
-         [=](Renderer& r, const Texture* t) {
-             Quad q = placed(t, bandEdges, Affine{2.71f, 0, 0, 2.93f, 1.4f, 0.6f});
-             q.blend = BlendMode::Multiply;
-             r.draw(q);
-         }},
-        {"screened",
-         [=](Renderer& r, const Texture* t) {
-             Quad q = placed(t, bandEdges, Affine{2.71f, 0, 0, 2.93f, 1.4f, 0.6f});
-             q.blend = BlendMode::Screen;
-             r.draw(q);
-         }},
+        {"added", blended(BlendMode::Add)},
+        {"multiplied", blended(BlendMode::Multiply)},
+        {"screened", blended(BlendMode::Screen)},
         {"alpha multiplier and tint",
          [](Renderer& r, const Texture* t) {
              Quad q = placed(t, {0, 88, 120, 48}, Affine{1.57f, 0, 0, 2.9f, 0.3f, 0.2f});
