@@ -326,10 +326,13 @@ int main(int argc, char** argv) {
     const double frameMs = 1000.0 / 120;
     // As the game's loop: a step, then the window draws the stage (cameras that need no picture of
     // their own are drawn only then) and swaps.
-    auto frame = [&] {
-        game->step(frameMs);
+    auto present = [&] {
         window->renderFrame();
         window->swap();
+    };
+    auto frame = [&] {
+        game->step(frameMs);
+        present();
         eng::audio::renderMs(frameMs);
     };
     frame();
@@ -423,8 +426,7 @@ int main(int argc, char** argv) {
             gTracing = trace;
             game->step(frameMs);
             auto r0 = Clock::now();
-            window->renderFrame();
-            window->swap();
+            present();
             drawMs += ms(Clock::now() - r0);
             gTracing = false;
             auto t0 = Clock::now();

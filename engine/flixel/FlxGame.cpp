@@ -366,9 +366,11 @@ void FlxGame::drawCameras(eng::gfx::Renderer& r, float ox, float oy) const {
 // through a transform after all).
 void FlxGame::makePicture() const {
     eng::gfx::Renderer* r = eng::gfx::Renderer::current();
-    if (!r || impl_->pictureCurrent || !outputTarget()) return;
+    if (!r || impl_->pictureCurrent) return;
+    eng::gfx::RenderTarget* output = outputTarget();
+    if (!output) return;
     eng::gfx::RenderTarget* previous = r->target();
-    r->setTarget(impl_->outputTarget.get());
+    r->setTarget(output);
     r->clear(0xFF000000u);
     drawCameras(*r, 0, 0);
     r->setTarget(previous);
@@ -427,7 +429,7 @@ void FlxGame::drawFrame() {
             return;
         }
         if (openfl::Stage* st = stage()) st->coverNextRender(false);
-        outputTarget();
+        eng::gfx::RenderTarget* output = outputTarget();
         // The cameras are composited straight into the output picture unless the game's own filters
         // must run over the composite: a picture (and a full-screen pass) fewer.
         const auto gameMatrices = openfl::colorMatrices(filtersEnabled ? filters_.get() : nullptr);
@@ -437,7 +439,7 @@ void FlxGame::drawFrame() {
             impl_->gameTarget = eng::gfx::RenderTarget::create(gw, gh);
         else
             impl_->gameTarget->resize(gw, gh);
-        eng::gfx::RenderTarget* composite = gameMatrices.empty() ? impl_->outputTarget.get() : impl_->gameTarget.get();
+        eng::gfx::RenderTarget* composite = gameMatrices.empty() ? output : impl_->gameTarget.get();
         eng::gfx::RenderTarget* previous = r->target();
 
         // Each camera into its own picture.
@@ -465,7 +467,7 @@ void FlxGame::drawFrame() {
         }
 
         // The cameras onto the game picture.
-        if (composite && impl_->outputTarget) {
+        if (composite && output) {
             r->setTarget(composite);
             r->clear(0xFF000000u);
             for (auto& cam : FlxG::cameras.list) {
@@ -488,7 +490,7 @@ void FlxGame::drawFrame() {
 
             // The whole picture through the game's filters.
             if (composite == impl_->gameTarget.get()) {
-                r->setTarget(impl_->outputTarget.get());
+                r->setTarget(output);
                 r->clear(0xFF000000u);
                 Quad q;
                 q.texture = &impl_->gameTarget->texture();

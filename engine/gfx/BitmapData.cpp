@@ -68,8 +68,7 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fill)
         TRACE("BitmapData: " + std::to_string(width_) + "x" + std::to_string(height_) + " too large; made empty");
         width_ = height_ = 0;
     }
-    if (width_ > 0 && height_ > 0)
-        fill_ = {uint8_t(fill >> 16), uint8_t(fill >> 8), uint8_t(fill), uint8_t(transparent_ ? fill >> 24 : 255)};
+    if (width_ > 0 && height_ > 0) fill_ = stored(fill);
     ++version_;
 }
 
@@ -154,11 +153,11 @@ void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
     if (c.isEmpty()) return;
     int x0 = int(std::floor(c.x)), y0 = int(std::floor(c.y));
     int x1 = int(std::ceil(c.right())), y1 = int(std::ceil(c.bottom()));
-    uint8_t px[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(transparent_ ? argb >> 24 : 255)};
+    const std::array<uint8_t, 4> px = stored(argb);
     const bool whole = x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_;
     uint8_t* out = writable(!whole);
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) std::memcpy(out + (size_t(y) * width_ + x) * 4, px, 4);
+        for (int x = x0; x < x1; ++x) std::memcpy(out + (size_t(y) * width_ + x) * 4, px.data(), 4);
     ++version_;
 }
 

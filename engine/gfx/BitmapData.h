@@ -133,6 +133,10 @@ public:
     std::shared_ptr<eng::gfx::Texture> texture();
 
 private:
+    // A straight ARGB colour as this bitmap stores it (RGBA bytes; alpha 255 when opaque).
+    std::array<uint8_t, 4> stored(uint32_t argb) const {
+        return {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(transparent_ ? argb >> 24 : 255)};
+    }
     // The pixels for reading, decoded again from the kept bytes when they were dropped.
     const uint8_t* readable() const;
     // The pixels for writing (decoded again first when `keepContents`); forgets the kept bytes.

@@ -360,7 +360,6 @@ void Shader::uploadParameters(int firstUnit) {
         if (loc < 0) continue;
         if (p.type == ShaderParamType::Sampler2D) {
             if (!p.input) continue;
-            p.input->makeDense();  // (kept whole since setSampler; a no-op then)
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, p.input->glId());
             glUniform1i(loc, unit++);

@@ -261,13 +261,12 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* r
     t->width_ = width;
     t->height_ = height;
     t->context_ = currentContextGeneration();
-    if (rgba && gPacking && size_t(width) * size_t(height) >= kPackMinTexels && t->createPacked(rgba, premultiplied)) {
-        gLiveBytes += t->storedBytes();
-        return t;
+    if (!(rgba && gPacking && size_t(width) * size_t(height) >= kPackMinTexels &&
+          t->createPacked(rgba, premultiplied))) {
+        t->id_ = newGlTexture(width, height, true);
+        t->writeWhole(rgba, premultiplied);
     }
-    t->id_ = newGlTexture(width, height, true);
-    gLiveBytes += size_t(width) * size_t(height) * 4;
-    t->writeWhole(rgba, premultiplied);
+    gLiveBytes += t->storedBytes();
     return t;
 }
 

@@ -62,9 +62,6 @@ enum class Act {
     HairFall
 };
 Pose posePick(Act act, int frame, int count, bool facingLeft);
-// The frame whose drawing `frame` of a `count`-frame animation shows. Long animations (deaths, the
-// dances) hold each drawing for two frames, so their atlases store about half as many drawings.
-int heldFrame(Act act, int frame, int count);
 
 // Ready-made looks of the cast, by character id ("bf", "dad", "gf", ...). Unknown ids give "bf".
 Look castLook(const std::string& id);

@@ -96,8 +96,6 @@ void proportions(Look& l, double legLen, double torsoLen, double headR, double s
     l.armLen = armLen;
 }
 
-}  // namespace
-
 bool onTwos(Act act, int n) {
     switch (act) {
         case Act::Idle:
@@ -110,6 +108,8 @@ bool onTwos(Act act, int n) {
     }
 }
 
+// The frame whose drawing frame `i` of an `n`-frame animation shows. Long animations (deaths, the
+// dances) hold each drawing for two frames, so their atlases store about half as many drawings.
 int heldFrame(Act act, int i, int n) {
     if (!onTwos(act, n)) return i;
     // Holds each drawing for two frames from `first` on; a lone last frame of [first, end) keeps the
@@ -124,6 +124,8 @@ int heldFrame(Act act, int i, int n) {
     if (i >= 2 * half) return i;
     return i < half ? twos(i, 0, std::min(half, n)) : twos(i, half, std::min(2 * half, n));
 }
+
+}  // namespace
 
 Pose posePick(Act act, int i, int n, bool facingLeft) {
     Pose p;
