@@ -43,6 +43,7 @@
 #include "flixel/FlxEase.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
+#include "flixel/FlxGraphic.h"
 #include "flixel/FlxObject.h"
 #include "flixel/FlxRandom.h"
 #include "flixel/FlxSound.h"
@@ -53,6 +54,7 @@
 #include "flixel/FlxTimer.h"
 #include "flixel/FlxTrail.h"
 #include "flixel/FlxTween.h"
+#include "gfx/BitmapData.h"
 #include "gfx/Events.h"
 #include "gfx/Filters.h"
 #include "gfx/Stage.h"
@@ -355,6 +357,8 @@ void PlayState::create() {
     sizeToWidth(*fuzzy, fuzzy->frameWidth * 3);
     fuzzy->animation.addByPrefix("crazyShit", "static", 24, true);
     fuzzy->animation.play("crazyShit");
+    // Hidden unless a script shows it: until then its picture stays in its file's bytes, off the GPU.
+    if (fuzzy->graphic() && fuzzy->graphic()->bitmap()) fuzzy->graphic()->bitmap()->dropTexture();
 
     if (!PlayStateChangeables::Optimize) buildStage(stageId);
     add(fuzzy);
@@ -1165,8 +1169,13 @@ void PlayState::countdownTick(int n) {
         TweenOptions opt;
         opt.ease = FlxEase::cubeInOut;
         std::weak_ptr<FlxSprite> ws = spr;
+        // Each countdown picture shows once: its graphic leaves the image cache with its sprite.
         opt.onComplete = [ws](FlxTween&) {
-            if (auto sp = ws.lock()) sp->destroy();
+            auto sp = ws.lock();
+            if (!sp) return;
+            const std::string key = sp->graphic() ? sp->graphic()->key : "";
+            sp->destroy();
+            if (!key.empty()) FlxG::bitmap.remove(key);
         };
         FlxTween::tween(spr, {{"y", spr->y}, {"alpha", 0.0}}, Conductor::crochet / 1000, opt);
     }
@@ -1842,6 +1851,7 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
+#include "flixel/FlxGraphic.h"
 #include "flixel/FlxObject.h"
 #include "flixel/FlxRandom.h"
 #include "flixel/FlxText.h"

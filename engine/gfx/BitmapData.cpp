@@ -443,4 +443,11 @@ std::shared_ptr<eng::gfx::Texture> BitmapData::texture() {
     return texture_;
 }
 
+bool BitmapData::dropTexture() {
+    if (!encoded_ || !texture_) return false;
+    texture_.reset();
+    uploadedVersion_ = 0;
+    return true;
+}
+
 }  // namespace openfl

@@ -131,6 +131,9 @@ public:
     // The GL texture with the current pixels (uploaded when changed since the last call).
     // Needs a GL context; null for an empty bitmap or without a context.
     std::shared_ptr<eng::gfx::Texture> texture();
+    // Lets go of the texture of a bitmap that keeps its encoded image (a picture not drawn for now):
+    // the next texture() decodes the bytes and uploads them again. False (texture kept) otherwise.
+    bool dropTexture();
 
 private:
     // A straight ARGB colour as this bitmap stores it (RGBA bytes; alpha 255 when opaque).
