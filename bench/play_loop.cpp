@@ -7,7 +7,7 @@
 // submission (the screen's draw building the cameras' quad queues, timed on its own), the whole
 // draw with its GL calls (the game's draw and the window's) and the time a glFinish then waits, the allocations of the
 // update (steady frames, frames that spawn a note, frames with a judgement) and of the draw, and the peak memory
-// against the title screen's.
+// against the title screen's (with the resident size after the screen's set-up and the peak up to then).
 //
 //   cd build/release/pack && taskset -c 3 ../bench/bench_play_loop [measured frames] [run name part]
 // (BENCH_PACKING=0: textures stored whole.)
@@ -237,6 +237,7 @@ double mean(const std::vector<double>& v) {
 // textures lie in the process's memory, so they are part of the peak).
 struct Memory {
     long peakKb, steadyKb, titleKb, titleTexKb, songTexKb;
+    long setUpKb, setUpPeakKb;  // resident after the screen's set-up, and the peak up to then
 };
 
 void report(const std::string& name, const Stats& s, const Memory& m) {
@@ -259,13 +260,15 @@ void report(const std::string& name, const Stats& s, const Memory& m) {
         "  allocs/frame (median, mean): update steady %.0f/%.1f (%zu frames), with a spawn %.0f/%.1f (%zu), "
         "with a judgement %.0f/%.1f (%zu); draw %.0f/%.1f, steady %.0f\n"
         "  peak %ld MB (title %ld MB, +%ld MB), at the last frame %ld MB; of it live textures %ld MB (title %ld MB, "
-        "+%ld MB)\n",
+        "+%ld MB)\n"
+        "  after the set-up %ld MB (+%ld MB), its peak %ld MB (+%ld MB)\n",
         name.c_str(), onScreen, pct(s.update, 0.5), pct(s.update, 0.9), pct(s.queue, 0.5), pct(s.queue, 0.9),
         pct(sum, 0.5), pct(sum, 0.9), mean(sum), pct(s.draw, 0.5), pct(s.draw, 0.9), pct(s.finish, 0.5),
         pct(steadyAlloc, 0.5), mean(steadyAlloc), steadyAlloc.size(), pct(spawnAlloc, 0.5), mean(spawnAlloc),
         spawnAlloc.size(), pct(hitAlloc, 0.5), mean(hitAlloc), hitAlloc.size(), pct(drawA, 0.5), mean(drawA),
         pct(steadyDrawA, 0.5), m.peakKb / 1024, m.titleKb / 1024, (m.peakKb - m.titleKb) / 1024, m.steadyKb / 1024,
-        m.songTexKb / 1024, m.titleTexKb / 1024, (m.songTexKb - m.titleTexKb) / 1024);
+        m.songTexKb / 1024, m.titleTexKb / 1024, (m.songTexKb - m.titleTexKb) / 1024, m.setUpKb / 1024,
+        (m.setUpKb - m.titleKb) / 1024, m.setUpPeakKb / 1024, (m.setUpPeakKb - m.titleKb) / 1024);
     std::fflush(stdout);
 }
 
@@ -395,6 +398,8 @@ int main(int argc, char** argv) {
         auto wanted = std::make_shared<PlayState>();
         FlxG::switchState(wanted);
         for (int i = 0; i < 600 && FlxG::state != wanted; ++i) frame();  // leaving transition
+        // The set-up (pictures decoded and uploaded one after another) apart from the song.
+        const long setUpKb = procKb("VmRSS:"), setUpPeakKb = procKb("VmHWM:");
         auto ps = std::dynamic_pointer_cast<PlayState>(FlxG::state);
         if (!ps) {
             std::fprintf(stderr, "no play screen\n");
@@ -449,7 +454,8 @@ int main(int argc, char** argv) {
             if (trace) std::fprintf(gTraceFile, "F %d %d\n", int(st.judged.back()), int(st.spawned.back()));
             eng::audio::renderMs(frameMs);
         }
-        report(run.name, st, {procKb("VmHWM:"), procKb("VmRSS:"), titleKb, titleTexKb, songTexKb});
+        report(run.name, st,
+               {procKb("VmHWM:"), procKb("VmRSS:"), titleKb, titleTexKb, songTexKb, setUpKb, setUpPeakKb});
     }
     FlxG::switchState(std::make_shared<FlxState>());
     frame();

@@ -29,6 +29,8 @@ namespace {
 uint64_t gGeneration = 0;
 uint64_t gNextGeneration = 1;
 Renderer* gCurrent = nullptr;
+// Draw calls between two submissions to the driver within a frame (see drawQueued).
+constexpr int kDrawsPerSubmit = 32;
 
 constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
@@ -233,6 +235,7 @@ struct Renderer::Impl {
     std::shared_ptr<Texture> white;
     std::vector<float> vertices;  // 12 floats per vertex
     size_t indexCapacity = 0;     // quads the index buffer covers
+    int drawsSinceSubmit = 0;     // draw calls not yet handed to the driver with a flush
 
     // Current batch state.
     const Texture* texture = nullptr;
@@ -338,6 +341,7 @@ static void applyBlend(BlendMode m) {
 void Renderer::beginFrame(int w, int h) {
     flush();
     frame_ = {};
+    impl_->drawsSinceSubmit = 0;  // the last frame's end handed everything over
     impl_->screenW = w;
     impl_->screenH = h;
     setTarget(nullptr);
@@ -483,6 +487,14 @@ void drawQueued(Renderer::Impl& I, bool toScreen, int tw, int th, RenderStats& s
     glDrawElements(GL_TRIANGLES, I.quads * 6, GL_UNSIGNED_INT, nullptr);
     if (I.unblended) glEnable(GL_BLEND);
     stats.drawCalls++;
+    // A software driver keeps each draw call's state (about 30 KB on llvmpipe: its texture table)
+    // until the commands are submitted, at the frame's end otherwise. A frame of a few hundred
+    // pictures (judgement sprites, combo digits) would hold megabytes of it.
+    if (++I.drawsSinceSubmit >= kDrawsPerSubmit) {
+        glFlush();
+        I.drawsSinceSubmit = 0;
+        stats.submits++;
+    }
     I.quads = 0;
     I.vertices.clear();
 }

@@ -97,6 +97,9 @@ struct RenderStats {
     int splitQuads = 0;      // quads drawn as parts, without their wholly transparent cells
     int packedQuads = 0;     // quads of packed textures, drawn as pieces of the runs they cross
     int packedPieces = 0;    // the pieces queued for them
+    // Flushes to the driver within the frame, one every 32 draw calls: a software driver holds each
+    // draw call's state until then.
+    int submits = 0;
 };
 
 // Cheaper GL work the renderer chooses where it gives the same pixels. A software rasteriser pays

@@ -9,6 +9,7 @@
 
 #include "audio/AudioOutput.h"
 #include "flixel/FlxBar.h"
+#include "Paths.h"
 #include "PlaySetupSupport.h"
 
 namespace {
@@ -82,6 +83,8 @@ TEST_F(Countdown, TicksSpritesSoundsAndBothTracks) {
     // The "go" sprite fades in place over one beat, then goes.
     while (t < 2400 + 700) frame(), t += 10;
     EXPECT_EQ(spritesShowing("go"), 0);
+    // Each countdown picture shows once: gone from the image cache with its sprite.
+    for (const char* name : {"ready", "set", "go"}) EXPECT_FALSE(FlxG::bitmap.checkCache(Paths::image(name))) << name;
     while (startedAt < 0 && t < 4000) frame(), t += 10;
 
     ASSERT_TRUE(ps->songStarted);

@@ -24,6 +24,7 @@
 #include "gfx/Events.h"
 #include "gfx/Filters.h"
 #include "gfx/Stage.h"
+#include "gfx/Texture.h"
 #include "PlaySetupSupport.h"
 
 namespace {
@@ -338,6 +339,28 @@ TEST_F(PlaySetup, LoadedPicturesDropTheirPixelsAndReadBackTheFile) {
     EXPECT_TRUE(bitmap->toImage().rgba == file->rgba);
     step(2);
     EXPECT_TRUE(bitmap->pixelsResident()) << "a bitmap that was read keeps its pixels";
+}
+
+// The static picture stays hidden unless a script shows it: until then it holds no texture, and
+// shown it uploads the file's pixels again.
+TEST_F(PlaySetup, HiddenStaticPictureHoldsNoTextureUntilShown) {
+    auto ps = play(makeChart("Bopeebo"));
+    ASSERT_TRUE(ps);
+    step(2);
+    ASSERT_TRUE(ps->fuzzy && ps->fuzzy->graphic() && ps->fuzzy->graphic()->bitmap());
+    EXPECT_FALSE(ps->fuzzy->visible);
+    auto bitmap = ps->fuzzy->graphic()->bitmap();
+    EXPECT_FALSE(bitmap->pixelsResident());
+    const size_t before = eng::gfx::Texture::liveBytes();
+    auto texture = bitmap->texture();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(eng::gfx::Texture::liveBytes() - before,
+              size_t(texture->storedWidth()) * size_t(texture->storedHeight()) * 4)
+        << "the texture was let go after loading";
+    EXPECT_EQ(bitmap->texture(), texture) << "uploaded once";
+    auto file = eng::loadImageFile(testing_support::packDir() / "assets/images/Quorvex/game/static.png");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(bitmap->toImage().rgba == file->rgba);
 }
 
 TEST_F(PlaySetup, NullSongLoadsTheTutorialAndAnEmptyRecordStillPlays) {

@@ -213,6 +213,37 @@ TEST(BitmapData, KeptEncodedPictureDropsItsPixelsOnceUploaded) {
     EXPECT_EQ(gone->texture(), nullptr);
 }
 
+// A picture not drawn for now lets its texture go when its file's bytes can give it back; the next
+// use uploads the same pixels again. A bitmap without the bytes keeps its texture.
+TEST(BitmapData, DroppedTextureUploadsTheFileAgainWhenNextUsed) {
+    GFX_REQUIRE_GL(16, 16);
+    eng::Image expected;
+    auto bytes = encodedPicture(&expected);
+    auto b = BitmapData::fromImage(*eng::decodeImage(bytes->data(), bytes->size()));
+    b->keepEncoded(bytes);
+    std::weak_ptr<eng::gfx::Texture> first = b->texture();
+    ASSERT_FALSE(first.expired());
+    const size_t live = eng::gfx::Texture::liveBytes();
+    EXPECT_TRUE(b->dropTexture());
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(eng::gfx::Texture::liveBytes(), live - 3 * 2 * 4);
+    EXPECT_FALSE(b->dropTexture()) << "nothing left to drop";
+    auto again = b->texture();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(b->pixelsResident());
+    auto img = drawnAlone(r, *again);
+    for (int x = 0; x < 3; ++x) {
+        const uint8_t* p = &expected.rgba[size_t(x) * 4];
+        if (p[3] == 255) EXPECT_TRUE(gfxtest::near(gfxtest::px(img, x, 0), {p[0], p[1], p[2], 255})) << x;
+    }
+    EXPECT_EQ(b->toImage().rgba, expected.rgba);
+
+    BitmapData plain(2, 2, true, 0xFFFF0000);
+    auto kept = plain.texture();
+    EXPECT_FALSE(plain.dropTexture());
+    EXPECT_EQ(plain.texture(), kept);
+}
+
 // [SECTION] Vector drawing
 
 namespace {

@@ -214,6 +214,27 @@ TEST(Renderer, BatchesQuadsOfOneTextureIntoOneDrawCall) {
     EXPECT_EQ(r.stats().drawCalls, 3);
 }
 
+// A frame of many pictures is handed to the driver every 32 draw calls, in order: the last quad
+// drawn stays on top.
+TEST(Renderer, SubmitsEvery32DrawCallsWithinAFrame) {
+    GFX_REQUIRE_GL(64, 64);
+    auto a = quadrantTexture(), b = halfTexture();
+    r.clear(0xFF000000);
+    r.endFrame();
+    struct Case {
+        int draws, submits;
+    };
+    for (const Case& c : {Case{31, 0}, Case{32, 1}, Case{100, 3}}) {
+        r.beginFrame(64, 64);
+        for (int i = 0; i < c.draws; ++i) r.draw(Quad::at((c.draws - 1 - i) % 2 ? b.get() : a.get(), 0, 0));
+        r.endFrame();
+        EXPECT_EQ(r.stats().drawCalls, c.draws);
+        EXPECT_EQ(r.stats().submits, c.submits) << c.draws << " draw calls";
+        auto img = r.readPixels();
+        EXPECT_TRUE(near(px(img, 1, 0), G)) << c.draws << " draw calls";  // the quadrant texture, drawn last
+    }
+}
+
 TEST(Renderer, ColorMatrixFilterChainClampsBetweenPasses) {
     GFX_REQUIRE_GL(32, 32);
     const uint8_t c[4] = {200, 100, 0, 255};
