@@ -115,8 +115,9 @@ void NoteQueue::add(std::vector<NoteEntry> entries, Note::Look look, double play
         auto key = [](const std::shared_ptr<Note>& n) {
             return n ? n->strumTime : -std::numeric_limits<double>::infinity();
         };
-        std::stable_sort(notes.begin(), notes.end(),
-                         [&](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) { return key(a) < key(b); });
+        std::stable_sort(
+            notes.begin(), notes.end(),
+            [&](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) { return key(a) < key(b); });
         return;
     }
     auto s = std::make_shared<NoteQueueState>();

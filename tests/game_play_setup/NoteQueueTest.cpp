@@ -139,9 +139,10 @@ TEST_F(NoteQueueTest, NotesAreMadeWhenReachedAndFreedOncePassed) {
     Value chart = play_test::makeChart("Queue Case", 100);
     eng::List entries;
     for (int i = 0; i < 120; ++i) entries.push_back(eng::lst({1000 + 250 * i, i % 4, 0}));
-    chart.set("notes", eng::lst({eng::rec({{"sectionNotes", Value::list(std::move(entries))},
-                                           {"mustHitSection", true},
-                                           {"lengthInSteps", 16}})}));
+    chart.set(
+        "notes",
+        eng::lst({eng::rec(
+            {{"sectionNotes", Value::list(std::move(entries))}, {"mustHitSection", true}, {"lengthInSteps", 16}})}));
     auto ps = play(chart);
     ASSERT_TRUE(ps);
     EXPECT_EQ(ps->unspawnNotes.size(), 120u);
