@@ -416,9 +416,9 @@ int main(int argc, char** argv) {
             if (FlxG::sound->music) FlxG::sound->music->stop();
             FlxG::sound->music = nullptr;
         }
-        std::vector<double> times;
-        for (auto& n : ps->unspawnNotes)
-            if (n) times.push_back(n->strumTime);
+        std::vector<double> times;  // read without making the waiting notes
+        for (size_t i = 0; i < ps->unspawnNotes.size(); ++i)
+            if (double t = ps->unspawnNotes.timeAt(i); !std::isnan(t)) times.push_back(t);
         double from = busiestStart(times, measured, frameMs);
         for (int i = 0; i < 200000 && Conductor::songPosition < from && FlxG::state == ps; ++i) frame();
         Stats st;

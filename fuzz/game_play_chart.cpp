@@ -56,7 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!ps->generatedMusic || !ps->notes || !ps->vocals) std::abort();
     if (!(Conductor::stepCrochet > 0) || !std::isfinite(Conductor::stepCrochet)) std::abort();
+    // The waiting notes' times without making them, then the first notes' previous notes, which
+    // may make later ones ahead of the front; then every note.
+    const size_t waiting = ps->unspawnNotes.size();
     double last = -1;
+    for (size_t i = 0; i < waiting; ++i) {
+        const double t = ps->unspawnNotes.timeAt(i);
+        if (!(t >= last)) std::abort();  // sorted, and no empty slot
+        last = t;
+    }
+    for (size_t i = 0; i < waiting && i < 64; ++i) {
+        if (!ps->unspawnNotes[i]) std::abort();
+        ps->unspawnNotes[i]->getPrevNote();
+    }
+    if (ps->unspawnNotes.size() != waiting) std::abort();
+    last = -1;
     for (const auto& n : ps->unspawnNotes) {
         if (!n || !std::isfinite(n->strumTime) || n->strumTime < 0) std::abort();
         if (n->noteData < 0 || n->noteData > 3) std::abort();

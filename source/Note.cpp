@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Conductor.h"
+#include "NoteQueue.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "core/FlxSave.h"
@@ -52,7 +53,38 @@ std::string Note::scrollAnim(int lane) { return laneName(lane, "Scroll"); }
 std::string Note::holdEndAnim(int lane) { return laneName(lane, "holdend"); }
 std::string Note::holdAnim(int lane) { return laneName(lane, "hold"); }
 
+Note::Look Note::Look::current() {
+    Look look;
+    look.pixel = noteStyle() == "pixel";
+    look.downscroll = setting("downscroll").asBool();
+    look.school = PlayState::curStage.rfind("school", 0) == 0;
+    look.holdScale = Conductor::stepCrochet / 100 * 1.5 * holdSpeed();
+    look.laneWidth = swagWidth;
+    look.pixelZoom = PlayState::daPixelZoom;
+    if (look.pixel) {
+        look.arrows = Paths::image("weeb/pixelUI/arrows-pixels", std::string("week6"));
+        look.ends = Paths::image("weeb/pixelUI/arrowEnds", std::string("week6"));
+    } else {
+        look.atlas = Paths::getSparrowAtlas("NOTE_assets");
+    }
+    return look;
+}
+
+double Note::roundedTime(double time) {
+    const double t = std::floor(time + 0.5);
+    return t < 0 ? 0 : t;
+}
+
 Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool sustainNote, bool inCharter)
+    : Note(strumTime_, noteData_, std::move(prev), sustainNote, Look::current()) {
+    if (inCharter) strumTime = strumTime_ < 0 ? 0 : strumTime_;
+    if (!isSustainNote) return;
+    std::shared_ptr<Note> before = getPrevNote();
+    if (before && before.get() != this && before->isSustainNote)
+        before->becomeHoldPiece(Conductor::stepCrochet / 100 * 1.5 * holdSpeed());
+}
+
+Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool sustainNote, const Look& look)
     : FlxSprite(0, 0) {
     if (prev)
         setPrevNote(prev);
@@ -63,24 +95,23 @@ Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool su
     x += 50;
     y -= 2000;
 
-    strumTime = inCharter ? strumTime_ : std::floor(strumTime_ + 0.5);
-    if (strumTime < 0) strumTime = 0;
+    strumTime = roundedTime(strumTime_);
     noteData = noteData_;
 
-    if (noteStyle() == "pixel") {
-        loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels", std::string("week6")), true, 17, 17);
+    if (look.pixel) {
+        loadGraphic(look.arrows, true, 17, 17);
         if (mine(noteData)) animation.add(scrollAnim(noteData), {4 + noteData});
         if (isSustainNote) {
-            loadGraphic(Paths::image("weeb/pixelUI/arrowEnds", std::string("week6")), true, 7, 6);
+            loadGraphic(look.ends, true, 7, 6);
             if (mine(noteData)) {
                 animation.add(holdEndAnim(noteData), {4 + noteData});
                 animation.add(holdAnim(noteData), {noteData});
             }
         }
-        setGraphicSize(std::trunc(width * PlayState::daPixelZoom));
+        setGraphicSize(std::trunc(width * look.pixelZoom));
         updateHitbox();
     } else {
-        setFrames(Paths::getSparrowAtlas("NOTE_assets"));
+        setFrames(look.atlas);
         static const char* const kScrollPrefix[4] = {"purple instance 1", "blue instance 1", "green instance 1",
                                                      "red instance 1"};
         static const char* const kEndPrefix[4] = {"pruple end hold instance 1", "blue hold end instance 1",
@@ -101,11 +132,11 @@ Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool su
 
     const std::string scroll = scrollAnim(noteData);
     if (!scroll.empty()) {
-        x += swagWidth * noteData;
+        x += look.laneWidth * noteData;
         animation.play(scroll);
     }
 
-    if (setting("downscroll").asBool() && isSustainNote) flipY = true;
+    if (look.downscroll && isSustainNote) flipY = true;
 
     if (isSustainNote) {
         alpha = 0.6;
@@ -113,18 +144,26 @@ Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool su
         animation.play(holdEndAnim(noteData));
         updateHitbox();
         x -= width / 2;
-        if (PlayState::curStage.rfind("school", 0) == 0) x += 30;
-
-        std::shared_ptr<Note> before = getPrevNote();
-        if (before && before.get() != this && before->isSustainNote) {
-            before->animation.play(holdAnim(before->noteData));
-            before->scale.y *= Conductor::stepCrochet / 100 * 1.5 * holdSpeed();
-            before->updateHitbox();
-        }
+        if (look.school) x += 30;
     }
 }
 
+Note::~Note() {
+    if (entry_ < 0) return;
+    if (auto q = queue_.lock()) q->forget(entry_, this);
+}
+
+void Note::becomeHoldPiece(double holdScale) {
+    animation.play(holdAnim(noteData));
+    scale.y *= holdScale;
+    updateHitbox();
+}
+
 std::shared_ptr<Note> Note::getPrevNote() const {
+    if (prevEntry_ >= 0) {
+        auto q = queue_.lock();
+        return q ? q->noteOf(prevEntry_) : nullptr;
+    }
     if (!selfPrev_) return prevNote_;
     return std::static_pointer_cast<Note>(std::const_pointer_cast<eng::Object>(weak_from_this().lock()));
 }
@@ -133,6 +172,7 @@ void Note::setPrevNote(const std::shared_ptr<Note>& n) {
     // A note that is its own previous note is kept as a flag: holding itself would never free it.
     selfPrev_ = n.get() == this;
     prevNote_ = selfPrev_ ? nullptr : n;
+    prevEntry_ = -1;
 }
 
 void Note::update(double elapsed) {

@@ -932,16 +932,18 @@ void PlayState::generateSong(const std::string&) {
     auto skip = [&skipped](const std::string& why) {
         if (++skipped <= 10) TRACE("chart entry skipped: " + why);
     };
-    const double half = FlxG::width / 2.0;
+    // The chart's entries in chart order; the queue sorts them by time and makes each note when
+    // it is reached. A note's previous one is the entry made before it, as the list grows.
+    std::vector<NoteEntry> entries;
     for (size_t si = 0; sections && si < sections->size(); ++si) {
         const eng::Value& section = (*sections)[si];
-        const eng::List* entries = section.get("sectionNotes").asList();
-        if (!entries) {
+        const eng::List* list = section.get("sectionNotes").asList();
+        if (!list) {
             skip("section " + std::to_string(si) + " has no note list");
             continue;
         }
         const bool mustHit = chartFlag(section, "mustHitSection");
-        for (const eng::Value& entry : *entries) {
+        for (const eng::Value& entry : *list) {
             const eng::List* e = entry.asList();
             if (!e || e->size() < 3) {
                 skip("section " + std::to_string(si) + ": entry " + entry.toString() + " is short");
@@ -965,15 +967,17 @@ void PlayState::generateSong(const std::string&) {
             const int lane = int(std::fmod(chartLane, 4.0));
             bool gottaHitNote = mustHit;
             if (chartLane > 3) gottaHitNote = !mustHit;
-
-            std::shared_ptr<Note> prev = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
-            auto note = std::make_shared<Note>(time, lane, prev);
             if (!gottaHitNote && PlayStateChangeables::Optimize) continue;
-            note->sustainLength = sustain;
-            note->scrollFactor.set(0, 0);
-            unspawnNotes.push_back(note);
 
-            double pieces = std::floor(note->sustainLength / Conductor::stepCrochet);
+            NoteEntry head;
+            head.time = time;
+            head.sustainLength = sustain;
+            head.prev = int32_t(entries.size()) - 1;
+            head.lane = int8_t(lane);
+            head.mustPress = gottaHitNote;
+            entries.push_back(head);
+
+            double pieces = std::floor(sustain / Conductor::stepCrochet);
             if (pieces > kMaxSustainPieces) {
                 TRACE("a sustain of " + eng::formatReal(sustain) + " ms is cut to " +
                       std::to_string(kMaxSustainPieces) + " pieces");
@@ -981,22 +985,20 @@ void PlayState::generateSong(const std::string&) {
             }
             const int count = pieces > 0 ? int(pieces) : 0;
             for (int k = 0; k < count; ++k) {
-                auto piece =
-                    std::make_shared<Note>(time + Conductor::stepCrochet * (k + 1), lane, unspawnNotes.back(), true);
-                piece->scrollFactor.set(0, 0);
-                unspawnNotes.push_back(piece);
-                piece->mustPress = gottaHitNote;
-                if (piece->mustPress) piece->x += half;
+                entries.back().continued = true;
+                NoteEntry piece;
+                piece.time = time + Conductor::stepCrochet * (k + 1);
+                piece.prev = int32_t(entries.size()) - 1;
+                piece.lane = int8_t(lane);
+                piece.mustPress = gottaHitNote;
+                piece.sustain = true;
+                entries.push_back(piece);
             }
-            note->mustPress = gottaHitNote;
-            if (note->mustPress) note->x += half;
         }
     }
     if (skipped > 10) TRACE(std::to_string(skipped) + " chart entries skipped in all");
 
-    std::stable_sort(
-        unspawnNotes.begin(), unspawnNotes.end(),
-        [this](const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) { return sortByShit(a, b) < 0; });
+    unspawnNotes.add(std::move(entries), Note::Look::current(), FlxG::width / 2.0);
     generatedMusic = true;
 }
 
@@ -2284,13 +2286,16 @@ void PlayState::update(double elapsed) {
     if (health <= 0) loseSong();
     if (saveFlag("resetButton") && FlxG::keys && FlxG::keys->justPressed(FlxKey::R)) loseSong();
     // 31: at most one note spawns per frame
-    if (!unspawnNotes.empty() && unspawnNotes.front() &&
-        unspawnNotes.front()->strumTime - Conductor::songPosition < 3500) {
-        std::shared_ptr<Note> dunceNote = unspawnNotes.front();
-        if (notes) notes->add(dunceNote);
-        unspawnNotes.pop_front();
-    } else if (!unspawnNotes.empty() && !unspawnNotes.front()) {
-        unspawnNotes.pop_front();
+    // (its time is read without making the note: a note is made in the frame it spawns)
+    if (!unspawnNotes.empty()) {
+        const double due = unspawnNotes.timeAt(0);  // NaN for an empty slot
+        if (due - Conductor::songPosition < 3500) {
+            std::shared_ptr<Note> dunceNote = unspawnNotes.front();
+            if (notes) notes->add(dunceNote);
+            unspawnNotes.pop_front();
+        } else if (std::isnan(due) && !unspawnNotes.front()) {
+            unspawnNotes.pop_front();
+        }
     }
     // 32: the per-note pass
     if (generatedMusic) walkLivingNotes(notes, [this](const std::shared_ptr<Note>& n) { notePass(n); });
@@ -2329,7 +2334,8 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
     // 2-3: placement and clipping
     if (!n.modifiedByLua && receptor) {
         double d = (Conductor::songPosition - n.strumTime) * 0.45 * roundedScrollSpeed();
-        auto prev = n.getPrevNote();
+        // Only a hold piece's placement reads the note before it.
+        auto prev = n.isSustainNote ? n.getPrevNote() : nullptr;
         bool consumable = !n.mustPress || n.wasGoodHit || (prev && prev->wasGoodHit && !n.canBeHit);
         double line = (strumLine ? strumLine->y : 0) + Note::swagWidth / 2;
         // A hold's end cap placed like the pieces (centred on its own time) leaves a gap to the

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MusicBeatState.h"
+#include "NoteQueue.h"
 #include "core/Value.h"
 #include "flixel/FlxGroup.h"
 
@@ -124,8 +125,8 @@ public:
     std::shared_ptr<FlxSound> vocals;
     double originalX = 0;
     std::shared_ptr<FlxTypedGroup<Note>> notes;
-    // Notes not spawned yet, in spawn order (a deque: spawning takes the front every frame).
-    std::deque<std::shared_ptr<Note>> unspawnNotes;
+    // Notes not spawned yet, in spawn order (spawning takes the front; each is made when reached).
+    NoteQueue unspawnNotes;
     std::shared_ptr<FlxSprite> strumLine;
     int curSection = 0;
     std::shared_ptr<FlxObject> camFollow;
