@@ -35,11 +35,12 @@ std::string noteStyle() {
     return PlayState::storyWeek == 6 ? "pixel" : "normal";
 }
 
-// Scroll speed of the hold pieces: the player's setting unless it is 1, else the chart's.
-double holdSpeed() {
+// How much taller a hold's middle piece is than its end: a step's length at the scroll speed of the
+// hold pieces (the player's setting unless it is 1, else the chart's).
+double holdPieceScale() {
     eng::Value s = setting("scrollSpeed");
-    if (s.isNumber() && s.asFloat() == 1) return PlayState::SONG.get("speed").asFloat();
-    return s.asFloat();
+    const double speed = s.isNumber() && s.asFloat() == 1 ? PlayState::SONG.get("speed").asFloat() : s.asFloat();
+    return Conductor::stepCrochet / 100 * 1.5 * speed;
 }
 
 // A note only ever plays the animations of its own lane (a sustain piece also its hold and end
@@ -58,7 +59,7 @@ Note::Look Note::Look::current() {
     look.pixel = noteStyle() == "pixel";
     look.downscroll = setting("downscroll").asBool();
     look.school = PlayState::curStage.rfind("school", 0) == 0;
-    look.holdScale = Conductor::stepCrochet / 100 * 1.5 * holdSpeed();
+    look.holdScale = holdPieceScale();
     look.laneWidth = swagWidth;
     look.pixelZoom = PlayState::daPixelZoom;
     if (look.pixel) {
@@ -80,8 +81,7 @@ Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool su
     if (inCharter) strumTime = strumTime_ < 0 ? 0 : strumTime_;
     if (!isSustainNote) return;
     std::shared_ptr<Note> before = getPrevNote();
-    if (before && before.get() != this && before->isSustainNote)
-        before->becomeHoldPiece(Conductor::stepCrochet / 100 * 1.5 * holdSpeed());
+    if (before && before.get() != this && before->isSustainNote) before->becomeHoldPiece(holdPieceScale());
 }
 
 Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool sustainNote, const Look& look)

@@ -1,7 +1,6 @@
 #include "NoteQueue.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -71,10 +70,8 @@ std::shared_ptr<Note> NoteQueueState::noteOf(int32_t e) {
 
 void NoteQueueState::makeNext() {
     const auto e = int32_t(next);
-    std::shared_ptr<Note> n = take(early, e);
-    if (!n && live[next]) n = std::static_pointer_cast<Note>(live[next]->shared_from_this());
-    if (!n && !reached[next]) n = make(e);
-    notes.push_back(std::move(n));
+    // An entry reached before the front came to it was made ahead and waits in `early`.
+    notes.push_back(reached[next] ? take(early, e) : make(e));
     ++next;
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <string>
 
 #include "assets/Image.h"
 #include "gfx/Renderer.h"
@@ -36,6 +38,14 @@ inline ::testing::AssertionResult near(const std::array<int, 4>& got, const std:
                    << "got (" << got[0] << "," << got[1] << "," << got[2] << "," << got[3] << ") want (" << want[0]
                    << "," << want[1] << "," << want[2] << "," << want[3] << ")";
     return ::testing::AssertionSuccess();
+}
+
+// A test name for a parameterised case: the case's `name` with anything but letters and digits as '_'.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string n;
+    for (const char* p = info.param.name; *p; ++p) n += std::isalnum((unsigned char)*p) ? *p : '_';
+    return n;
 }
 
 }  // namespace gfxtest

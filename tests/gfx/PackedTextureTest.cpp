@@ -287,13 +287,7 @@ TEST_P(PackedDraws, SamePixelsAsTheWholePicture) {
     r.setTarget(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PackedDraws, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<PackedCase>& i) {
-                             std::string n;
-                             for (const char* p = i.param.name; *p; ++p)
-                                 n += std::isalnum((unsigned char)*p) ? *p : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PackedDraws, ::testing::ValuesIn(cases()), gfxtest::caseName<PackedCase>);
 
 // The runs of the test picture's bands: ink in a band's rows or in the row above or below, gaps
 // under 32 columns merged, one transparent column each side.

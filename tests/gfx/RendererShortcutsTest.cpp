@@ -397,13 +397,7 @@ TEST_P(RendererShortcuts, SamePixelsAndTakenExactlyWhenAllowed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RendererShortcuts, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<ShortcutCase>& i) {
-                             std::string n;
-                             for (const char* p = i.param.name; *p; ++p)
-                                 n += std::isalnum((unsigned char)*p) ? *p : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, RendererShortcuts, ::testing::ValuesIn(cases()), gfxtest::caseName<ShortcutCase>);
 
 // What a texture knows of its pixels follows every upload; a render target's picture is never known.
 TEST(TextureContents, OpaqueAndSolidFollowTheUploads) {
