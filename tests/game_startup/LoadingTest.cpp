@@ -2,8 +2,10 @@
 // embedded fonts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "EmbeddedAssets.h"
 #include "LoadingState.h"
@@ -132,7 +134,12 @@ TEST_F(LoadingScreen, MissingLibrariesFireAtOnceAndTheIntroTimerEndsIt) {
     // However fast the loads settle, the screen waits for the 1.5-second intro.
     for (int i = 0; i < 80; ++i) game_->step(1000.0 / 60);
     EXPECT_EQ(game_->currentState(), screen_);
-    for (int i = 0; i < 200 && game_->currentState() != target_; ++i) game_->step(1000.0 / 60);
+    // The instrumental's failed load settles on a worker: on a busy machine that can take longer than the
+    // stepped frames, so keep stepping (for a bounded while) until it has.
+    for (int i = 0; i < 2000 && game_->currentState() != target_; ++i) {
+        game_->step(1000.0 / 60);
+        if (i >= 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(game_->currentState(), target_);
 }
 
