@@ -847,8 +847,7 @@ std::shared_ptr<PullStream> startPullStream(int rate, PullFill fill, int blocksA
             TRACE("no free audio source: the sound plays silently");
             p->source = 0;
         } else {
-            if (alIsExtensionPresent("AL_SOFT_direct_channels"))
-                alSourcei(p->source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+            if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(p->source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
             alSourcef(p->source, AL_ROLLOFF_FACTOR, 0.0f);
             alSourcei(p->source, AL_SOURCE_RELATIVE, AL_TRUE);
             p->buffers.resize(static_cast<std::size_t>(p->blocksAhead));

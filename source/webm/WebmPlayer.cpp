@@ -153,11 +153,12 @@ void WebmPlayer::generateSound(openfl::SampleDataEvent& event) {
     std::vector<std::uint8_t>& out = *event.data;
     const std::size_t queued = outputSound ? outputSound->size() : 0;
     const std::size_t n = std::min(queued, kSoundBlock);
-    if (n < kSoundBlock) out.insert(out.end(), BLANK_BYTES->begin(), BLANK_BYTES->begin() + std::ptrdiff_t(kSoundBlock - n));
+    if (n < kSoundBlock)
+        out.insert(out.end(), BLANK_BYTES->begin(), BLANK_BYTES->begin() + std::ptrdiff_t(kSoundBlock - n));
     if (n > 0) out.insert(out.end(), outputSound->begin(), outputSound->begin() + std::ptrdiff_t(n));
     if (queued > n)
-        outputSound = std::make_shared<std::vector<std::uint8_t>>(outputSound->begin() + std::ptrdiff_t(n),
-                                                                  outputSound->end());
+        outputSound =
+            std::make_shared<std::vector<std::uint8_t>>(outputSound->begin() + std::ptrdiff_t(n), outputSound->end());
     else if (outputSound)
         outputSound->clear();
 }

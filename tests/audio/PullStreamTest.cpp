@@ -69,7 +69,8 @@ TEST_F(PullLoopback, BlocksPlayBackToBackInOrder) {
         ASSERT_NEAR(c[f * 2 + 1], want, 1) << "frame " << f;
     }
     ASSERT_GE(b.positions.size(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(b.positions[i], 4096.0 * double(i)) << "frames delivered before";
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(b.positions[i], 4096.0 * double(i)) << "frames delivered before";
     EXPECT_EQ(b.offMain, 0);
 }
 

@@ -30,7 +30,8 @@ std::shared_ptr<webm::WebmIo> openSoundCard() {
 // Left-channel samples of interleaved stereo 16-bit little-endian bytes.
 std::vector<double> leftOfBytes(const Bytes& pcm) {
     std::vector<double> left;
-    for (std::size_t i = 0; i + 3 < pcm.size(); i += 4) left.push_back(double(std::int16_t(pcm[i] | (pcm[i + 1] << 8))));
+    for (std::size_t i = 0; i + 3 < pcm.size(); i += 4)
+        left.push_back(double(std::int16_t(pcm[i] | (pcm[i + 1] << 8))));
     return left;
 }
 
@@ -112,9 +113,10 @@ TEST(VideoSoundTrack, DeliveredAsPcmOnlyWithSoundOn) {
 TEST(VideoSoundTrack, ASoundTrackThatDoesNotReadLeavesTheVideoPlaying) {
     pack::EncodeOptions o;
     auto frames = pack::encodeFrames(o, 4, [](int, int, int) { return 0x336699u; });
-    pack::SoundTrack good = pack::encodeVorbisTrack(1, 22050, 22050, 0.1f, [](float* const* out, std::size_t, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) out[0][i] = 0.25f;
-    });
+    pack::SoundTrack good =
+        pack::encodeVorbisTrack(1, 22050, 22050, 0.1f, [](float* const* out, std::size_t, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) out[0][i] = 0.25f;
+        });
     struct Case {
         const char* name;
         std::vector<std::uint8_t> priv;
@@ -178,7 +180,8 @@ TEST(VideoSoundBlocks, EveryRequestGetsExactly32768BytesSilenceFirst) {
         ASSERT_TRUE(e.data);
         ASSERT_EQ(e.data->size(), 32768u);
         for (std::size_t i = 0; i < c.silence; ++i) ASSERT_EQ((*e.data)[i], 0) << i;
-        for (std::size_t i = c.silence; i < 32768; ++i) ASSERT_EQ((*e.data)[i], std::uint8_t(1 + (i - c.silence) % 200)) << i;
+        for (std::size_t i = c.silence; i < 32768; ++i)
+            ASSERT_EQ((*e.data)[i], std::uint8_t(1 + (i - c.silence) % 200)) << i;
         ASSERT_TRUE(player.outputSound);
         ASSERT_EQ(player.outputSound->size(), c.kept);
         for (std::size_t i = 0; i < c.kept; ++i)

@@ -371,14 +371,15 @@ std::vector<std::uint8_t> makeTestCardSoundVideo() {
     o.fps = kTestCardFps;
     const int rate = 44100;
     const std::size_t frames = std::size_t(rate) * kTestCardFrames / kTestCardFps;
-    SoundTrack sound = encodeVorbisTrack(2, rate, frames, 0.3f, [&](float* const* out, std::size_t first, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            double t = double(first + i) / rate;
-            auto v = float(0.5 * std::sin(2 * M_PI * kTestCardToneHz * t));
-            out[0][i] = v;
-            out[1][i] = v;
-        }
-    });
+    SoundTrack sound =
+        encodeVorbisTrack(2, rate, frames, 0.3f, [&](float* const* out, std::size_t first, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                double t = double(first + i) / rate;
+                auto v = float(0.5 * std::sin(2 * M_PI * kTestCardToneHz * t));
+                out[0][i] = v;
+                out[1][i] = v;
+            }
+        });
     MuxOptions mux;
     mux.frameDurationMs = 1000.0 / o.fps;
     mux.sound = &sound;

@@ -34,9 +34,9 @@ using SoundFill = std::function<void(float* const* out, std::size_t first, std::
 SoundTrack encodeVorbisTrack(int channels, int rate, std::size_t frames, float quality, const SoundFill& fill);
 
 struct MuxOptions {
-    std::string codecId = "V_VP8";  // "V_VP8" or "V_VP9"
-    double frameDurationMs = 0;     // written as the track's DefaultDuration when above 0
-    bool writeDuration = true;      // the segment's Duration
+    std::string codecId = "V_VP8";      // "V_VP8" or "V_VP9"
+    double frameDurationMs = 0;         // written as the track's DefaultDuration when above 0
+    bool writeDuration = true;          // the segment's Duration
     const SoundTrack* sound = nullptr;  // track 2, its packets interleaved with the frames by time
 };
 std::vector<std::uint8_t> muxWebm(const std::vector<VideoFrame>& frames, int width, int height, double durationMs,
