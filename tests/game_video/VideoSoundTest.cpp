@@ -121,6 +121,8 @@ TEST(VideoSoundTrack, ASoundTrackThatDoesNotReadLeavesTheVideoPlaying) {
         const char* name;
         std::vector<std::uint8_t> priv;
         bool plays;
+        std::string codec = "A_VORBIS";
+        const char* trace = "the sound is not played";
     };
     std::vector<std::uint8_t> cut(good.codecPrivate.begin(), good.codecPrivate.begin() + 20);
     std::vector<std::uint8_t> garbage(good.codecPrivate.size(), 0x41);
@@ -130,11 +132,13 @@ TEST(VideoSoundTrack, ASoundTrackThatDoesNotReadLeavesTheVideoPlaying) {
         {"empty headers", {}, false},
         {"headers cut short", cut, false},
         {"garbage headers", garbage, false},
+        {"an Opus track", good.codecPrivate, false, "A_OPUS", "sound in A_OPUS is not played"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pack::SoundTrack track = good;
         track.codecPrivate = c.priv;
+        track.codecId = c.codec;
         pack::MuxOptions mux;
         mux.sound = &track;
         auto io = std::make_shared<video_test::MemoryIo>(pack::muxWebm(frames, o.width, o.height, 500, mux));
@@ -156,7 +160,7 @@ TEST(VideoSoundTrack, ASoundTrackThatDoesNotReadLeavesTheVideoPlaying) {
         } else {
             EXPECT_EQ(ext::soundRate(*d), 0);
             EXPECT_TRUE(pcm.empty());
-            EXPECT_TRUE(traces.contains("the sound is not played"));
+            EXPECT_TRUE(traces.contains(c.trace));
         }
     }
 }

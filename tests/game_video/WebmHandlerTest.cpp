@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GlobalVideo.h"
+#include "VideoHandler.h"
 #include "WebmHandler.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
@@ -52,15 +53,23 @@ protected:
 };
 
 TEST(GlobalVideoHolder, GetGivesTheWebmHandlerOnceSet) {
+    GlobalVideo::video = nullptr;
     GlobalVideo::webm = nullptr;
     GlobalVideo::isWebm = false;
     EXPECT_FALSE(GlobalVideo::get());
     auto h = std::make_shared<WebmHandler>();
     GlobalVideo::webm = h;
     EXPECT_FALSE(GlobalVideo::get()) << "not current until setWebm";
+    auto vid = std::make_shared<VideoHandler>();
+    GlobalVideo::setVid(vid);
+    EXPECT_EQ(GlobalVideo::get(), vid) << "the stream-video handler while no WebM handler is current";
     GlobalVideo::setWebm(h);
     EXPECT_EQ(GlobalVideo::get(), h);
     EXPECT_EQ(GlobalVideo::getWebm(), h);
+    GlobalVideo::setVid(std::make_shared<VideoHandler>());
+    EXPECT_EQ(GlobalVideo::get(), h) << "even when setVid comes later";
+    EXPECT_NE(GlobalVideo::getVid(), vid);
+    GlobalVideo::video = nullptr;
     EXPECT_DOUBLE_EQ(GlobalVideo::daAlpha1, 0.2);
     EXPECT_DOUBLE_EQ(GlobalVideo::daAlpha2, 1.0);
     GlobalVideo::webm = nullptr;

@@ -110,7 +110,7 @@ std::vector<std::uint8_t> muxWebm(const std::vector<VideoFrame>& frames, int wid
         uintElement(strack, 0xD7, 2);
         uintElement(strack, 0x73C5, 2);
         uintElement(strack, 0x83, 2);  // TrackType: audio
-        stringElement(strack, 0x86, "A_VORBIS");
+        stringElement(strack, 0x86, sound->codecId);
         element(strack, 0x63A2, sound->codecPrivate);
         element(strack, 0xE1, audio);
         element(tracks, 0xAE, strack);

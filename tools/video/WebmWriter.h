@@ -22,6 +22,7 @@ std::vector<std::uint8_t> muxWebm(const std::vector<VideoFrame>& frames, int wid
 // A Vorbis sound track: the three headers laced as the track's CodecPrivate, and the packets,
 // each stamped with the time of its first sample.
 struct SoundTrack {
+    std::string codecId = "A_VORBIS";
     int channels = 2;
     int rate = 44100;
     std::vector<std::uint8_t> codecPrivate;
