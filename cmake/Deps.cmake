@@ -9,6 +9,8 @@ pkg_check_modules(SDL2IMAGE_PC REQUIRED SDL2_image>=2.6)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy>=1.5)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal>=1.19)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile>=1.3)
+# The video player's sound decodes Vorbis packets itself.
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis ogg)
 # vorbisenc.pc lists vorbis only privately: name all three.
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc>=1.3 vorbis ogg)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)

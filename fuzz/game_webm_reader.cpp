@@ -1,6 +1,7 @@
 // Fuzzes the video reader: any bytes as a WebM file through the byte source, the demuxer's index,
-// the decoder and the drawing into a bitmap. A file is refused or played to its end; pictures stay
-// within their bounds and the bitmap always holds the last picture's size.
+// the decoder, the sound track's Vorbis decoder and the drawing into a bitmap. A file is refused or
+// played to its end; pictures stay within their bounds, the bitmap always holds the last picture's
+// size, and sound comes as whole stereo 16-bit frames at the track's rate.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -46,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static eng::TraceCapture quiet;  // refusals are reported with trace lines; keep them off stdout
     quiet.clear();
     auto io = std::make_shared<MemoryIo>(data, size);
-    auto demuxer = ext::hx_webm_decoder_create(io->io, false);
+    // The last byte chooses sound on or off (both are reachable through the player).
+    const bool sound = size > 0 && (data[size - 1] & 1) != 0;
+    auto demuxer = ext::hx_webm_decoder_create(io->io, sound);
     if (!demuxer) return 0;
+    const int rate = ext::soundRate(*demuxer);
+    if (rate < 0 || (!sound && rate != 0)) std::abort();
     std::vector<double> info = ext::hx_webm_decoder_get_info(*demuxer);
     if (info.size() != 4) std::abort();
     if (!(info[0] >= 1 && info[0] <= ext::kMaxFrameSide && info[1] >= 1 && info[1] <= ext::kMaxFrameSide)) std::abort();
@@ -71,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          bitmap->height() > ext::kMaxFrameSide))
                         std::abort();
                 },
-                nullptr);
+                [&](double time, const ext::Bytes& pcm) {
+                    if (!std::isfinite(time) || rate == 0 || pcm.empty() || pcm.size() % 4 != 0) std::abort();
+                });
         }
         ext::hx_webm_decoder_restart(*demuxer);
     }

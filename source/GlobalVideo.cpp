@@ -3,23 +3,47 @@
 #include <cmath>
 
 #include "Main.h"
+#include "VideoHandler.h"
 #include "WebmHandler.h"
 #include "core/Reflection.h"
 #include "gfx/Stage.h"
 
+std::shared_ptr<VideoHandler> GlobalVideo::video;
 std::shared_ptr<WebmHandler> GlobalVideo::webm;
 bool GlobalVideo::isWebm = false;
 bool GlobalVideo::isAndroid = false;
 double GlobalVideo::daAlpha1 = 0.2;
 double GlobalVideo::daAlpha2 = 1;
 
-std::shared_ptr<WebmHandler> GlobalVideo::get() { return isWebm ? webm : nullptr; }
+std::shared_ptr<WebmHandler> GlobalVideo::get() {
+    if (isWebm) return webm;
+    return video;
+}
 
 std::shared_ptr<WebmHandler> GlobalVideo::getWebm() { return webm; }
 
 void GlobalVideo::setWebm(std::shared_ptr<WebmHandler> handler) {
     webm = std::move(handler);
     isWebm = true;
+}
+
+std::shared_ptr<VideoHandler> GlobalVideo::getVid() { return video; }
+
+void GlobalVideo::setVid(std::shared_ptr<VideoHandler> handler) { video = std::move(handler); }
+
+bool GlobalVideo::staysInVideoFolder(const std::string& name) {
+    // A colon marks a drive ("C:"), a scheme ("file:") or a stream on the game's platform.
+    if (name.find(':') != std::string::npos) return false;
+    if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return false;
+    // Both slashes separate folders there; no part may climb out.
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 eng::Value GlobalVideo::calc(int index) {
@@ -56,6 +80,7 @@ eng::Value GlobalVideo::calc(int index, double stageWidth, double stageHeight) {
 }
 
 ECLASS_REGISTER(GlobalVideo, .noConstructor()
+                                 .staticField("video", &GlobalVideo::video)
                                  .staticField("webm", &GlobalVideo::webm)
                                  .staticField("isWebm", &GlobalVideo::isWebm)
                                  .staticField("isAndroid", &GlobalVideo::isAndroid)
@@ -64,4 +89,6 @@ ECLASS_REGISTER(GlobalVideo, .noConstructor()
                                  .staticMethod("get", &GlobalVideo::get)
                                  .staticMethod("getWebm", &GlobalVideo::getWebm)
                                  .staticMethod("setWebm", &GlobalVideo::setWebm)
+                                 .staticMethod("getVid", &GlobalVideo::getVid)
+                                 .staticMethod("setVid", &GlobalVideo::setVid)
                                  .staticMethod("calc", static_cast<eng::Value (*)(int)>(&GlobalVideo::calc)))

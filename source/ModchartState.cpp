@@ -338,8 +338,7 @@ void registerAll() {
     // Video: nothing happens while no handler or video sprite exists.
     reg("initBackgroundVideo", "t", [](Args& a) {
         std::string name = text(a[0]);
-        if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos ||
-            name.find('\\') != std::string::npos || name.find(':') != std::string::npos) {
+        if (!GlobalVideo::staysInVideoFolder(name)) {
             eng::trace("video name refused: " + name);
             return Value();
         }

@@ -23,11 +23,11 @@ bool WebmHandler::open() {
         file = std::make_shared<webm::WebmIoFile>(vidPath);
     } catch (const eng::Error& e) {
         TRACE(std::string("background video not played: ") + e.what());
-        webm->fuck(nullptr, false);
+        webm->fuck(nullptr, withSound());
         return false;
     }
     io = file;
-    if (!webm->fuck(io, false)) {
+    if (!webm->fuck(io, withSound())) {
         TRACE("background video not played: " + vidPath + " is not a playable WebM video");
         io.reset();
         return false;
@@ -39,6 +39,12 @@ void WebmHandler::makePlayer() {
     webm = std::make_shared<webm::WebmPlayer>();
     initialized = false;
     bool opened = open();
+    listen();
+    webm->visible = false;
+    initialized = opened;
+}
+
+void WebmHandler::listen() {
     std::weak_ptr<eng::Object> self = weak_from_this();
     auto on = [self](void (WebmHandler::*member)()) {
         return [self, member](openfl::Event&) {
@@ -49,13 +55,12 @@ void WebmHandler::makePlayer() {
     webm->addEventListener(webm::WebmEvent::COMPLETE, on(&WebmHandler::onEnd));
     webm->addEventListener(webm::WebmEvent::STOP, on(&WebmHandler::onStop));
     webm->addEventListener(webm::WebmEvent::RESTART, on(&WebmHandler::onRestart));
-    webm->visible = false;
-    initialized = opened;
 }
 
 void WebmHandler::updatePlayer() {
-    if (!live()) return;
-    if (!open()) initialized = false;
+    // The placeholder may not have opened: the song's video is opened all the same.
+    if (!webm) return;
+    initialized = open();
 }
 
 void WebmHandler::play() {

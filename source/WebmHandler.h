@@ -3,7 +3,11 @@
 // polls. Screens reach it through GlobalVideo and call its members by name.
 //
 // A video that cannot be opened leaves the handler uninitialised (with a trace line); every member
-// that touches the player then does nothing, and the game goes on without the video.
+// that touches the player then does nothing, and the game goes on without the video. The player
+// made by makePlayer stays, so updatePlayer can still open the next video (the song's own video
+// plays when the placeholder did not open).
+//
+// Background videos play without sound (the player is opened with sound off).
 #include <memory>
 #include <string>
 
@@ -34,9 +38,10 @@ public:
     void source(const std::string& path);
     // Builds the player over vidPath (hidden, listened to); initialized when the file opened.
     void makePlayer();
-    // Re-opens the player on vidPath; a file that does not open makes the handler uninitialised.
+    // Re-opens the player on vidPath (once makePlayer has made it, whether or not its file opened);
+    // initialized says whether this file opened.
     void updatePlayer();
-    void play();
+    virtual void play();
     void stop();
     void restart();
     // Places the player by the stage's letterbox (GlobalVideo::calc).
@@ -54,8 +59,12 @@ public:
     void onRestart();
     void onEnd();
 
-private:
+protected:
     // The player and the open file, or nothing (with a trace line) when vidPath does not open.
     bool open();
     bool live() const;
+    // Whether the player is opened with sound.
+    virtual bool withSound() const { return false; }
+    // Adds the listeners that turn the player's events into the flags.
+    void listen();
 };

@@ -6,6 +6,7 @@
 // [SECTION] Streams
 // [SECTION] Channels
 // [SECTION] Position
+// [SECTION] Pull streams
 #include "audio/AudioOutput.h"
 
 #include <AL/al.h>
@@ -19,11 +20,14 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <vector>
 
 #include "audio/Channel.h"
 #include "audio/OggMemory.h"
+#include "audio/PullStream.h"
+#include "core/MainThreadQueue.h"
 #include "core/Trace.h"
 #include "core/Worker.h"
 
@@ -49,6 +53,7 @@ struct Output {
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::vector<std::weak_ptr<Channel>> channels;
     std::vector<std::weak_ptr<Channel>> pending;
+    std::vector<std::weak_ptr<PullStream>> pulls;
     bool capture = false;
     std::vector<int16_t> captured;
     int64_t rendered = 0;
@@ -235,6 +240,9 @@ void closeOutput() {
         if (auto ch = w.lock()) channelRelease(*ch);
     o.channels.clear();
     o.pending.clear();
+    for (auto& w : o.pulls)
+        if (auto p = w.lock()) stopPullStream(*p);
+    o.pulls.clear();
     alcMakeContextCurrent(nullptr);
     if (o.context) alcDestroyContext(o.context);
     if (o.device) alcCloseDevice(o.device);
@@ -622,6 +630,7 @@ void serviceChannels() {
             ch->endedFlag = true;
         }
     }
+    if (eng::isMainThread()) servicePullStreams();
 }
 
 // [SECTION] Position -----------------------------------------------------------------------------------------
@@ -726,5 +735,147 @@ double channelTime(Channel& ch) {
     ch.lastOut = outMs;
     return outMs;
 }
+
+}  // namespace eng::audio
+
+// [SECTION] Pull streams -------------------------------------------------------------------------------------
+
+namespace eng::audio {
+
+namespace {
+constexpr int kPullBlockFrames = 8192;  // the block a silent stream counts by
+}
+
+struct PullStream {
+    int rate = 44100;
+    PullFill fill;
+    unsigned source = 0;
+    int generation = 0;
+    std::vector<unsigned> buffers;
+    std::deque<unsigned> freeBuffers;
+    int blocksAhead = 2;
+    bool ended = false;
+    bool stopped = false;
+    bool filling = false;  // a fill is running: a nested service does not fill again
+    // Without an output: frames pulled, and when pulling began.
+    int64_t pulledFrames = 0;
+    double wallStart = 0;
+    ~PullStream() { stopPullStream(*this); }
+};
+
+namespace {
+
+bool pullLive(const PullStream& p) { return p.source && p.generation == out().generation.load() && isOpen(); }
+
+// One block from the fill function; false when the stream ended or stopped meanwhile.
+bool pullBlock(PullStream& p, std::vector<int16_t>& block) {
+    block.clear();
+    PullFill fn = p.fill;  // the fill may stop the stream, which drops p.fill
+    if (fn) fn(block);
+    if (p.stopped) return false;
+    block.resize(block.size() & ~std::size_t(1));
+    if (block.empty()) {
+        p.ended = true;
+        return false;
+    }
+    return true;
+}
+
+// Caller holds the output's lock, on the main thread.
+void refillPull(PullStream& p) {
+    if (p.stopped || p.ended || p.filling) return;
+    p.filling = true;
+    std::vector<int16_t> block;
+    if (pullLive(p)) {
+        ALint processed = 0;
+        alGetSourcei(p.source, AL_BUFFERS_PROCESSED, &processed);
+        while (processed-- > 0) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(p.source, 1, &b);
+            p.freeBuffers.push_back(b);
+        }
+        while (!p.freeBuffers.empty() && pullBlock(p, block)) {
+            ALuint b = p.freeBuffers.front();
+            p.freeBuffers.pop_front();
+            alBufferData(b, AL_FORMAT_STEREO16, block.data(), static_cast<ALsizei>(block.size() * 2), p.rate);
+            alSourceQueueBuffers(p.source, 1, &b);
+        }
+        if (!p.stopped && pullLive(p)) {
+            // Started, or ran dry before this refill: play what is queued.
+            ALint state = 0, queued = 0;
+            alGetSourcei(p.source, AL_SOURCE_STATE, &state);
+            alGetSourcei(p.source, AL_BUFFERS_QUEUED, &queued);
+            if (state != AL_PLAYING && queued > 0) alSourcePlay(p.source);
+        }
+    } else {
+        // Silent: pull as fast as the sound would play, a few blocks ahead like a real source.
+        const double elapsed = steadyMs() - p.wallStart;
+        const auto due = static_cast<int64_t>(elapsed * p.rate / 1000.0) + int64_t(p.blocksAhead) * kPullBlockFrames;
+        while (p.pulledFrames < due && pullBlock(p, block)) p.pulledFrames += static_cast<int64_t>(block.size() / 2);
+    }
+    p.filling = false;
+}
+
+}  // namespace
+
+void servicePullStreams() {
+    Output& o = out();
+    std::lock_guard<std::recursive_mutex> lock(o.mu);
+    auto& list = o.pulls;
+    list.erase(std::remove_if(list.begin(), list.end(), [](auto& w) { return w.expired(); }), list.end());
+    // A fill may start or stop streams: walk a copy.
+    std::vector<std::shared_ptr<PullStream>> live;
+    for (auto& w : list)
+        if (auto p = w.lock()) live.push_back(std::move(p));
+    for (auto& p : live) refillPull(*p);
+}
+
+std::shared_ptr<PullStream> startPullStream(int rate, PullFill fill, int blocksAhead) {
+    ensureOutput();
+    Output& o = out();
+    auto p = std::make_shared<PullStream>();
+    p->rate = rate > 0 ? rate : 44100;
+    p->fill = std::move(fill);
+    p->blocksAhead = std::clamp(blocksAhead, 1, 8);
+    p->wallStart = steadyMs();
+    std::lock_guard<std::recursive_mutex> lock(o.mu);
+    if (isOpen()) {
+        p->generation = o.generation.load();
+        alGetError();
+        alGenSources(1, &p->source);
+        if (alGetError() != AL_NO_ERROR) {
+            TRACE("no free audio source: the sound plays silently");
+            p->source = 0;
+        } else {
+            if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(p->source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+            alSourcef(p->source, AL_ROLLOFF_FACTOR, 0.0f);
+            alSourcei(p->source, AL_SOURCE_RELATIVE, AL_TRUE);
+            p->buffers.resize(static_cast<std::size_t>(p->blocksAhead));
+            alGenBuffers(p->blocksAhead, p->buffers.data());
+            p->freeBuffers.assign(p->buffers.begin(), p->buffers.end());
+        }
+    }
+    o.pulls.push_back(p);
+    refillPull(*p);
+    return p;
+}
+
+void stopPullStream(PullStream& p) {
+    Output& o = out();
+    std::lock_guard<std::recursive_mutex> lock(o.mu);
+    p.stopped = true;
+    p.fill = nullptr;
+    if (p.source && p.generation == o.generation.load() && isOpen()) {
+        alSourceStop(p.source);
+        alSourcei(p.source, AL_BUFFER, 0);
+        alDeleteSources(1, &p.source);
+        if (!p.buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(p.buffers.size()), p.buffers.data());
+    }
+    p.source = 0;
+    p.buffers.clear();
+    p.freeBuffers.clear();
+}
+
+bool pullStreamActive(const PullStream& p) { return !p.stopped && !p.ended; }
 
 }  // namespace eng::audio

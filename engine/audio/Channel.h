@@ -62,6 +62,8 @@ void channelRelease(Channel& ch);
 void flushPendingStarts();
 /// Refills every stream and detects ends; any thread that renders calls it.
 void serviceChannels();
+/// Refills the pull streams (audio/PullStream.h); serviceChannels calls it on the main thread only.
+void servicePullStreams();
 /// Listener gain (the front end's volume and mute).
 void setMasterGain(double gain);
 double steadyMs();

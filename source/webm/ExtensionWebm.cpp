@@ -1,6 +1,7 @@
 #include "webm/ExtensionWebm.h"
 
 #include <libyuv/convert_argb.h>
+#include <vorbis/codec.h>
 #include <vpx/vp8dx.h>
 #include <vpx/vpx_decoder.h>
 #include <webm/callback.h>
@@ -17,6 +18,7 @@
 
 // [SECTION] Byte source
 // [SECTION] Demuxer: the packet index built at open
+// [SECTION] Sound: the Vorbis track decoded to PCM
 // [SECTION] Decoder and picture conversion
 
 namespace webm::extension {
@@ -112,6 +114,7 @@ public:
 
     bool isWebm = false;
     std::uint64_t videoTrack = 0, audioTrack = 0;
+    std::vector<std::uint8_t> audioHeaders;  // the Vorbis track's CodecPrivate
     std::uint64_t width = 0, height = 0, frameDurationNs = 0;
     std::uint64_t timecodeScale = 1000000;
     double durationTicks = 0;
@@ -139,8 +142,15 @@ public:
             width = t.video.value().pixel_width.value();
             height = t.video.value().pixel_height.value();
             frameDurationNs = t.default_duration.value();
-        } else if (sound_ && t.track_type.value() == ::webm::TrackType::kAudio && audioTrack == 0) {
-            audioTrack = t.track_number.value();
+        } else if (sound_ && t.track_type.value() == ::webm::TrackType::kAudio && audioTrack == 0 &&
+                   t.track_number.value() != 0) {
+            if (codec == "A_VORBIS") {
+                audioTrack = t.track_number.value();
+                audioHeaders = t.codec_private.value();
+            } else if (!refusedAudio_) {
+                refusedAudio_ = true;
+                TRACE("video: sound in " + codec.substr(0, 32) + " is not played (Vorbis only)");
+            }
         }
         return ok(true);
     }
@@ -195,9 +205,138 @@ private:
 
     std::uint64_t fileSize_;
     bool sound_;
+    bool refusedAudio_ = false;
     std::uint64_t clusterTime_ = 0;
     std::int16_t blockTime_ = 0;
     bool blockIsAudio_ = false;
+};
+
+}  // namespace
+
+// [SECTION] Sound: the Vorbis track decoded to PCM
+
+namespace {
+
+// One Vorbis stream: the three headers from the track's CodecPrivate, then packets to PCM in the
+// player's format (interleaved stereo signed 16-bit little-endian at the stream's rate).
+class VorbisTrack {
+public:
+    VorbisTrack() {
+        vorbis_info_init(&info_);
+        vorbis_comment_init(&comment_);
+    }
+    ~VorbisTrack() {
+        if (ready_) {
+            vorbis_block_clear(&block_);
+            vorbis_dsp_clear(&dsp_);
+        }
+        vorbis_comment_clear(&comment_);
+        vorbis_info_clear(&info_);
+    }
+    VorbisTrack(const VorbisTrack&) = delete;
+    VorbisTrack& operator=(const VorbisTrack&) = delete;
+
+    // False with the reason when the headers are not three Vorbis headers (Xiph lacing).
+    bool open(const std::vector<std::uint8_t>& priv, std::string& why) {
+        std::size_t at = 1, sizes[3] = {0, 0, 0};
+        if (priv.empty() || priv[0] != 2) {
+            why = "its headers are not three Vorbis headers";
+            return false;
+        }
+        for (int i = 0; i < 2; ++i) {
+            std::size_t n = 0;
+            while (at < priv.size() && priv[at] == 255) n += 255, ++at;
+            if (at >= priv.size()) {
+                why = "its headers are cut short";
+                return false;
+            }
+            sizes[i] = n + priv[at++];
+        }
+        if (sizes[0] + sizes[1] > priv.size() - at) {
+            why = "its headers are cut short";
+            return false;
+        }
+        sizes[2] = priv.size() - at - sizes[0] - sizes[1];
+        for (int i = 0; i < 3; ++i) {
+            ogg_packet op{};
+            op.packet = const_cast<unsigned char*>(priv.data() + at);
+            op.bytes = long(sizes[i]);
+            op.b_o_s = i == 0;
+            op.packetno = i;
+            at += sizes[i];
+            if (vorbis_synthesis_headerin(&info_, &comment_, &op) != 0) {
+                why = "its Vorbis header " + std::to_string(i + 1) + " does not read";
+                return false;
+            }
+        }
+        if (info_.channels < 1 || info_.rate < 1000 || info_.rate > 384000) {
+            why = "its format (" + std::to_string(info_.channels) + " channels at " + std::to_string(info_.rate) +
+                  " Hz) is not played";
+            return false;
+        }
+        if (vorbis_synthesis_init(&dsp_, &info_) != 0) {
+            why = "the Vorbis decoder failed to start";
+            return false;
+        }
+        vorbis_block_init(&dsp_, &block_);
+        ready_ = true;
+        return true;
+    }
+
+    int rate() const { return int(info_.rate); }
+
+    // The packet's samples; none for a packet that does not decode (the first few are traced).
+    Bytes decode(const Bytes& packet) {
+        Bytes out;
+        if (!ready_ || packet.empty()) return out;
+        ogg_packet op{};
+        op.packet = const_cast<unsigned char*>(packet.data());
+        op.bytes = long(packet.size());
+        op.packetno = packetNo_++;
+        op.granulepos = -1;  // the container gives times, not sample positions
+        if (vorbis_synthesis(&block_, &op) != 0 || vorbis_synthesis_blockin(&dsp_, &block_) != 0) {
+            if (complaints_ < 4) TRACE("video: a sound packet does not decode");
+            ++complaints_;
+            return out;
+        }
+        float** pcm = nullptr;
+        int frames = 0;
+        while ((frames = vorbis_synthesis_pcmout(&dsp_, &pcm)) > 0) {
+            const int ch = info_.channels;
+            // Vorbis channel order: with 3, 5 or more channels the centre is second and the front
+            // right third; the centre is mixed into both sides.
+            const int right = ch == 1 ? 0 : (ch == 2 || ch == 4) ? 1 : 2;
+            const bool centre = ch == 3 || ch >= 5;
+            for (int i = 0; i < frames; ++i) {
+                float c = centre ? pcm[1][i] * 0.7071f : 0.0f;
+                putSample(out, pcm[0][i] + c);
+                putSample(out, pcm[right][i] + c);
+            }
+            vorbis_synthesis_read(&dsp_, frames);
+        }
+        return out;
+    }
+
+    // The next packet starts the stream again.
+    void restart() {
+        if (ready_) vorbis_synthesis_restart(&dsp_);
+        packetNo_ = 3;
+    }
+
+private:
+    static void putSample(Bytes& out, float v) {
+        auto s = std::int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+        out.push_back(std::uint8_t(std::uint16_t(s) & 0xFF));
+        out.push_back(std::uint8_t(std::uint16_t(s) >> 8));
+    }
+
+    vorbis_info info_{};
+    vorbis_comment comment_{};
+    vorbis_dsp_state dsp_{};
+    vorbis_block block_{};
+    bool ready_ = false;
+    std::int64_t packetNo_ = 3;
+    int complaints_ = 0;
 };
 
 }  // namespace
@@ -207,6 +346,7 @@ struct Demuxer {
     std::vector<Packet> packets;
     std::size_t next = 0;
     double width = 0, height = 0, frameRate = 0, duration = 0;
+    std::unique_ptr<VorbisTrack> sound;  // null when sound is off or the file has no playable sound
 };
 
 std::shared_ptr<Demuxer> hx_webm_decoder_create(const std::shared_ptr<Io>& io, bool soundEnabled) {
@@ -254,10 +394,25 @@ std::shared_ptr<Demuxer> hx_webm_decoder_create(const std::shared_ptr<Io>& io, b
     if (index.frameDurationNs > 0) d->frameRate = 1e9 / double(index.frameDurationNs);
     double seconds = index.durationTicks * double(index.timecodeScale) / 1e9;
     d->duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    if (index.audioTrack != 0) {
+        auto track = std::make_unique<VorbisTrack>();
+        std::string why;
+        if (track->open(index.audioHeaders, why))
+            d->sound = std::move(track);
+        else
+            TRACE("video: the sound is not played: " + why);
+    }
+    if (!d->sound) {
+        // Without a decoder the sound packets are left out of the stream.
+        auto& p = d->packets;
+        p.erase(std::remove_if(p.begin(), p.end(), [](const Packet& k) { return k.audio; }), p.end());
+    }
     return d;
 }
 
 std::vector<double> hx_webm_decoder_get_info(const Demuxer& d) { return {d.width, d.height, d.frameRate, d.duration}; }
+
+int soundRate(const Demuxer& d) { return d.sound ? d.sound->rate() : 0; }
 
 bool hx_webm_decoder_has_more(const Demuxer& d) { return d.next < d.packets.size(); }
 
@@ -275,11 +430,19 @@ void hx_webm_decoder_step(Demuxer& d, const PacketCallback& video, const PacketC
         TRACE("video: packet at byte " + std::to_string(p.position) + " could not be read whole");
         return;
     }
-    const PacketCallback& to = p.audio ? audio : video;
-    if (to) to(p.time, bytes);
+    if (!p.audio) {
+        if (video) video(p.time, bytes);
+        return;
+    }
+    if (!d.sound) return;
+    Bytes pcm = d.sound->decode(bytes);
+    if (!pcm.empty() && audio) audio(p.time, pcm);
 }
 
-void hx_webm_decoder_restart(Demuxer& d) { d.next = 0; }
+void hx_webm_decoder_restart(Demuxer& d) {
+    d.next = 0;
+    if (d.sound) d.sound->restart();
+}
 
 std::size_t packetCount(const Demuxer& d) { return d.packets.size(); }
 

@@ -50,16 +50,22 @@ std::shared_ptr<Io> hx_create_io(ReadCallback read, SeekCallback seek, TellCallb
 void detachIo(Io& io);
 
 // Opens the stream: reads the header and builds the index of the first VP8 or VP9 video track's
-// packets (and, with sound enabled, of the first audio track's). Null with a trace line when the
+// packets (and, with sound enabled, of the first audio track's when it is Vorbis; another codec is
+// left out with a trace line). Null with a trace line when the
 // bytes are not a WebM with such a track of a usable size. A file damaged part way keeps the
 // packets before the damage, with a trace line.
 std::shared_ptr<Demuxer> hx_webm_decoder_create(const std::shared_ptr<Io>& io, bool soundEnabled);
 // [width, height, frame rate, duration in seconds]; the frame rate is 0 when the track gives no
 // frame duration and the duration 0 when the file gives none.
 std::vector<double> hx_webm_decoder_get_info(const Demuxer& demuxer);
+// The sample rate of the sound the demuxer delivers; 0 when it delivers none (sound off, no Vorbis
+// track, or one whose headers do not read).
+int soundRate(const Demuxer& demuxer);
 bool hx_webm_decoder_has_more(const Demuxer& demuxer);
-// Reads the next packet and hands it to `video` or `audio`. A packet that cannot be read whole is
-// dropped with a trace line.
+// Reads the next packet and hands it to `video` (compressed) or `audio`: a sound packet is decoded
+// and handed over as PCM, interleaved stereo signed 16-bit little-endian at soundRate()
+// (mono is doubled; more channels give the front pair with the centre mixed in). A packet that
+// cannot be read whole is dropped with a trace line; one that gives no samples is not handed over.
 void hx_webm_decoder_step(Demuxer& demuxer, const PacketCallback& video, const PacketCallback& audio);
 // The next step starts again from the first packet.
 void hx_webm_decoder_restart(Demuxer& demuxer);

@@ -1,6 +1,9 @@
 #include "webm/WebmPlayer.h"
 
+#include <algorithm>
+
 #include "core/Reflection.h"
+#include "flixel/Sound.h"
 #include "core/Trace.h"
 #include "gfx/BitmapData.h"
 #include "gfx/Stage.h"
@@ -11,6 +14,12 @@
 namespace webm {
 
 int WebmPlayer::SKIP_STEP_LIMIT = 0;
+std::shared_ptr<std::vector<std::uint8_t>> WebmPlayer::BLANK_BYTES;
+int WebmPlayer::BYTES_PER_SAMPLE = 32768;
+
+namespace {
+constexpr std::size_t kSoundBlock = 32768;
+}
 
 decltype(&extension::hx_webm_decoder_create) WebmPlayer::hx_webm_decoder_create = &extension::hx_webm_decoder_create;
 decltype(&extension::hx_webm_decoder_get_info) WebmPlayer::hx_webm_decoder_get_info =
@@ -22,7 +31,7 @@ decltype(&extension::hx_webm_decoder_restart) WebmPlayer::hx_webm_decoder_restar
 
 WebmPlayer::WebmPlayer() : openfl::Bitmap(nullptr) {}
 
-WebmPlayer::~WebmPlayer() = default;
+WebmPlayer::~WebmPlayer() { closeSound(); }
 
 double WebmPlayer::now() {
     double t = openfl::Lib::getTimer();
@@ -32,6 +41,7 @@ double WebmPlayer::now() {
 bool WebmPlayer::fuck(const std::shared_ptr<WebmIo>& io, bool sound) {
     wasHitOnce = false;
     soundEnabled = sound;
+    if (!BLANK_BYTES) BLANK_BYTES = std::make_shared<std::vector<std::uint8_t>>(kSoundBlock, 0);
     smoothing = true;
     // The previous source, demuxer and decoder go first, so a failed open leaves nothing of them.
     webmDecoder.reset();
@@ -42,7 +52,7 @@ bool WebmPlayer::fuck(const std::shared_ptr<WebmIo>& io, bool sound) {
         dispose();
         return false;
     }
-    auto demuxer = hx_webm_decoder_create(io->io, false);
+    auto demuxer = hx_webm_decoder_create(io->io, soundEnabled);
     if (!demuxer) {
         dispose();
         return false;
@@ -55,6 +65,8 @@ bool WebmPlayer::fuck(const std::shared_ptr<WebmIo>& io, bool sound) {
     bitmapData = std::make_shared<openfl::BitmapData>(int(entry(0)), int(entry(1)), false, 0);
     frameRate = entry(2);
     duration = entry(3);
+    soundRate_ = extension::soundRate(*webmDecoder);
+    if (soundEnabled) outputSound = std::make_shared<std::vector<std::uint8_t>>();
     stopped_ = false;
     return true;
 }
@@ -62,6 +74,16 @@ bool WebmPlayer::fuck(const std::shared_ptr<WebmIo>& io, bool sound) {
 void WebmPlayer::play() {
     if (playing) return;
     startTime = now();
+    if (soundEnabled) {
+        closeSound();
+        sound = std::make_shared<openfl::Sound>();
+        // A file without a sound track still plays (silence) at the usual rate.
+        sound->sampleRate = soundRate_ > 0 ? soundRate_ : 44100;
+        sampleDataListener_ = sound->addEventListener(openfl::SampleDataEvent::SAMPLE_DATA, [this](openfl::Event& e) {
+            generateSound(static_cast<openfl::SampleDataEvent&>(e));
+        });
+        soundChannel = sound->play();
+    }
     if (enterFrameListener_ == 0)
         enterFrameListener_ =
             addEventListener(openfl::Event::ENTER_FRAME, [this](openfl::Event& e) { onSpriteEnterFrame(e); });
@@ -92,7 +114,8 @@ void WebmPlayer::stepVideoFrame() {
             lastRequestedVideoFrame = t;
             auto keep = webmDecoder;  // a listener may replace the demuxer while it calls back
             hx_webm_decoder_step(
-                *keep, [this](double time, const extension::Bytes& data) { decodeVideoFrame(time, data); }, nullptr);
+                *keep, [this](double time, const extension::Bytes& data) { decodeVideoFrame(time, data); },
+                [this](double time, const extension::Bytes& data) { outputAudioFrame(time, data); });
             if (catchUpPending_) break;
         } while (renderedCount <= startCount);
         if (catchUpPending_) continue;
@@ -119,8 +142,42 @@ void WebmPlayer::decodeVideoFrame(double time, const extension::Bytes& data) {
     if (vpxDecoder) vpxDecoder->getAndRenderFrame(bitmapData);
 }
 
+void WebmPlayer::outputAudioFrame(double, const extension::Bytes& data) {
+    if (!soundEnabled || !outputSound) return;
+    outputSound->insert(outputSound->end(), data.begin(), data.end());
+}
+
+void WebmPlayer::generateSound(openfl::SampleDataEvent& event) {
+    if (!event.data) event.data = std::make_shared<std::vector<std::uint8_t>>();
+    if (!BLANK_BYTES) BLANK_BYTES = std::make_shared<std::vector<std::uint8_t>>(kSoundBlock, 0);
+    std::vector<std::uint8_t>& out = *event.data;
+    const std::size_t queued = outputSound ? outputSound->size() : 0;
+    const std::size_t n = std::min(queued, kSoundBlock);
+    if (n < kSoundBlock)
+        out.insert(out.end(), BLANK_BYTES->begin(), BLANK_BYTES->begin() + std::ptrdiff_t(kSoundBlock - n));
+    if (n > 0) out.insert(out.end(), outputSound->begin(), outputSound->begin() + std::ptrdiff_t(n));
+    if (queued > n)
+        outputSound =
+            std::make_shared<std::vector<std::uint8_t>>(outputSound->begin() + std::ptrdiff_t(n), outputSound->end());
+    else if (outputSound)
+        outputSound->clear();
+}
+
+void WebmPlayer::closeSound() {
+    if (sound && sampleDataListener_ != 0)
+        sound->removeEventListener(openfl::SampleDataEvent::SAMPLE_DATA, sampleDataListener_);
+    sampleDataListener_ = 0;
+    if (sound) sound->close();
+    sound = nullptr;
+    if (soundChannel) soundChannel->stop();
+    soundChannel = nullptr;
+    // What was queued belongs to the stretch that played: a restart or a later play starts afresh.
+    if (outputSound) outputSound->clear();
+}
+
 void WebmPlayer::stop(bool pause) {
     if (!playing) return;
+    if (soundEnabled) closeSound();
     playing = false;
     if (pause) {
         // Restarting: stepping stops until play(), the bitmap stays.
@@ -140,6 +197,7 @@ void WebmPlayer::removeEnterFrame() {
 
 void WebmPlayer::dispose() {
     removeEnterFrame();
+    closeSound();
     if (bitmapData) {
         bitmapData->dispose();
         bitmapData = nullptr;
@@ -189,8 +247,10 @@ double WebmPlayer::elapsedTimeDiff() const { return now() - startTime - fkingEla
 
 ECLASS_REGISTER_AS(webm::WebmPlayer, "webm.WebmPlayer",
                    .staticField("SKIP_STEP_LIMIT", &webm::WebmPlayer::SKIP_STEP_LIMIT)
+                       .staticField("BYTES_PER_SAMPLE", &webm::WebmPlayer::BYTES_PER_SAMPLE)
                        .field("frameRate", &webm::WebmPlayer::frameRate)
                        .field("duration", &webm::WebmPlayer::duration)
+                       .field("soundEnabled", &webm::WebmPlayer::soundEnabled)
                        .field("playing", &webm::WebmPlayer::playing)
                        .field("renderedCount", &webm::WebmPlayer::renderedCount)
                        .field("lastDecodedVideoFrame", &webm::WebmPlayer::lastDecodedVideoFrame)

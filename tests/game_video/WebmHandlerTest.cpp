@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GlobalVideo.h"
+#include "VideoHandler.h"
 #include "WebmHandler.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
@@ -52,15 +53,23 @@ protected:
 };
 
 TEST(GlobalVideoHolder, GetGivesTheWebmHandlerOnceSet) {
+    GlobalVideo::video = nullptr;
     GlobalVideo::webm = nullptr;
     GlobalVideo::isWebm = false;
     EXPECT_FALSE(GlobalVideo::get());
     auto h = std::make_shared<WebmHandler>();
     GlobalVideo::webm = h;
     EXPECT_FALSE(GlobalVideo::get()) << "not current until setWebm";
+    auto vid = std::make_shared<VideoHandler>();
+    GlobalVideo::setVid(vid);
+    EXPECT_EQ(GlobalVideo::get(), vid) << "the stream-video handler while no WebM handler is current";
     GlobalVideo::setWebm(h);
     EXPECT_EQ(GlobalVideo::get(), h);
     EXPECT_EQ(GlobalVideo::getWebm(), h);
+    GlobalVideo::setVid(std::make_shared<VideoHandler>());
+    EXPECT_EQ(GlobalVideo::get(), h) << "even when setVid comes later";
+    EXPECT_NE(GlobalVideo::getVid(), vid);
+    GlobalVideo::video = nullptr;
     EXPECT_DOUBLE_EQ(GlobalVideo::daAlpha1, 0.2);
     EXPECT_DOUBLE_EQ(GlobalVideo::daAlpha2, 1.0);
     GlobalVideo::webm = nullptr;
@@ -147,7 +156,43 @@ TEST_F(Handler, SourceKeepsThePathForAnEmptyOne) {
     EXPECT_EQ(h.vidPath, "a.webm");
 }
 
-// A video that does not open leaves the handler uninitialised; its members then do nothing.
+// The placeholder only stands in until the song's video is opened: one that does not open does
+// not keep the song's video from playing.
+TEST_F(Handler, TheSongVideoPlaysWhenThePlaceholderDoesNotOpen) {
+    const std::string broken = video_test::writeTemp("broken-placeholder.webm", video_test::Bytes(300, 0x5A));
+    const std::string card = video_test::testCardPath(VideoCodec::VP8).string();
+    for (const std::string& placeholder : {std::string("no/such/placeholder.webm"), broken}) {
+        SCOPED_TRACE(placeholder);
+        eng::TraceCapture traces;
+        auto h = std::make_shared<WebmHandler>();
+        h->source(placeholder);
+        h->makePlayer();
+        EXPECT_FALSE(h->initialized);
+        EXPECT_TRUE(traces.contains("background video not played"));
+        GlobalVideo::setWebm(h);
+        auto v = GlobalVideo::get();
+        v->source(card);
+        v->clearPause();
+        v->updatePlayer();
+        v->show();
+        v->restart();
+        v->pause();
+        EXPECT_TRUE(h->initialized);
+        EXPECT_TRUE(h->webm->visible);
+        EXPECT_TRUE(h->played);
+        EXPECT_TRUE(h->restarted);
+        EXPECT_TRUE(h->paused);
+        v->resume();  // the song starts
+        step(100);
+        EXPECT_TRUE(video_test::showsFrame(h->webm->bitmapData, 1)) << "the next frame is decoded ahead";
+        step(500);
+        EXPECT_TRUE(video_test::showsFrame(h->webm->bitmapData, 3));
+        for (int i = 0; i < 40 && !h->ended; ++i) step(100);
+        EXPECT_TRUE(h->ended);
+    }
+}
+
+// A song video that does not open leaves the handler uninitialised; its members then do nothing.
 TEST_F(Handler, AVideoThatDoesNotOpenIsLeftOut) {
     const std::string broken = video_test::writeTemp("broken.webm", video_test::Bytes(300, 0x5A));
     struct Case {
@@ -155,10 +200,9 @@ TEST_F(Handler, AVideoThatDoesNotOpenIsLeftOut) {
         std::string placeholder, song;
     };
     const Case cases[] = {
-        {"missing placeholder", "no/such/placeholder.webm", video_test::testCardPath(VideoCodec::VP8).string()},
-        {"broken placeholder", broken, video_test::testCardPath(VideoCodec::VP8).string()},
         {"missing song video", kPlaceholder, "assets/videos/no-such-video.webm"},
         {"broken song video", kPlaceholder, broken},
+        {"neither opens", "no/such/placeholder.webm", broken},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

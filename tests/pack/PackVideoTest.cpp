@@ -100,3 +100,14 @@ TEST(PackVideo, MuxerHandlesSizesAndFrameCounts) {
         EXPECT_EQ(d.h, unsigned(c.h));
     }
 }
+
+TEST(PackVideo, TestCardWithSoundIsTheSameEveryTime) {
+    auto made = pack::makeTestCardSoundVideo();
+    EXPECT_EQ(pack::makeTestCardSoundVideo(), made);
+    auto bytes = packtest::readFile(testing_support::packDir() / "assets/videos/testCardSound.webm");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), made) << "the pack holds the same bytes";
+    const std::string text(made.begin(), made.end());
+    EXPECT_NE(text.find("A_VORBIS"), std::string::npos);
+    EXPECT_NE(text.find("V_VP8"), std::string::npos);
+}

@@ -1,5 +1,6 @@
 #include "video/WebmWriter.h"
 
+#include <vorbis/vorbisenc.h>
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
 
@@ -102,12 +103,37 @@ std::vector<std::uint8_t> muxWebm(const std::vector<VideoFrame>& frames, int wid
                     std::uint64_t(std::llround(options.frameDurationMs * 1e6)));  // DefaultDuration, ns
     element(track, 0xE0, video);
     element(tracks, 0xAE, track);
+    if (const SoundTrack* sound = options.sound) {
+        Bytes audio, strack;
+        floatElement(audio, 0xB5, double(sound->rate));  // SamplingFrequency
+        uintElement(audio, 0x9F, std::uint64_t(sound->channels));
+        uintElement(strack, 0xD7, 2);
+        uintElement(strack, 0x73C5, 2);
+        uintElement(strack, 0x83, 2);  // TrackType: audio
+        stringElement(strack, 0x86, sound->codecId);
+        element(strack, 0x63A2, sound->codecPrivate);
+        element(strack, 0xE1, audio);
+        element(tracks, 0xAE, strack);
+    }
 
+    // One cluster: the blocks of both tracks in time order (the frames first at equal times).
+    struct Ref {
+        const VideoFrame* f;
+        std::uint8_t track;
+    };
+    std::vector<Ref> blocks;
+    for (const VideoFrame& f : frames) blocks.push_back({&f, 1});
+    if (options.sound)
+        for (const VideoFrame& p : options.sound->packets) blocks.push_back({&p, 2});
+    std::stable_sort(blocks.begin(), blocks.end(), [](const Ref& a, const Ref& b) {
+        return a.f->timeMs != b.f->timeMs ? a.f->timeMs < b.f->timeMs : a.track < b.track;
+    });
     Bytes cluster;
     uintElement(cluster, 0xE7, 0);  // cluster Timecode
-    for (const VideoFrame& f : frames) {
+    for (const Ref& r : blocks) {
+        const VideoFrame& f = *r.f;
         Bytes block;
-        block.push_back(0x81);  // track 1 as a one-byte vint
+        block.push_back(std::uint8_t(0x80 | r.track));  // the track as a one-byte vint
         auto rel = std::int16_t(f.timeMs);
         block.push_back(std::uint8_t(std::uint16_t(rel) >> 8));
         block.push_back(std::uint8_t(std::uint16_t(rel) & 0xFF));
@@ -274,6 +300,93 @@ std::vector<std::uint8_t> makeVideo(const EncodeOptions& o, int count,
     return muxWebm(encodeFrames(o, count, paint), o.width, o.height, double(count) * 1000.0 / o.fps, mux);
 }
 
+SoundTrack encodeVorbisTrack(int channels, int rate, std::size_t frames, float quality, const SoundFill& fill) {
+    SoundTrack track;
+    track.channels = channels;
+    track.rate = rate;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
+        vorbis_info_clear(&vi);
+        throw std::runtime_error("vorbis encoder refused the settings");
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_comment_add_tag(&vc, "ENCODER", "packgen");
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    // The headers, Xiph-laced: the count less one, the first two sizes, then the three packets.
+    ogg_packet h[3];
+    vorbis_analysis_headerout(&vd, &vc, &h[0], &h[1], &h[2]);
+    Bytes& priv = track.codecPrivate;
+    priv.push_back(2);
+    for (int i = 0; i < 2; ++i) {
+        long n = h[i].bytes;
+        for (; n >= 255; n -= 255) priv.push_back(255);
+        priv.push_back(std::uint8_t(n));
+    }
+    for (const ogg_packet& p : h) priv.insert(priv.end(), p.packet, p.packet + p.bytes);
+
+    std::int64_t lastGranule = 0;
+    auto take = [&] {
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet op;
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                VideoFrame f;
+                f.data.assign(op.packet, op.packet + op.bytes);
+                f.key = true;
+                // A packet's granule position is the end of its samples: it starts where the last ended.
+                f.timeMs = lastGranule * 1000 / rate;
+                if (op.granulepos >= 0) lastGranule = op.granulepos;
+                track.packets.push_back(std::move(f));
+            }
+        }
+    };
+    const std::size_t chunk = 1024;
+    for (std::size_t pos = 0; pos < frames;) {
+        std::size_t n = std::min(chunk, frames - pos);
+        float** buf = vorbis_analysis_buffer(&vd, int(n));
+        fill(buf, pos, n);
+        vorbis_analysis_wrote(&vd, int(n));
+        pos += n;
+        take();
+    }
+    vorbis_analysis_wrote(&vd, 0);
+    take();
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return track;
+}
+
+std::vector<std::uint8_t> makeTestCardSoundVideo() {
+    EncodeOptions o;
+    o.width = kTestCardWidth;
+    o.height = kTestCardHeight;
+    o.fps = kTestCardFps;
+    const int rate = 44100;
+    const std::size_t frames = std::size_t(rate) * kTestCardFrames / kTestCardFps;
+    SoundTrack sound =
+        encodeVorbisTrack(2, rate, frames, 0.3f, [&](float* const* out, std::size_t first, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                double t = double(first + i) / rate;
+                auto v = float(0.5 * std::sin(2 * M_PI * kTestCardToneHz * t));
+                out[0][i] = v;
+                out[1][i] = v;
+            }
+        });
+    MuxOptions mux;
+    mux.frameDurationMs = 1000.0 / o.fps;
+    mux.sound = &sound;
+    return muxWebm(encodeFrames(o, kTestCardFrames, [](int n, int, int) { return testCardColour(n); }), o.width,
+                   o.height, double(kTestCardFrames) * 1000.0 / o.fps, mux);
+}
+
 std::uint32_t testCardColour(int frame) {
     static const std::uint32_t colours[kTestCardFrames] = {0xE01010, 0x10C020, 0x1830E0, 0xF0E020, 0x20D0E0, 0xD020D0,
                                                            0xF0F0F0, 0x808080, 0xF08010, 0x602090, 0x105020, 0x101040};
@@ -293,6 +406,7 @@ void writeVideos(const std::filesystem::path& packRoot) {
     writeFile(packRoot / "assets/videos/daWeirdVid/dontDelete.webm", makePlaceholderVideo(64, 36, 8, 8));
     writeFile(packRoot / "assets/videos/testCard.webm", makeTestCardVideo(VideoCodec::VP8));
     writeFile(packRoot / "assets/videos/testCardVp9.webm", makeTestCardVideo(VideoCodec::VP9));
+    writeFile(packRoot / "assets/videos/testCardSound.webm", makeTestCardSoundVideo());
 }
 
 }  // namespace pack
