@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using frontend_test::FrontEndTest;
 using eng::Value;
+using frontend_test::FrontEndTest;
 
 // The names of `expected` appear in `names` in this order (other names may come between).
 ::testing::AssertionResult inOrder(const std::vector<std::string>& names, const std::vector<std::string>& expected) {
@@ -48,9 +48,8 @@ TEST(MenuNames, EveryMenuListsItsFilterFieldsInDeclaredOrder) {
               {"menuItems", "optionShit", "newGaming", "newGaming2", "magenta", "camFollow", "selectedSomethin"})},
         {"StoryMenuState", with(with({"filters", "filterMap"}, once), {"scoreText", "weekData", "curDifficulty"})},
         {"FreeplayState", with(with({"filters", "filterMap"}, once), {"curSelected", "curDifficulty", "scoreText"})},
-        {"OptionsMenu",
-         with(with({"isCat"}, once), {"filters", "currentDescription", "acceptInput", "chalMode", "curSelected",
-                                      "grpControls", "filterMap", "blackBorder"})},
+        {"OptionsMenu", with(with({"isCat"}, once), {"filters", "currentDescription", "acceptInput", "chalMode",
+                                                     "curSelected", "grpControls", "filterMap", "blackBorder"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
@@ -64,10 +63,9 @@ TEST(MenuNames, EveryMenuListsItsFilterFieldsInDeclaredOrder) {
 TEST(MenuNames, TitleScreenListsItsIntroMethods) {
     const eng::ClassInfo* info = eng::findClass("TitleState");
     ASSERT_TRUE(info);
-    EXPECT_TRUE(inOrder(info->methodNames(),
-                        {"getIntroTextShit", "startIntro", "skipIntro", "createCoolText", "addMoreText",
-                         "addMoreTextGreen", "addMoreTextCus", "deleteCoolText", "addZuqSprite", "addOskSprite",
-                         "addYmlSprite"}));
+    EXPECT_TRUE(inOrder(info->methodNames(), {"getIntroTextShit", "startIntro", "skipIntro", "createCoolText",
+                                              "addMoreText", "addMoreTextGreen", "addMoreTextCus", "deleteCoolText",
+                                              "addZuqSprite", "addOskSprite", "addYmlSprite"}));
 }
 
 // A filter map as a script reads it: names to records whose one member "filter" is the matrix.
@@ -115,6 +113,28 @@ TEST(MenuNames, FilterMapsReadAsRecordsWithOneFilterMember) {
     EXPECT_EQ(mine->matrix, MenuFilters::matrix("Invert"));
     ASSERT_TRUE(eng::setProperty(*ps, "filterMap", Value("no map")));
     EXPECT_FALSE(ps->filterMap);
+}
+
+// A value that is no list, written by name to one of the play screen's lists, empties the list rather
+// than storing null: the frame code appends to these lists at every hit and works on the filter list
+// every frame, and a null list there would fail at its next use.
+TEST(MenuNames, PlayScreenListsWrittenWithNoListStayEmptyLists) {
+    auto ps = std::make_shared<PlayState>();
+    ps->notesHitArray = {1, 2};
+    ps->hits = {3};
+    ps->saveJudge = {"sick"};
+    auto filters = ps->filters;
+    ASSERT_TRUE(filters);
+    filters->push_back(std::make_shared<openfl::ColorMatrixFilter>(MenuFilters::matrix("Invert")));
+    for (const char* name : {"notesHitArray", "hits", "saveNotes", "saveJudge", "dialogue", "luaWiggles", "filters"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(eng::setProperty(*ps, name, Value("no list")));
+        Value read = eng::getProperty(*ps, name);
+        ASSERT_TRUE(read.asList());
+        EXPECT_TRUE(read.asList()->empty());
+    }
+    EXPECT_EQ(ps->filters, filters) << "the list the game object holds is the one emptied";
+    EXPECT_TRUE(filters->empty());
 }
 
 class MenuFilterWrites : public FrontEndTest {};
