@@ -3,7 +3,8 @@
 // the wall-clock time of each frame (update, draw and the window's draw calls, then glFinish) is
 // recorded. Reported per hand-off budget: the frame count, the median, the 99th percentile and the
 // longest frame, and how many frames took longer than 16 ms. The unlimited budget applies every
-// queued item in the frame it arrives.
+// queued item in the frame it arrives. Then, alone on the main thread with no worker running, the
+// hand-off of each character picture (bitmap and texture upload) is timed once.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench_caching [runs]
 #include <epoxy/gl.h>
@@ -19,13 +20,17 @@
 #include <vector>
 
 #include "Caching.h"
+#include "Paths.h"
 #include "TitleState.h"
+#include "assets/Image.h"
 #include "assets/LimeAssets.h"
+#include "assets/OpenFLAssets.h"
 #include "assets/ManifestWriter.h"
 #include "audio/SoundData.h"
 #include "core/MainThreadQueue.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
+#include "gfx/BitmapData.h"
 #include "gfx/Stage.h"
 #include "gfx/Window.h"
 
@@ -111,10 +116,30 @@ int main(int argc, char** argv) {
             Caching::handOffBytesPerFrame = b.bytes;
             const std::vector<double> t = run(*window);
             const long slow = std::count_if(t.begin(), t.end(), [](double ms) { return ms > 16; });
-            std::printf("caching: budget %-9s  %4zu frames, median %.2f ms, p99 %.2f ms, longest %.2f ms, %ld over 16 ms\n",
-                        b.name, t.size(), percentile(t, 0.5), percentile(t, 0.99),
-                        t.empty() ? 0.0 : *std::max_element(t.begin(), t.end()), slow);
+            std::printf(
+                "caching: budget %-9s  %4zu frames, median %.2f ms, p99 %.2f ms, longest %.2f ms, %ld over 16 ms\n",
+                b.name, t.size(), percentile(t, 0.5), percentile(t, 0.99),
+                t.empty() ? 0.0 : *std::max_element(t.begin(), t.end()), slow);
         }
     Caching::handOffBytesPerFrame = standard;
+
+    // One picture's hand-off alone: the cost a frame of the budgeted hand-off carries.
+    for (const auto& e : std::filesystem::directory_iterator("assets/shared/images/characters")) {
+        if (e.path().extension() != ".png") continue;
+        const std::string id = Paths::image("characters/" + e.path().stem().string(), "shared");
+        auto bytes = openfl::Assets::getBytes(id);
+        if (!bytes) continue;
+        auto image = eng::decodeImage(bytes->data(), bytes->size());
+        if (!image) continue;
+        const double mib = double(image->rgba.size()) / (1024.0 * 1024.0);
+        const int w = image->width, h = image->height;
+        const auto t0 = Clock::now();
+        auto bitmap = openfl::BitmapData::fromImage(std::move(*image));
+        bitmap->texture();
+        glFinish();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        std::printf("caching: hand-off of %-28s %4d x %4d (%5.1f MiB) %6.2f ms\n", e.path().filename().c_str(), w, h,
+                    mib, ms);
+    }
     return 0;
 }
