@@ -22,6 +22,8 @@ PACKAGES=(
   libcairo2-dev
   # fonts embedded into the program
   fonts-dejavu-core fonts-dejavu-extra fonts-3270 fonts-dotgothic16 fonts-comic-neue
+  # renames the game's embedded font copies at build time
+  python3-fonttools
   # optional real-window runs under a virtual display
   xvfb xauth
 )

@@ -27,13 +27,13 @@
 #include "assets/OpenFLAssets.h"
 #include "audio/SoundData.h"
 #include "core/FileSystem.h"
-#include "core/MainThreadQueue.h"
 #include "core/Reflection.h"
 #include "core/Text.h"
 #include "core/Trace.h"
 #include "core/Worker.h"
 #include "flixel/FlxAtlasFrames.h"
 #include "flixel/FlxG.h"
+#include "flixel/FlxGame.h"
 #include "flixel/FlxRandom.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/FlxText.h"
@@ -41,6 +41,8 @@
 #include "input/FlxMouse.h"
 
 double Caching::phasePause = 0.1;
+// About one 1024 x 1024 picture: its upload takes a few milliseconds in the Release build.
+std::size_t Caching::handOffBytesPerFrame = std::size_t(4) << 20;
 
 // [SECTION] Helpers
 namespace {
@@ -199,13 +201,13 @@ void Caching::create() {
     add(funnyEmote);
 
     TRACE("starting caching..");
-    self_ = std::static_pointer_cast<Caching>(shared_from_this());
     worker_ = eng::Worker([this] { cache(); });
 
     MusicBeatState::create();
 }
 
 void Caching::update(double elapsed) {
+    applyHandOffs();
     int total = toBeDone.load(std::memory_order_relaxed);
     int now = done.load(std::memory_order_relaxed);
     if (total != 0 && now != total) {
@@ -233,12 +235,44 @@ void Caching::destroy() {
     MusicBeatState::destroy();
 }
 
+// [SECTION] The hand-off to the main thread
+void Caching::handOver(std::function<void()> apply, std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(handOffMutex_);
+    handOffs_.push_back({std::move(apply), bytes});
+}
+
+std::size_t Caching::handOffPending() const {
+    std::lock_guard<std::mutex> lock(handOffMutex_);
+    return handOffs_.size();
+}
+
+void Caching::applyHandOffs() {
+    // Once per frame, however many updates the frame runs.
+    if (FlxG::game) {
+        if (FlxG::game->frameCount() == handOffFrame_) return;
+        handOffFrame_ = FlxG::game->frameCount();
+    }
+    std::size_t spent = 0;
+    bool first = true;
+    for (;;) {
+        HandOff item;
+        {
+            std::lock_guard<std::mutex> lock(handOffMutex_);
+            if (handOffs_.empty()) return;
+            if (!first && spent + handOffs_.front().bytes > handOffBytesPerFrame) return;
+            item = std::move(handOffs_.front());
+            handOffs_.pop_front();
+        }
+        first = false;
+        spent += item.bytes;
+        item.apply();
+    }
+}
+
 // [SECTION] The caching worker
 void Caching::cache() {
-    // Items are read and decoded here; the main thread puts them into the caches at the start of
-    // its next frame. The weak reference keeps a task from touching a screen that has gone.
-    std::weak_ptr<Caching> self = self_;
-    auto& queue = eng::MainThreadQueue::instance();
+    // Items are read and decoded here; the main thread puts them into the caches a few per frame
+    // (applyHandOffs). The queued items go with the screen when it is left.
     // Leaving the screen asks the worker to stop: the decode in progress gives up between rows
     // (decoders ask Worker::stopRequestedHere()), so the join is prompt whatever the file.
     std::vector<std::string> images, songs;
@@ -284,13 +318,17 @@ void Caching::cache() {
             return std::make_shared<Decoded>(Decoded{std::move(*image), std::move(encoded)});
         },
         [&](size_t i, DecodedPtr& decoded) {
-            if (decoded)
-                queue.post([decoded, id = ids[i]] {
-                    auto bitmap = openfl::BitmapData::fromImage(std::move(decoded->image));
-                    bitmap->keepEncoded(decoded->encoded);
-                    bitmap->texture();  // uploaded now: the decoded pixels go at once
-                    FlxG::bitmap.add(bitmap, false, id);
-                });
+            if (decoded) {
+                const std::size_t bytes = decoded->image.rgba.size();
+                handOver(
+                    [decoded, id = ids[i]] {
+                        auto bitmap = openfl::BitmapData::fromImage(std::move(decoded->image));
+                        bitmap->keepEncoded(decoded->encoded);
+                        bitmap->texture();  // uploaded now: the decoded pixels go at once
+                        FlxG::bitmap.add(bitmap, false, id);
+                    },
+                    bytes);
+            }
             TRACE("cached " + keys[i]);
             done.fetch_add(1, std::memory_order_relaxed);
         });
@@ -324,21 +362,21 @@ void Caching::cache() {
             return tracks;
         },
         [&](size_t i, std::vector<Track>& tracks) {
-            for (auto& t : tracks) queue.post([data = t.data, id = t.id] { eng::audio::putInCache(id, data); });
+            for (auto& t : tracks) handOver([data = t.data, id = t.id] { eng::audio::putInCache(id, data); }, 0);
             TRACE("cached " + songs[i]);
             done.fetch_add(1, std::memory_order_relaxed);
         });
     if (!going) return;
 
     TRACE("Finished caching...");
-    // Posted after every item, so it runs once they are all in the caches; the switch itself is
-    // applied at the start of the same frame, after the queue is drained.
-    queue.post([self] {
-        auto screen = self.lock();
-        if (!screen) return;
-        screen->worker_.join();
-        FlxG::switchState(std::make_shared<TitleState>());
-    });
+    // Queued after every item, so it runs once they are all in the caches; the switch itself is
+    // applied at the start of the next frame.
+    handOver(
+        [this] {
+            worker_.join();
+            FlxG::switchState(std::make_shared<TitleState>());
+        },
+        0);
 }
 
 // [SECTION] By-name access

@@ -1,11 +1,17 @@
 #pragma once
 // The first screen: a worker thread lists the character images and song folders, reads and
-// decodes them, and hands each item to the main thread, which puts it in the caches at the
-// start of a frame. Meanwhile the screen shows the loading picture, the animated loader and
+// decodes them, and hands each item to the main thread, which puts it in the caches a few items
+// per frame (an image's texture upload is the costly part), so the loading animation keeps its
+// frame rate. Meanwhile the screen shows the loading picture, the animated loader and
 // "Loading... (N%)" with a line of the loading-line file. When the worker has finished and every
 // item is applied, the title screen follows (switched at a frame start, on the main thread).
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,9 @@ class Caching : public MusicBeatState {
 public:
     // Pause of the worker between its phases (seconds).
     static double phasePause;
+    // Decoded image bytes the main thread turns into bitmaps and textures per frame. A frame takes
+    // at least one item, so an image larger than this still goes, alone in its frame.
+    static std::size_t handOffBytesPerFrame;
 
     explicit Caching(std::shared_ptr<TransitionData> transIn = nullptr,
                      std::shared_ptr<TransitionData> transOut = nullptr);
@@ -50,8 +59,22 @@ public:
     static std::string progressPrefix(int done, int toBeDone);
     static double progressAlpha(int done, int toBeDone);
 
+    // Items the worker has handed over that the main thread has not yet applied.
+    std::size_t handOffPending() const;
+
 private:
-    std::weak_ptr<Caching> self_;
+    struct HandOff {
+        std::function<void()> apply;
+        std::size_t bytes = 0;
+    };
+    // Worker side: queues an item for the main thread.
+    void handOver(std::function<void()> apply, std::size_t bytes);
+    // Main thread, once per frame: applies queued items within the frame's budget.
+    void applyHandOffs();
+
+    mutable std::mutex handOffMutex_;
+    std::deque<HandOff> handOffs_;
+    std::int64_t handOffFrame_ = -1;
     // Declared last: joined before the rest of the screen goes.
     eng::Worker worker_;
 };

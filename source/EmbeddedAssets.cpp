@@ -9,9 +9,9 @@
 
 namespace {
 
-// The game's three fonts are carried by free faces that the engine embeds (their licences are in
-// licenses/), each filed under the family name its callers ask for: vcr by the monospaced screen face
-// IBM 3270, pixel by the pixel face DotGothic16, Petitinho by Comic Neue.
+// The game's three fonts are copies of free faces that the engine embeds (their licences are in
+// licenses/), renamed by the build to the family names their callers ask for: vcr is the monospaced
+// screen face IBM 3270, pixel the pixel face DotGothic16, Petitinho Comic Neue.
 constexpr std::string_view kPetitinhoNote =
     "Petitinho (stand-in face) - credit note\r\n"
     "The Petitinho name in this build is carried by Comic Neue Regular, from Craig Rozynski's collection of free "
@@ -31,9 +31,9 @@ namespace embedded {
 
 std::span<const uint8_t> resource(const std::string& name) {
     static const std::map<std::string, std::span<const uint8_t>> blocks = {
-        {"LIME_font___ASSET__assets_fonts_vcr_ttf", eng::gfx::embeddedFont("IBM3270")},
-        {"LIME_font___ASSET__assets_fonts_pixel_otf", eng::gfx::embeddedFont("DotGothic16")},
-        {"LIME_font___ASSET__assets_fonts_petitinho_ttf", eng::gfx::embeddedFont("ComicNeue")},
+        {"LIME_font___ASSET__assets_fonts_vcr_ttf", eng::gfx::embeddedFont("VcrOsdMono")},
+        {"LIME_font___ASSET__assets_fonts_pixel_otf", eng::gfx::embeddedFont("PixelArial11Bold")},
+        {"LIME_font___ASSET__assets_fonts_petitinho_ttf", eng::gfx::embeddedFont("Petitinho")},
         {"__ASSET__:file___ASSET__assets_fonts_petitinho_txt", bytesOf(kPetitinhoNote)},
         {"__ASSET__:file___ASSET__assets_fonts_fonts_go_here_txt", {}},
     };
@@ -53,17 +53,17 @@ void registerGameFonts() {
 
 }  // namespace embedded
 
-EmbeddedLimeFont::EmbeddedLimeFont(const std::string& resourceName, const std::string& familyName)
-    : name(familyName), data(embedded::resource(resourceName)) {
-    if (data.empty()) TRACE("no embedded font block " + resourceName);
+// The name is the family name the font data carries, as the font loader reads it.
+EmbeddedLimeFont::EmbeddedLimeFont(const std::string& resourceName) : data(embedded::resource(resourceName)) {
+    if (data.empty())
+        TRACE("no embedded font block " + resourceName);
+    else
+        name = eng::gfx::fontFamilyName(data);
 }
 
 std::string AssetFontVcr::resourceName = "LIME_font___ASSET__assets_fonts_vcr_ttf";
-const char* const AssetFontVcr::familyName = "VCR OSD Mono";
 std::string AssetFontPixel::resourceName = "LIME_font___ASSET__assets_fonts_pixel_otf";
-const char* const AssetFontPixel::familyName = "Pixel Arial 11 Bold";
 std::string AssetFontPetitinho::resourceName = "LIME_font___ASSET__assets_fonts_petitinho_ttf";
-const char* const AssetFontPetitinho::familyName = "Petitinho";
 
 EmbeddedBytes::EmbeddedBytes(const std::string& resourceName) {
     auto block = embedded::resource(resourceName);

@@ -24,18 +24,18 @@ class EmbeddedLimeFont : public eng::Object {
     ECLASS(EmbeddedLimeFont, eng::Object)
 public:
     EmbeddedLimeFont() = default;
-    EmbeddedLimeFont(const std::string& resourceName, const std::string& familyName);
+    // `name` is the family name read from the block's font data ("" when unreadable).
+    explicit EmbeddedLimeFont(const std::string& resourceName);
     std::string name;
     std::span<const uint8_t> data;
 };
 
-#define EMBEDDED_LIME_FONT(Cls)                               \
-    class Cls : public EmbeddedLimeFont {                     \
-        ECLASS(Cls, EmbeddedLimeFont)                         \
-    public:                                                   \
-        static std::string resourceName;                      \
-        static const char* const familyName;                  \
-        Cls() : EmbeddedLimeFont(resourceName, familyName) {} \
+#define EMBEDDED_LIME_FONT(Cls)                   \
+    class Cls : public EmbeddedLimeFont {         \
+        ECLASS(Cls, EmbeddedLimeFont)             \
+    public:                                       \
+        static std::string resourceName;          \
+        Cls() : EmbeddedLimeFont(resourceName) {} \
     };
 EMBEDDED_LIME_FONT(AssetFontVcr)
 EMBEDDED_LIME_FONT(AssetFontPixel)

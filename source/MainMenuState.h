@@ -12,6 +12,7 @@
 class FlxCamera;
 class FlxObject;
 class FlxSprite;
+class FlxText;
 template <class T>
 class FlxTypedGroup;
 
@@ -36,6 +37,9 @@ public:
     std::shared_ptr<FlxCamera> uiCamera;
     std::shared_ptr<FlxTypedGroup<FlxSprite>> menuItems;
     std::vector<std::string> optionShit{"story mode", "freeplay", "donate", "options"};
+    // Never set; reachable by name.
+    std::shared_ptr<FlxText> newGaming;
+    std::shared_ptr<FlxText> newGaming2;
     std::shared_ptr<FlxSprite> magenta;
     std::shared_ptr<FlxObject> camFollow;
     bool selectedSomethin = false;

@@ -113,7 +113,7 @@ void OptionsMenu::create() {
     menuBG->antialiasing = true;
     add(menuBG);
 
-    colorFilters.filterMap["Grayscale"] = std::make_shared<openfl::ColorMatrixFilter>(MenuFilters::matrix("Grayscale"));
+    colorFilters.addFilter("Grayscale");
     colorFilters.install();
 
     grpControls = std::make_shared<FlxTypedGroup<Alphabet>>();
@@ -302,20 +302,28 @@ void OptionsMenu::update(double elapsed) {
     if (FlxG::save) FlxG::save->flushIfChanged();
 }
 
-ECLASS_REGISTER(OptionsMenu, .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
-                                 .field("isCat", &OptionsMenu::isCat)
-                                 .field("currentDescription", &OptionsMenu::currentDescription)
-                                 .field("acceptInput", &OptionsMenu::acceptInput)
-                                 .field("chalMode", &OptionsMenu::chalMode)
-                                 .field("curSelected", &OptionsMenu::curSelected)
-                                 .field("grpControls", &OptionsMenu::grpControls)
-                                 .field("blackBorder", &OptionsMenu::blackBorder)
-                                 .staticProperty(
-                                     "instance",
-                                     [] {
-                                         auto m = OptionsMenu::instance.lock();
-                                         return m ? eng::Value(std::static_pointer_cast<eng::Object>(m)) : eng::Value();
-                                     },
-                                     [](const eng::Value& v) { OptionsMenu::instance = v.asObjectOf<OptionsMenu>(); })
-                                 .staticField("versionShit", &OptionsMenu::versionShit)
-                                 .method("changeSelection", &OptionsMenu::changeSelection, {eng::Value(0)}))
+ECLASS_REGISTER(
+    OptionsMenu,
+    .constructor<std::shared_ptr<TransitionData>, std::shared_ptr<TransitionData>>()
+        .field("isCat", &OptionsMenu::isCat)
+        .propertyFn("onlyonce1", &menu_filters::getOnce<OptionsMenu, 0>, &menu_filters::setOnce<OptionsMenu, 0>)
+        .propertyFn("onlyonce2", &menu_filters::getOnce<OptionsMenu, 1>, &menu_filters::setOnce<OptionsMenu, 1>)
+        .propertyFn("onlyonce3", &menu_filters::getOnce<OptionsMenu, 2>, &menu_filters::setOnce<OptionsMenu, 2>)
+        .propertyFn("onlyonce4", &menu_filters::getOnce<OptionsMenu, 3>, &menu_filters::setOnce<OptionsMenu, 3>)
+        .propertyFn("filters", &menu_filters::getFilters<OptionsMenu>, &menu_filters::setFilters<OptionsMenu>)
+        .field("currentDescription", &OptionsMenu::currentDescription)
+        .field("acceptInput", &OptionsMenu::acceptInput)
+        .field("chalMode", &OptionsMenu::chalMode)
+        .field("curSelected", &OptionsMenu::curSelected)
+        .field("grpControls", &OptionsMenu::grpControls)
+        .propertyFn("filterMap", &menu_filters::getFilterMap<OptionsMenu>, &menu_filters::setFilterMap<OptionsMenu>)
+        .field("blackBorder", &OptionsMenu::blackBorder)
+        .staticProperty(
+            "instance",
+            [] {
+                auto m = OptionsMenu::instance.lock();
+                return m ? eng::Value(std::static_pointer_cast<eng::Object>(m)) : eng::Value();
+            },
+            [](const eng::Value& v) { OptionsMenu::instance = v.asObjectOf<OptionsMenu>(); })
+        .staticField("versionShit", &OptionsMenu::versionShit)
+        .method("changeSelection", &OptionsMenu::changeSelection, {eng::Value(0)}))

@@ -22,6 +22,7 @@
 #include "HelperFunctions.h"
 #include "Main.h"
 #include "MainMenuState.h"
+#include "MenuFilters.h"
 #include "ModchartState.h"
 #include "Note.h"
 #include "Paths.h"
@@ -1407,25 +1408,6 @@ void PlayState::removeFocusListeners() {
 
 namespace {
 
-using FilterPtr = std::shared_ptr<openfl::BitmapFilter>;
-
-// A colour filter reads as its matrix (a list of numbers); a list of numbers makes one.
-eng::Value filterToValue(const FilterPtr& f) {
-    auto* cm = dynamic_cast<openfl::ColorMatrixFilter*>(f.get());
-    if (!cm) return eng::Value();
-    eng::List out;
-    for (double v : cm->matrix) out.push_back(eng::Value(v));
-    return eng::Value::list(std::move(out));
-}
-
-FilterPtr filterFromValue(const eng::Value& v) {
-    const eng::List* l = v.asList();
-    if (!l) return nullptr;
-    std::vector<double> m;
-    for (const eng::Value& e : *l) m.push_back(e.asFloat(0.0));
-    return std::make_shared<openfl::ColorMatrixFilter>(std::move(m));
-}
-
 eng::Value laneFlagsGet(const std::optional<std::vector<bool>>& flags) {
     return flags ? eng::ValueConv<std::vector<bool>>::to(*flags) : eng::Value();
 }
@@ -1442,37 +1424,17 @@ void twoSet(PlayState& s, const eng::Value& v) { s.two = laneFlagsFrom(v); }
 eng::Value threeGet(PlayState& s) { return laneFlagsGet(s.three); }
 void threeSet(PlayState& s, const eng::Value& v) { s.three = laneFlagsFrom(v); }
 
-eng::Value filtersGet(PlayState& s) {
-    if (!s.filters) return eng::Value();
-    eng::List out;
-    for (const FilterPtr& f : *s.filters) out.push_back(filterToValue(f));
-    return eng::Value::list(std::move(out));
-}
+eng::Value filtersGet(PlayState& s) { return s.filters ? color_filters::listValue(*s.filters) : eng::Value(); }
 // The list keeps its identity (the cameras share it); its contents are replaced. Like every
 // list field it never becomes null: a value that is no list empties it.
 void filtersSet(PlayState& s, const eng::Value& v) {
-    if (!s.filters) s.filters = std::make_shared<std::vector<FilterPtr>>();
-    s.filters->clear();
-    if (const eng::List* l = v.asList())
-        for (const eng::Value& e : *l) s.filters->push_back(filterFromValue(e));
+    if (!s.filters) s.filters = std::make_shared<openfl::FilterList>();
+    color_filters::assignList(*s.filters, v);
 }
 
-eng::Value filterMapGet(PlayState& s) {
-    if (!s.filterMap) return eng::Value();
-    eng::Value out = eng::Value::record();
-    for (const auto& [name, f] : *s.filterMap) out.set(name, filterToValue(f));
-    return out;
-}
-void filterMapSet(PlayState& s, const eng::Value& v) {
-    const eng::Record* r = v.asRecord();
-    if (!r) {
-        s.filterMap = nullptr;
-        return;
-    }
-    auto map = std::make_shared<std::map<std::string, FilterPtr>>();
-    for (const std::string& k : r->keys()) (*map)[k] = filterFromValue(r->get(k));
-    s.filterMap = std::move(map);
-}
+// Each entry reads as a record with one member "filter"; a value that is no record stores null.
+eng::Value filterMapGet(PlayState& s) { return s.filterMap ? color_filters::mapValue(*s.filterMap) : eng::Value(); }
+void filterMapSet(PlayState& s, const eng::Value& v) { s.filterMap = color_filters::mapFrom(v); }
 
 std::shared_ptr<DialogueBox> dialogueBoxArg(std::vector<eng::Value>& a) {
     return a.empty() ? nullptr : a[0].asObjectOf<DialogueBox>();
@@ -1872,6 +1834,7 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
 #include "GitarooPause.h"
 #include "FreeplayState.h"
 #include "MainMenuState.h"
+#include "MenuFilters.h"
 #include "StoryMenuState.h"
 #include "Discord.h"
 

@@ -249,9 +249,11 @@ void FlxGame::switchState() {
     for (auto& cam : FlxG::cameras.list)
         if (cam) cam->impl().clearQueue();
     FlxG::cameras.reset();
-    if (FlxG::keys) FlxG::keys->reset();
-    if (FlxG::gamepads) FlxG::gamepads->reset();
-    if (FlxG::mouse) FlxG::mouse->reset();
+    // The new screen starts with released inputs; what was pressed since the old screen's last
+    // update is the new screen's first input.
+    if (FlxG::keys) FlxG::keys->releaseSeen();
+    if (FlxG::gamepads) FlxG::gamepads->releaseSeen();
+    if (FlxG::mouse) FlxG::mouse->releaseSeen();
     if (FlxG::sound) FlxG::sound->destroySounds(false);
     FlxG::signals.preStateSwitch.dispatch();
     if (FlxTween::globalManager) FlxTween::globalManager->clear();

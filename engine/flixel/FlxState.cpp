@@ -38,9 +38,9 @@ void FlxState::resetSubState() {
         // Over a screen that stops updating, the overlay starts with released inputs, as after a screen
         // switch: the press that opened it (ENTER for a pause) is not also its first "just pressed".
         if (!persistentUpdate) {
-            if (FlxG::keys) FlxG::keys->reset();
-            if (FlxG::gamepads) FlxG::gamepads->reset();
-            if (FlxG::mouse) FlxG::mouse->reset();
+            if (FlxG::keys) FlxG::keys->releaseSeen();
+            if (FlxG::gamepads) FlxG::gamepads->releaseSeen();
+            if (FlxG::mouse) FlxG::mouse->releaseSeen();
         }
         subState->parent_ = this;
         // An overlay without cameras of its own draws on the top camera.

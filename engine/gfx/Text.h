@@ -68,8 +68,10 @@ std::string fontFamilyName(std::span<const uint8_t> data);  // "" when unreadabl
 const std::string& defaultFontName();
 
 // Embedded faces: "DejaVuSans", "DejaVuSans-Bold", "DejaVuSansMono", "DejaVuSerif",
-// "DejaVuSansCondensed", and the faces the game files under its own font names: "IBM3270"
-// (monospaced screen face), "DotGothic16" (pixel face), "ComicNeue". Empty span for other names.
+// "DejaVuSansCondensed", and the game's three faces, copies whose family names the build rewrote:
+// "VcrOsdMono" (family "VCR OSD Mono", the monospaced screen face IBM 3270), "PixelArial11Bold"
+// ("Pixel Arial 11 Bold", the pixel face DotGothic16), "Petitinho" ("Petitinho", Comic Neue).
+// Empty span for other names.
 std::span<const uint8_t> embeddedFont(std::string_view face);
 // Registers the embedded faces under their face names, the engine's own two fonts
 // ("Nokia Cellphone FC Small" / "flixel/fonts/nokiafc22.ttf" and "Monsterrat" /

@@ -103,6 +103,16 @@ void FlxGamepad::reset() {
     active_ = pendingActive_ = false;
 }
 
+void FlxGamepad::releaseSeen() {
+    for (auto& s : states_) {
+        s.down = s.wentDown = s.wentUp = false;
+        // A button held from before reads released, as after reset(); a press since the last
+        // update (and its release, for a tap) is kept.
+        if (!s.pendingSeenDown) s.pendingDown = s.pendingSeenUp = false;
+    }
+    active_ = false;
+}
+
 // [SECTION] FlxGamepadManager --------------------------------------------------------------------------------
 
 FlxGamepadManager::~FlxGamepadManager() = default;  // controllers are closed by closeAll() before SDL_Quit
@@ -168,6 +178,11 @@ void FlxGamepadManager::update() {
 void FlxGamepadManager::reset() {
     for (auto& s : slots_)
         if (s.pad) s.pad->reset();
+}
+
+void FlxGamepadManager::releaseSeen() {
+    for (auto& s : slots_)
+        if (s.pad) s.pad->releaseSeen();
 }
 
 FlxGamepad* FlxGamepadManager::byInstance(int instanceId) {

@@ -42,6 +42,8 @@ public:
     void setAxis(int index, double value);  // derives trigger buttons and stick directions
     void update();                          // frame start: applies the changes since the last frame
     void reset();
+    /// Releases what the last update applied; buttons pressed since then stay for the next update.
+    void releaseSeen();
     /// True when anything changed during the last update (used for the last active gamepad).
     bool activeThisFrame() const { return active_; }
 

@@ -27,6 +27,7 @@ public:
 
     void update();  // frame loop, after the events
     void reset();
+    void releaseSeen();  // see FlxGamepad::releaseSeen
 
     // Event side (the input event hook): SDL controller instance ids.
     void deviceAdded(int sdlDeviceIndex);

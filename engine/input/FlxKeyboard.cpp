@@ -134,3 +134,8 @@ void FlxKeyboard::reset() {
     pending_.clear();
     frameEvents_.clear();
 }
+
+void FlxKeyboard::releaseSeen() {
+    keys_ = {};
+    frameEvents_.clear();
+}

@@ -64,8 +64,12 @@ public:
 
     /// Frame loop: applies the events read since the last update.
     void update();
-    /// Releases every key (focus lost, screen reset).
+    /// Releases every key and drops the events not yet applied (focus lost).
     void reset();
+    /// Releases every key a screen has seen, but keeps the events read since the last update: a
+    /// press made while the screen changes belongs to the next screen (screen switch, an overlay
+    /// over a stopped screen).
+    void releaseSeen();
 
     // Event entry points (the event hook and tests): a key event read now, a text entry.
     void onKeyEvent(const FlxKeyEvent& ev);

@@ -58,3 +58,11 @@ void FlxMouse::reset() {
     left_ = middle_ = right_ = Btn{};
     pendingWheel_ = wheel = 0;
 }
+
+void FlxMouse::releaseSeen() {
+    for (Btn* b : {&left_, &middle_, &right_}) {
+        b->down = b->wentDown = b->wentUp = false;
+        if (!b->pSeenDown) b->pDown = b->pSeenUp = false;
+    }
+    wheel = 0;
+}

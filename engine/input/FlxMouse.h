@@ -48,6 +48,8 @@ public:
     void onWheel(int amount);
     void update();
     void reset();
+    /// Releases the buttons the last update applied; presses and wheel turns since then stay.
+    void releaseSeen();
 
 private:
     struct Btn {

@@ -12,6 +12,7 @@
 #include "flixel/FlxSubState.h"
 #include "input/FlxKey.h"
 #include "input/FlxKeyboard.h"
+#include "input/FlxMouse.h"
 #include "input/Input.h"
 
 namespace {
@@ -347,4 +348,40 @@ TEST_F(GameLoop, ASubScreenOverAScreenThatKeepsUpdatingKeepsTheInput) {
     EXPECT_TRUE(FlxG::keys->pressed(FlxKey::ENTER));
     eng::input::injectKey(FlxKey::ENTER, false);
     game->step(kFrame);
+}
+
+// A key or button pressed after a screen asked for the switch, but before the next frame installs
+// the new screen, is that screen's first press; what the old screen saw stays with it.
+TEST_F(GameLoop, APressMadeWhileTheScreenChangesReachesTheNewScreen) {
+    struct Next : Screen {
+        std::vector<std::string> seen;
+        Next() : Screen("next") {}
+        void update(double elapsed) override {
+            Screen::update(elapsed);
+            std::string s;
+            if (FlxG::keys->justPressed(FlxKey::ENTER)) s += "enter ";
+            if (FlxG::keys->pressed(FlxKey::SPACE)) s += "space ";
+            if (FlxG::mouse->justPressed()) s += "click ";
+            seen.push_back(s);
+        }
+    };
+    auto first = std::make_shared<Screen>("first");
+    auto next = std::make_shared<Next>();
+    auto game = flixel_test::makeGame([&] { return first; });
+    game->step(kFrame);
+    eng::input::injectKey(FlxKey::SPACE, true);  // held while the first screen is current
+    game->step(kFrame);
+    ASSERT_TRUE(FlxG::keys->pressed(FlxKey::SPACE));
+    FlxG::switchState(next);
+    eng::input::injectKey(FlxKey::ENTER, true);
+    eng::input::injectMouseButton(1, true);
+    game->step(kFrame);
+    ASSERT_EQ(FlxG::state, next);
+    ASSERT_EQ(next->seen.size(), 1u);
+    EXPECT_EQ(next->seen[0], "enter click ") << "the presses reach the new screen; the held key starts released";
+    eng::input::injectKey(FlxKey::ENTER, false);
+    eng::input::injectKey(FlxKey::SPACE, false);
+    eng::input::injectMouseButton(1, false);
+    game->step(kFrame);
+    EXPECT_EQ(next->seen.back(), "");
 }

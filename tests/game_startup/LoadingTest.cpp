@@ -236,27 +236,31 @@ TEST(EmbeddedFonts, CallerNamesResolveToTheEmbeddedFonts) {
     EXPECT_EQ(fonts[2]->fontName(), "VCR OSD Mono");
 }
 
-// The three game fonts are carried by the free faces chosen for them, the pack's vcr.ttf is the same face,
-// and the faces differ from one another and from the default font. The sample lines are saved for a look.
+// The three game fonts are copies of the free faces chosen for them whose data carries the family names
+// the callers ask for, so the font classes read their names from the data; the pack's vcr.ttf is the
+// same face, and the faces differ from one another and from the default font. The sample lines are saved
+// for a look.
 TEST(EmbeddedFonts, FreeFacesCarryTheGameFonts) {
     ManifestResources::init();
     struct Case {
         const char* resource;
-        const char* family;
         const char* font;
+        std::string (*classRead)();
         int size;
         const char* sample;
     };
     const Case cases[] = {
-        {"LIME_font___ASSET__assets_fonts_vcr_ttf", "IBM 3270", "VCR OSD Mono", 42,
+        {"LIME_font___ASSET__assets_fonts_vcr_ttf", "VCR OSD Mono", [] { return AssetFontVcr().name; }, 42,
          "Score:12300 | Misses:0 | (MFC) AAAA"},
-        {"LIME_font___ASSET__assets_fonts_pixel_otf", "DotGothic16", "Pixel Arial 11 Bold", 32,
+        {"LIME_font___ASSET__assets_fonts_pixel_otf", "Pixel Arial 11 Bold", [] { return AssetFontPixel().name; }, 32,
          "You should not have come back here."},
-        {"LIME_font___ASSET__assets_fonts_petitinho_ttf", "Comic Neue", "Petitinho", 32, "Loading... (12/40)"},
+        {"LIME_font___ASSET__assets_fonts_petitinho_ttf", "Petitinho", [] { return AssetFontPetitinho().name; }, 32,
+         "Loading... (12/40)"},
     };
     std::vector<eng::gfx::TextImage> shown;
     for (const Case& c : cases) {
-        EXPECT_EQ(eng::gfx::fontFamilyName(embedded::resource(c.resource)), c.family) << c.resource;
+        EXPECT_EQ(eng::gfx::fontFamilyName(embedded::resource(c.resource)), c.font) << c.resource;
+        EXPECT_EQ(c.classRead(), c.font) << "the class takes the family name the data carries";
         eng::gfx::TextStyle style;
         style.font = c.font;
         style.size = c.size;

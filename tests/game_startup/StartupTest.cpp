@@ -1,4 +1,5 @@
 // The main object, the save defaults, the caching screen and its hand-over to the title screen.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -315,6 +316,51 @@ TEST_F(StartupGame, CachingHandsOverToTheTitleScreen) {
     // The title screen bound the game's slot and applied its defaults.
     EXPECT_EQ(FlxG::save->name, "brevok");
     EXPECT_TRUE(FlxG::save->has("fpsCap"));
+}
+
+// The decoded pictures reach their bitmaps and textures a frame's budget at a time, never in one
+// frame. The main thread waits, drawing nothing, until the worker has decoded everything, then each
+// frame may upload one picture (the budget here is one byte: one item per frame).
+TEST_F(StartupGame, CachingSpreadsTheImageUploadsOverFrames) {
+    WorkingDir wd(testing_support::packDir());
+    startup_test::registerDefaultPack();
+    std::vector<std::string> ids;
+    for (auto& n : eng::fs::listFolder("assets/shared/images/characters").names)
+        if (n.size() > 4 && n.ends_with(".png"))
+            ids.push_back(Paths::image("characters/" + n.substr(0, n.size() - 4), "shared"));
+    ASSERT_GT(ids.size(), 2u);
+    const std::size_t budget = Caching::handOffBytesPerFrame;
+    Caching::handOffBytesPerFrame = 1;
+    struct Restore {
+        std::size_t b;
+        ~Restore() { Caching::handOffBytesPerFrame = b; }
+    } restore{budget};
+
+    auto m = start();
+    m->game->step(1000.0 / 120);
+    auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState());
+    ASSERT_TRUE(c);
+    for (int i = 0; i < 60000 && !(c->toBeDone > 0 && c->done == c->toBeDone); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(c->done, c->toBeDone) << "the worker did not finish";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its last hand-off follows the count
+
+    auto cachedNow = [&] {
+        return std::count_if(ids.begin(), ids.end(), [](const std::string& id) { return FlxG::bitmap.checkCache(id); });
+    };
+    std::vector<long> perFrame;
+    long before = cachedNow();
+    EXPECT_EQ(before, 0);
+    for (int i = 0; i < 1000 && !std::dynamic_pointer_cast<TitleState>(m->game->currentState()); ++i) {
+        m->game->step(1000.0 / 120);
+        if (!std::dynamic_pointer_cast<Caching>(m->game->currentState())) break;
+        long now = cachedNow();
+        perFrame.push_back(now - before);
+        before = now;
+    }
+    EXPECT_TRUE(std::dynamic_pointer_cast<TitleState>(m->game->currentState()));
+    EXPECT_EQ(before, long(ids.size())) << "every picture was cached before the switch";
+    EXPECT_LE(*std::max_element(perFrame.begin(), perFrame.end()), 1) << "at most one upload per frame";
 }
 
 // The title screen drawn with the renderer's shortcuts and without them gives the same pixels, frame

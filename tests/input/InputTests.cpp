@@ -413,3 +413,41 @@ TEST_F(VirtualPadTest, ButtonsDpadSticksTriggersAndHotPlug) {
     pump();
     EXPECT_FALSE(accept.check());
 }
+
+// Releasing what a screen has seen (the screen switch) lets go of held buttons and keys but keeps the
+// presses read since the last update: they are the next screen's first input.
+TEST_F(VirtualPadTest, ReleaseSeenKeepsThePressesReadSinceTheLastUpdate) {
+    auto& pads = eng::input::gamepads();
+    auto gp = pads.getByID(0);
+    ASSERT_TRUE(gp);
+    auto& keys = eng::input::keyboard();
+    pad->setButton(SDL_CONTROLLER_BUTTON_A, true);
+    eng::input::injectKey(FlxKey::SPACE, true);
+    pump();
+    ASSERT_TRUE(gp->pressed(FlxGamepadInputID::A));
+    ASSERT_TRUE(keys.pressed(FlxKey::SPACE));
+
+    // Pressed after the last update, then the switch.
+    pad->setButton(SDL_CONTROLLER_BUTTON_B, true);
+    eng::input::pumpSdlEvents();
+    eng::input::injectKey(FlxKey::ENTER, true);
+    eng::input::injectMouseButton(1, true);
+    pads.releaseSeen();
+    keys.releaseSeen();
+    eng::input::mouse().releaseSeen();
+    EXPECT_FALSE(gp->pressed(FlxGamepadInputID::A));
+    frame();
+    EXPECT_TRUE(gp->justPressed(FlxGamepadInputID::B));
+    EXPECT_TRUE(keys.justPressed(FlxKey::ENTER));
+    EXPECT_TRUE(eng::input::mouse().justPressed());
+    EXPECT_FALSE(gp->pressed(FlxGamepadInputID::A)) << "a button held from before reads released";
+    EXPECT_FALSE(keys.pressed(FlxKey::SPACE));
+
+    pad->setButton(SDL_CONTROLLER_BUTTON_A, false);
+    pad->setButton(SDL_CONTROLLER_BUTTON_B, false);
+    eng::input::injectKey(FlxKey::ENTER, false);
+    eng::input::injectKey(FlxKey::SPACE, false);
+    eng::input::injectMouseButton(1, false);
+    pump();
+    EXPECT_FALSE(gp->justReleased(FlxGamepadInputID::A)) << "released before, so no release now";
+}

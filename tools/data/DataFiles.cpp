@@ -235,11 +235,12 @@ void writeDataFiles(const std::filesystem::path& packRoot) {
     for (const TextFile& t : dataFiles()) writeFile(packRoot / t.file, t.text);
     writeFile(packRoot / "assets/data/bopeebo/banner.png", bannerPng());
     std::filesystem::create_directories(packRoot / "mods/introMod");
-    // The HUD opens assets/fonts/vcr.ttf by path: the face the program embeds for "VCR OSD Mono" (IBM
-    // 3270, a free monospaced screen face) stands in for it, so both ways give the same glyphs.
-    const char* font = "/usr/share/fonts/truetype/3270/3270-Regular.ttf";
+    // The HUD opens assets/fonts/vcr.ttf by path: the face the program embeds for "VCR OSD Mono" (a
+    // copy of IBM 3270, a free monospaced screen face, named "VCR OSD Mono" by the build) stands in
+    // for it, so both ways give the same glyphs.
+    const char* font = PACK_VCR_FONT;
     std::ifstream in(font, std::ios::binary);
-    if (!in) throw std::runtime_error(std::string("missing font ") + font + " (package fonts-3270)");
+    if (!in) throw std::runtime_error(std::string("missing font ") + font + " (made by the build from fonts-3270)");
     std::ostringstream bytes;
     bytes << in.rdbuf();
     writeFile(packRoot / "assets/fonts/vcr.ttf", bytes.str());

@@ -1,0 +1,145 @@
+// The caching screen's frames, headless at 1280x720: the screen runs on the generated pack until it
+// hands over to the title, one frame every 1/120 s of real time (the worker decodes meanwhile), and
+// the wall-clock time of each frame (update, draw and the window's draw calls, then glFinish) is
+// recorded. Reported per hand-off budget: the frame count, the median, the 99th percentile and the
+// longest frame, and how many frames took longer than 16 ms. The unlimited budget applies every
+// queued item in the frame it arrives. Then, alone on the main thread with no worker running, the
+// hand-off of each character picture (bitmap and texture upload) is timed once.
+//
+//   SDL_VIDEODRIVER=offscreen ./bench_caching [runs]
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Caching.h"
+#include "Paths.h"
+#include "TitleState.h"
+#include "assets/Image.h"
+#include "assets/LimeAssets.h"
+#include "assets/OpenFLAssets.h"
+#include "assets/ManifestWriter.h"
+#include "audio/SoundData.h"
+#include "core/MainThreadQueue.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxGame.h"
+#include "gfx/BitmapData.h"
+#include "gfx/Stage.h"
+#include "gfx/Window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int W = 1280, H = 720;
+constexpr double kFrame = 1000.0 / 120.0;
+
+bool loadPack(const std::string& pack) {
+    std::filesystem::current_path(pack);
+    for (const std::string& lib : eng::standardLibraryNames()) {
+        lime::Assets::setLibraryPath(lib, "manifest/" + lib + ".json");
+        lime::Assets::loadLibrary(lib);
+    }
+    for (int i = 0; i < 20000 && lime::Assets::pendingLoads() > 0; ++i) {
+        eng::MainThreadQueue::instance().drainOnMainThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const std::string& lib : eng::standardLibraryNames())
+        if (!lime::Assets::getLibrary(lib)) return false;
+    return true;
+}
+
+// The frame times (ms) of one run from the caching screen's first frame to the title screen.
+std::vector<double> run(lime::Window& window) {
+    Caching::phasePause = 0;
+    eng::audio::clearCache();
+    FlxG::fixedTimestep = true;
+    std::shared_ptr<FlxState> first = std::make_shared<Caching>();
+    auto game = std::make_shared<FlxGame>(FlxGame::Options{.gameWidth = W,
+                                                           .gameHeight = H,
+                                                           .initialState = [&] { return first; },
+                                                           .updateFramerate = 120,
+                                                           .drawFramerate = 120,
+                                                           .steppedClock = true,
+                                                           .headless = true});
+    window.stage().addChild(game);
+    std::vector<double> times;
+    auto next = Clock::now();
+    for (int i = 0; i < 120 * 120 && !std::dynamic_pointer_cast<TitleState>(game->currentState()); ++i) {
+        std::this_thread::sleep_until(next);
+        next += std::chrono::microseconds(int64_t(kFrame * 1000));
+        const auto t0 = Clock::now();
+        game->step(kFrame);
+        window.renderFrame();
+        glFinish();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (Clock::now() > next) next = Clock::now();
+    }
+    window.stage().removeChild(game.get());
+    game.reset();
+    return times;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    auto window = eng::gfx::createHeadlessWindow(W, H);
+    if (!window) {
+        std::fprintf(stderr, "no GL context\n");
+        return 1;
+    }
+    if (!loadPack(BENCH_PACK_DIR)) {
+        std::fprintf(stderr, "no generated pack at %s\n", BENCH_PACK_DIR);
+        return 1;
+    }
+    const std::size_t standard = Caching::handOffBytesPerFrame;
+    struct Budget {
+        const char* name;
+        std::size_t bytes;
+    };
+    const Budget budgets[] = {{"unlimited", std::numeric_limits<std::size_t>::max()}, {"standard", standard}};
+    for (int r = 0; r < runs; ++r)
+        for (const Budget& b : budgets) {
+            Caching::handOffBytesPerFrame = b.bytes;
+            const std::vector<double> t = run(*window);
+            const long slow = std::count_if(t.begin(), t.end(), [](double ms) { return ms > 16; });
+            std::printf(
+                "caching: budget %-9s  %4zu frames, median %.2f ms, p99 %.2f ms, longest %.2f ms, %ld over 16 ms\n",
+                b.name, t.size(), percentile(t, 0.5), percentile(t, 0.99),
+                t.empty() ? 0.0 : *std::max_element(t.begin(), t.end()), slow);
+        }
+    Caching::handOffBytesPerFrame = standard;
+
+    // One picture's hand-off alone: the cost a frame of the budgeted hand-off carries.
+    for (const auto& e : std::filesystem::directory_iterator("assets/shared/images/characters")) {
+        if (e.path().extension() != ".png") continue;
+        const std::string id = Paths::image("characters/" + e.path().stem().string(), "shared");
+        auto bytes = openfl::Assets::getBytes(id);
+        if (!bytes) continue;
+        auto image = eng::decodeImage(bytes->data(), bytes->size());
+        if (!image) continue;
+        const double mib = double(image->rgba.size()) / (1024.0 * 1024.0);
+        const int w = image->width, h = image->height;
+        const auto t0 = Clock::now();
+        auto bitmap = openfl::BitmapData::fromImage(std::move(*image));
+        bitmap->texture();
+        glFinish();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        std::printf("caching: hand-off of %-28s %4d x %4d (%5.1f MiB) %6.2f ms\n", e.path().filename().c_str(), w, h,
+                    mib, ms);
+    }
+    return 0;
+}
