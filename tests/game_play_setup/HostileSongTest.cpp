@@ -99,9 +99,9 @@ TEST_F(HostileSong, WithoutAnInstrumentalTheClockRunsAndTheSongEndsAfterTheLastN
         save->set("songPosition", true);
         save->set("scoreScreen", false);
         eng::TraceCapture trace;
-        ASSERT_TRUE(play(chartOf(c.title, eng::lst({eng::lst({500, 0, 0}), eng::lst({1800, 1, 700}),
-                                                    eng::lst({2000, 2, 0})})),
-                         c.difficulty));
+        ASSERT_TRUE(
+            play(chartOf(c.title, eng::lst({eng::lst({500, 0, 0}), eng::lst({1800, 1, 700}), eng::lst({2000, 2, 0})})),
+                 c.difficulty));
         runToSongStart();
         auto music = FlxG::sound->music;
         ASSERT_TRUE(music);
