@@ -1,9 +1,10 @@
 // The largest charts a play accepts, through the play screen's real set-up and countdown, headless
 // at 1280x720 on a stepped clock: 100,000 plain notes (the bound on notes and hold pieces), and the
-// hostile chart of 30,000 notes each held 1e9 ms, which the set-up cuts to the bound. Each chart
-// plays without a track (the silent stand-in). Reported per chart: the set-up's time, the resident
-// size and peak after the set-up and after 2 s of play (against an empty screen's resident size),
-// and the peak when every waiting note is made at once (as handing the list to a script does).
+// hostile chart of 30,000 notes each held 1e9 ms, which the set-up cuts to the bound; a chart of one
+// note gives the set-up's own memory. Each chart plays without a track (the silent stand-in), in a
+// process of its own. Reported per chart: the set-up's time, the resident size and peak after the
+// set-up and after 2 s of play (against an empty screen's resident size just before), and the peak
+// when every waiting note is made at once (as handing the list to a script does).
 //
 //   cd build/release/pack && ../bench/bench_chart_bound
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
 #include "flixel/FlxState.h"
+#include "gfx/Stage.h"
 #include "gfx/Window.h"
 
 namespace {
@@ -93,7 +95,26 @@ eng::Value chart(int count, double gap, double sustain) {
 
 }  // namespace
 
-int main() {
+struct Run {
+    const char* name;
+    int count;
+    double gap, sustain;
+};
+const Run kRuns[] = {{"1 note (the set-up's own memory, for reference)", 1, 12, 0},
+                     {"100,000 plain notes (the bound)", int(kMaxChartPieces), 12, 0},
+                     {"30,000 notes held 1e9 ms each (cut to the bound)", 30000, 12, 1e9}};
+
+int main(int argc, char** argv) {
+    // Each chart in a process of its own, so one's freed memory is not the next one's baseline.
+    if (argc < 2) {
+        std::printf("bound: %zu notes and hold pieces a chart\n", kMaxChartPieces);
+        std::fflush(stdout);
+        for (size_t i = 0; i < std::size(kRuns); ++i)
+            if (std::system((std::string("'") + argv[0] + "' " + std::to_string(i)).c_str()) != 0) return 1;
+        return 0;
+    }
+    const size_t which = size_t(std::atoi(argv[1]));
+    if (which >= std::size(kRuns)) return 1;
     eng::returnLargeBlocksToTheSystem();  // as the game does
     char saveDir[] = "/tmp/bench-chart-bound-XXXXXX";
     if (!mkdtemp(saveDir)) return 1;
@@ -135,15 +156,8 @@ int main() {
     FlxG::save->set("botplay", true);
     PlayerSettings::init();
 
-    struct Run {
-        const char* name;
-        int count;
-        double gap, sustain;
-    };
-    const Run runs[] = {{"100,000 plain notes (the bound)", int(kMaxChartPieces), 12, 0},
-                        {"30,000 notes held 1e9 ms each (cut to the bound)", 30000, 12, 1e9}};
-    std::printf("bound: %zu notes and hold pieces a chart\n", kMaxChartPieces);
-    for (const Run& run : runs) {
+    {
+        const Run& run = kRuns[which];
         // The chart is the benchmark's input: made before the baseline.
         PlayState::SONG = chart(run.count, run.gap, run.sustain);
         FlxG::switchState(std::make_shared<FlxState>());
