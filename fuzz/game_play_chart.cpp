@@ -20,7 +20,7 @@ namespace {
 
 // Lists longer than this are checked by their times and first notes: making every note of a list
 // near the bound (a sprite each) would take most of a run.
-constexpr size_t kMadeCheck = 20000;
+constexpr size_t kMadeCheck = 2000;
 
 }  // namespace
 
