@@ -1,6 +1,6 @@
 // Fuzzes a chart through the play screen's set-up path: the chart reader, the tempo map and the
 // note list. Whatever the chart holds, the notes come out sorted, on lanes 0 to 3, at finite
-// times of 0 or more, with at most 10,000 pieces per sustain.
+// times of 0 or more, and no more of them than the game's bound on a chart's notes and pieces.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "Conductor.h"
 #include "FuzzSupport.h"
 #include "Note.h"
+#include "NoteQueue.h"
 #include "PlayState.h"
 #include "Song.h"
 #include "flixel/FlxG.h"
@@ -17,24 +18,9 @@
 
 namespace {
 
-// Sustain pieces the chart asks for at its own tempo (long charts are skipped: each piece is a
-// sprite, and the per-sustain bound is what this target checks).
-double requestedPieces(const eng::Value& song) {
-    double bpm = song.get("bpm").asFloat(100);
-    if (!(std::isfinite(bpm) && bpm > 0)) bpm = 100;
-    const double step = 60000 / bpm / 4;
-    double total = 0;
-    if (const eng::List* sections = song.get("notes").asList())
-        for (const eng::Value& s : *sections)
-            if (const eng::List* notes = s.get("sectionNotes").asList())
-                for (const eng::Value& n : *notes)
-                    if (const eng::List* e = n.asList(); e && e->size() >= 3 && (*e)[2].isNumber()) {
-                        const double len = (*e)[2].asFloat(0);
-                        if (std::isfinite(len) && len > 0) total += std::min(len / step, 10000.0);
-                        total += 1;
-                    }
-    return total;
-}
+// Lists longer than this are checked by their times and first notes: making every note of a list
+// near the bound (a sprite each) would take most of a run.
+constexpr size_t kMadeCheck = 2000;
 
 }  // namespace
 
@@ -47,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     eng::Value song = Song::parseChartFile(std::string(reinterpret_cast<const char*>(data), size), &error);
     if (!song.isRecord()) return 0;
-    if (requestedPieces(song) > 50000) return 0;
 
     PlayState::SONG = song;
     Conductor::mapBPMChanges(song);
@@ -57,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ps->generatedMusic || !ps->notes || !ps->vocals) std::abort();
     if (!(Conductor::stepCrochet > 0) || !std::isfinite(Conductor::stepCrochet)) std::abort();
     // The waiting notes' times without making them, then the first notes' previous notes, which
-    // may make later ones ahead of the front; then every note.
+    // may make later ones ahead of the front; then the notes themselves.
     const size_t waiting = ps->unspawnNotes.size();
+    if (waiting > kMaxChartPieces) std::abort();
     double last = -1;
     for (size_t i = 0; i < waiting; ++i) {
         const double t = ps->unspawnNotes.timeAt(i);
@@ -71,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (ps->unspawnNotes.size() != waiting) std::abort();
     last = -1;
-    for (const auto& n : ps->unspawnNotes) {
+    for (size_t i = 0; i < waiting && i < kMadeCheck; ++i) {
+        const auto& n = ps->unspawnNotes[i];
         if (!n || !std::isfinite(n->strumTime) || n->strumTime < 0) std::abort();
         if (n->noteData < 0 || n->noteData > 3) std::abort();
         if (n->strumTime < last) std::abort();  // sorted

@@ -101,7 +101,10 @@ NoteQueue& NoteQueue::operator=(NoteQueue&& other) {
 }
 
 void NoteQueue::add(std::vector<NoteEntry> entries, Note::Look look, double playerShift) {
+    double end = s_->endTime;
+    for (const NoteEntry& e : entries) end = std::max(end, Note::roundedTime(e.time) + e.sustainLength);
     if (!empty()) {
+        s_->endTime = end;
         const std::shared_ptr<Note> last = back();
         NoteQueue more;
         more.add(std::move(entries), std::move(look), playerShift);
@@ -136,6 +139,7 @@ void NoteQueue::add(std::vector<NoteEntry> entries, Note::Look look, double play
     s->playerShift = playerShift;
     s->live.assign(n, nullptr);
     s->reached.assign(n, false);
+    s->endTime = end;
     s_ = std::move(s);
 }
 
@@ -173,6 +177,7 @@ void NoteQueue::pop_front() {
 
 void NoteQueue::push_back(std::shared_ptr<Note> note) {
     reach(size());
+    if (note) s_->endTime = std::max(s_->endTime, note->strumTime + note->sustainLength);
     s_->notes.push_back(std::move(note));
 }
 

@@ -17,6 +17,10 @@
 #include "Note.h"
 #include "core/Reflection.h"
 
+// The most notes and hold pieces one chart makes. Past it the play keeps the chart's notes and cuts
+// its holds (the set-up traces it); the chart fuzz target reads the same bound.
+inline constexpr std::size_t kMaxChartPieces = 100000;
+
 // One chart entry: a note, or one piece of its hold.
 struct NoteEntry {
     double time = 0;           // as given to the note, which rounds it
@@ -35,6 +39,7 @@ struct NoteQueueState : std::enable_shared_from_this<NoteQueueState> {
     double playerShift = 0;                   // added to the x of the player's notes
     std::deque<std::shared_ptr<Note>> notes;  // the made front of the queue
     size_t next = 0;                          // first entry not yet in `notes`
+    double endTime = 0;                       // latest strum time plus hold length ever added
     std::vector<Note*> live;                  // per entry: its note while it lives
     std::vector<bool> reached;                // per entry: made (it may have been freed since)
     // Notes kept alive until the next piece of their hold is made: that piece holds them then.
@@ -81,6 +86,9 @@ public:
     bool empty() const { return size() == 0; }
     // The strum time of the i-th note, without making it (NaN for an empty slot).
     double timeAt(size_t i) const;
+    // The latest end (strum time plus hold length) of any note ever added, 0 for none; notes taken
+    // from the front still count.
+    double endTime() const { return s_->endTime; }
     // How many of the waiting notes are made.
     size_t made() const { return s_->notes.size() + s_->early.size(); }
 

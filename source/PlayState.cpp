@@ -933,9 +933,15 @@ void PlayState::generateSong(const std::string&) {
     auto skip = [&skipped](const std::string& why) {
         if (++skipped <= 10) TRACE("chart entry skipped: " + why);
     };
-    // The chart's entries in chart order; the queue sorts them by time and makes each note when
-    // it is reached. A note's previous one is the entry made before it, as the list grows.
-    std::vector<NoteEntry> entries;
+    // The chart's playable entries in chart order, each with the hold pieces it asks for.
+    struct Head {
+        double time, sustain;
+        int lane, pieces;
+        bool mustPress;
+    };
+    std::vector<Head> heads;
+    size_t asked = 0;  // notes and pieces the chart asks for
+    int cutHolds = 0;
     for (size_t si = 0; sections && si < sections->size(); ++si) {
         const eng::Value& section = (*sections)[si];
         const eng::List* list = section.get("sectionNotes").asList();
@@ -970,34 +976,55 @@ void PlayState::generateSong(const std::string&) {
             if (chartLane > 3) gottaHitNote = !mustHit;
             if (!gottaHitNote && PlayStateChangeables::Optimize) continue;
 
-            NoteEntry head;
-            head.time = time;
-            head.sustainLength = sustain;
-            head.prev = int32_t(entries.size()) - 1;
-            head.lane = int8_t(lane);
-            head.mustPress = gottaHitNote;
-            entries.push_back(head);
-
             double pieces = std::floor(sustain / Conductor::stepCrochet);
             if (pieces > kMaxSustainPieces) {
-                TRACE("a sustain of " + eng::formatReal(sustain) + " ms is cut to " +
-                      std::to_string(kMaxSustainPieces) + " pieces");
+                if (++cutHolds == 1)
+                    TRACE("a sustain of " + eng::formatReal(sustain) + " ms is cut to " +
+                          std::to_string(kMaxSustainPieces) + " pieces");
                 pieces = kMaxSustainPieces;
             }
             const int count = pieces > 0 ? int(pieces) : 0;
-            for (int k = 0; k < count; ++k) {
-                entries.back().continued = true;
-                NoteEntry piece;
-                piece.time = time + Conductor::stepCrochet * (k + 1);
-                piece.prev = int32_t(entries.size()) - 1;
-                piece.lane = int8_t(lane);
-                piece.mustPress = gottaHitNote;
-                piece.sustain = true;
-                entries.push_back(piece);
-            }
+            asked += 1 + size_t(count);
+            if (heads.size() < kMaxChartPieces) heads.push_back({time, sustain, lane, count, gottaHitNote});
         }
     }
     if (skipped > 10) TRACE(std::to_string(skipped) + " chart entries skipped in all");
+    if (cutHolds > 1)
+        TRACE(std::to_string(cutHolds) + " sustains cut to " + std::to_string(kMaxSustainPieces) + " pieces");
+    // Past the bound every note is kept (up to the bound itself) and the holds are cut: the pieces
+    // left after the notes go to the holds in chart order, so the song stays playable to its end.
+    size_t budget = kMaxChartPieces - heads.size();
+    if (asked > kMaxChartPieces)
+        TRACE("the chart asks for " + std::to_string(asked) + " notes and hold pieces, more than " +
+              std::to_string(kMaxChartPieces) + ": cut to " + std::to_string(kMaxChartPieces) +
+              (heads.size() == kMaxChartPieces ? " notes, without holds" : ", the later holds shortened"));
+
+    // The chart's entries in chart order; the queue sorts them by time and makes each note when
+    // it is reached. A note's previous one is the entry made before it, as the list grows.
+    std::vector<NoteEntry> entries;
+    entries.reserve(std::min(asked, kMaxChartPieces));
+    for (const Head& h : heads) {
+        NoteEntry head;
+        head.time = h.time;
+        head.sustainLength = h.sustain;
+        head.prev = int32_t(entries.size()) - 1;
+        head.lane = int8_t(h.lane);
+        head.mustPress = h.mustPress;
+        entries.push_back(head);
+
+        const int count = int(std::min(size_t(h.pieces), budget));
+        budget -= size_t(count);
+        for (int k = 0; k < count; ++k) {
+            entries.back().continued = true;
+            NoteEntry piece;
+            piece.time = h.time + Conductor::stepCrochet * (k + 1);
+            piece.prev = int32_t(entries.size()) - 1;
+            piece.lane = int8_t(h.lane);
+            piece.mustPress = h.mustPress;
+            piece.sustain = true;
+            entries.push_back(piece);
+        }
+    }
 
     unspawnNotes.add(std::move(entries), Note::Look::current(), FlxG::width / 2.0);
     generatedMusic = true;
@@ -1195,6 +1222,14 @@ void PlayState::startSong() {
     // tracks and the song's end stays tied to its own track.
     const std::string title = chartText("song");
     FlxG::sound->playMusic(Paths::inst(title), 1, false);
+    if (!FlxG::sound->music->loaded()) {
+        // No instrumental (no song folder, no file, no song library): a silent track lasting until
+        // the chart's last note ends runs the clock and ends the song.
+        const double length = unspawnNotes.endTime();
+        TRACE("no instrumental for " + title + ": a silent track of " + eng::formatReal(length) + " ms stands in");
+        FlxG::sound->music->loadSilence(length);
+        FlxG::sound->music->play();
+    }
     if (paused) FlxG::sound->music->pause();
     std::weak_ptr<PlayState> weak = std::static_pointer_cast<PlayState>(shared_from_this());
     FlxG::sound->music->onComplete = [weak] {
@@ -1259,7 +1294,8 @@ void PlayState::publishPlayPresence() {
 
 void PlayState::resyncVocals() {
     auto music = FlxG::sound ? FlxG::sound->music : nullptr;
-    if (!music || !vocals) return;
+    // After the song's end both tracks stay stopped (playing on would end the song again).
+    if (!music || !vocals || endingSong) return;
     vocals->pause();
     music->play();
     Conductor::songPosition = music->time();
@@ -3153,6 +3189,10 @@ std::string scoreKey(const std::string& title) {
 }  // namespace
 
 void PlayState::endSong() {
+    // A song ends once: the instrumental may complete again (a resync plays it on after the stop
+    // below), and the replay, scores and screen change must not repeat.
+    if (endingSong) return;
+    endingSong = true;
     // 1-2
     removeKeyListener();
     if (useVideo) {

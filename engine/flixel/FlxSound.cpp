@@ -2,6 +2,7 @@
 #include "flixel/FlxSound.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/AudioOutput.h"
 #include "audio/Channel.h"
@@ -25,6 +26,7 @@ FlxSound& FlxSound::loadData(std::shared_ptr<SoundData> data, bool looped_, bool
     destroyed_ = false;
     exists = true;
     data_ = std::move(data);
+    silent_ = false;
     looped = looped_;
     autoDestroy = autoDestroy_;
     onComplete = std::move(onComplete_);
@@ -32,7 +34,16 @@ FlxSound& FlxSound::loadData(std::shared_ptr<SoundData> data, bool looped_, bool
     return *this;
 }
 
-bool FlxSound::loaded() const { return data_ != nullptr; }
+FlxSound& FlxSound::loadSilence(double lengthMs, bool looped_, bool autoDestroy_, std::function<void()> onComplete_) {
+    loadData(nullptr, looped_, autoDestroy_, std::move(onComplete_));
+    silent_ = true;
+    silentPlaying_ = silentEnded_ = false;
+    silentLength_ = std::isfinite(lengthMs) && lengthMs > 0 ? lengthMs : 0;
+    silentTime_ = 0;
+    return *this;
+}
+
+bool FlxSound::loaded() const { return data_ != nullptr || silent_; }
 
 void FlxSound::release() {
     if (channel_) channelRelease(*channel_);
@@ -40,6 +51,15 @@ void FlxSound::release() {
 }
 
 FlxSound& FlxSound::play(bool forceRestart, double startTime) {
+    if (silent_ && !destroyed_) {
+        if (silentPlaying_ && !forceRestart) return *this;
+        if (paused_ && !forceRestart) return resume();
+        paused_ = false;
+        silentEnded_ = false;
+        silentTime_ = std::isfinite(startTime) ? std::clamp(startTime, 0.0, silentLength_) : 0;
+        silentPlaying_ = true;
+        return *this;
+    }
     if (!data_ || destroyed_) return *this;
     if (channel_ && channelIsPlaying(*channel_) && !forceRestart) return *this;
     if (channel_ && paused_ && !forceRestart) return resume();
@@ -53,6 +73,10 @@ FlxSound& FlxSound::play(bool forceRestart, double startTime) {
 }
 
 FlxSound& FlxSound::pause() {
+    if (silent_ && silentPlaying_) {
+        silentPlaying_ = false;
+        paused_ = true;
+    }
     if (channel_ && channelIsPlaying(*channel_)) {
         channelPause(*channel_);
         paused_ = true;
@@ -61,6 +85,10 @@ FlxSound& FlxSound::pause() {
 }
 
 FlxSound& FlxSound::resume() {
+    if (silent_ && paused_) {
+        paused_ = false;
+        silentPlaying_ = true;
+    }
     if (channel_ && paused_) {
         paused_ = false;
         channelSetLooping(*channel_, looped);
@@ -71,6 +99,8 @@ FlxSound& FlxSound::resume() {
 
 FlxSound& FlxSound::stop() {
     if (channel_) channelStop(*channel_);
+    silentPlaying_ = false;
+    silentTime_ = 0;
     paused_ = false;
     return *this;
 }
@@ -98,15 +128,25 @@ void FlxSound::stopFade() {
     fadeDone_ = nullptr;
 }
 
-double FlxSound::time() const { return channel_ ? channelTime(*channel_) : 0.0; }
+double FlxSound::time() const {
+    if (silent_) return silentTime_;
+    return channel_ ? channelTime(*channel_) : 0.0;
+}
 
 void FlxSound::setTime(double ms) {
+    if (silent_) {
+        if (std::isfinite(ms)) silentTime_ = std::clamp(ms, 0.0, silentLength_);
+        return;
+    }
     if (!data_) return;
     if (!channel_) channel_ = createChannel(data_);
     if (channel_) channelSeek(*channel_, ms);
 }
 
-double FlxSound::length() const { return data_ ? data_->lengthMs() : 0.0; }
+double FlxSound::length() const {
+    if (silent_) return silentLength_;
+    return data_ ? data_->lengthMs() : 0.0;
+}
 
 void FlxSound::setVolume(double v) {
     volume_ = std::clamp(v, 0.0, 1.0);
@@ -117,10 +157,18 @@ void FlxSound::applyGain() {
     if (channel_) channelSetGain(*channel_, volume_);
 }
 
-bool FlxSound::playing() const { return channel_ && !destroyed_ && channelIsPlaying(*channel_); }
+bool FlxSound::playing() const {
+    if (silent_) return silentPlaying_ && !destroyed_;
+    return channel_ && !destroyed_ && channelIsPlaying(*channel_);
+}
 
 void FlxSound::pollEnd() {
-    if (!channel_ || !channelTakeEnded(*channel_)) return;
+    if (silent_) {
+        if (!silentEnded_) return;
+        silentEnded_ = false;
+    } else if (!channel_ || !channelTakeEnded(*channel_)) {
+        return;
+    }
     // Keep this object alive while its callback runs (the callback may drop the last reference).
     auto keep = std::static_pointer_cast<FlxSound>(shared_from_this());
     if (onComplete) {
@@ -129,13 +177,26 @@ void FlxSound::pollEnd() {
     }
     if (destroyed_) return;
     if (looped) {
-        play(true, 0);  // a stream that was not looping by itself (looped set while playing)
+        if (!silent_) play(true, 0);  // a stream that was not looping by itself (looped set while playing)
     } else if (autoDestroy) {
         destroy();
     }
 }
 
 void FlxSound::update(double elapsed) {
+    if (silent_ && silentPlaying_ && std::isfinite(elapsed) && elapsed > 0) {
+        silentTime_ += elapsed * 1000;
+        if (silentTime_ >= silentLength_) {
+            // One end per pass through the track; a looped one goes on from the start.
+            silentEnded_ = true;
+            if (looped && silentLength_ > 0) {
+                silentTime_ = std::fmod(silentTime_, silentLength_);
+            } else {
+                silentTime_ = silentLength_;
+                silentPlaying_ = false;
+            }
+        }
+    }
     if (fadeActive_) {
         fadeElapsed_ += std::max(elapsed, 0.0);
         double k = fadeDuration_ > 0 ? std::min(fadeElapsed_ / fadeDuration_, 1.0) : 1.0;
@@ -153,6 +214,7 @@ void FlxSound::update(double elapsed) {
 void FlxSound::destroy() {
     release();
     data_.reset();
+    silent_ = silentPlaying_ = silentEnded_ = false;
     paused_ = false;
     fadeActive_ = false;
     fadeDone_ = nullptr;

@@ -36,6 +36,12 @@ public:
     FlxSound& loadData(std::shared_ptr<eng::audio::SoundData> data, bool looped = false, bool autoDestroy = false,
                        std::function<void()> onComplete = {});
 
+    /// A silent track of `lengthMs` (the stand-in for a track that is missing): it plays, pauses,
+    /// seeks and completes like a loaded one, its time advancing by the elapsed time of update().
+    FlxSound& loadSilence(double lengthMs, bool looped = false, bool autoDestroy = false,
+                          std::function<void()> onComplete = {});
+    bool silent() const { return silent_; }
+
     /// Starts playing. If it is already playing, only `forceRestart` restarts it (at `startTime` ms).
     /// A paused sound without `forceRestart` resumes where it paused.
     FlxSound& play(bool forceRestart = false, double startTime = 0.0);
@@ -84,4 +90,9 @@ private:
     bool fadeActive_ = false;
     double fadeFrom_ = 0, fadeTo_ = 0, fadeDuration_ = 0, fadeElapsed_ = 0;
     std::function<void()> fadeDone_;
+    // The silent track: its own clock in place of a channel.
+    bool silent_ = false;
+    bool silentPlaying_ = false;
+    bool silentEnded_ = false;
+    double silentLength_ = 0, silentTime_ = 0;
 };

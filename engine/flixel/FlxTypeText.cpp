@@ -4,6 +4,7 @@
 
 #include "flixel/FlxSound.h"
 #include "core/Reflection.h"
+#include "core/Trace.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxRandom.h"
 #include "gfx/Text.h"
@@ -23,7 +24,22 @@ ECLASS_REGISTER(FlxTypeText, .field("delay", &FlxTypeText::delay)
                                  }))
 
 FlxTypeText::FlxTypeText(double px, double py, int width, const std::string& text, int size, bool embeddedFont)
-    : FlxText(px, py, width, "", size, embeddedFont), finalText_(text) {}
+    : FlxText(px, py, width, "", size, embeddedFont), finalText_(bounded(text)) {}
+
+std::string FlxTypeText::bounded(const std::string& text) {
+    std::size_t i = 0, seen = 0;
+    while (i < text.size()) {
+        if (!isContinuation(static_cast<unsigned char>(text[i]))) {
+            if (seen == kMaxChars) break;
+            ++seen;
+        }
+        ++i;
+    }
+    if (i == text.size()) return text;
+    TRACE("a typed text of " + std::to_string(text.size()) + " bytes is cut to its first " + std::to_string(kMaxChars) +
+          " characters");
+    return text.substr(0, i);
+}
 
 FlxTypeText::~FlxTypeText() = default;
 
@@ -47,7 +63,7 @@ std::size_t FlxTypeText::bytesFor(std::size_t chars) const {
 
 void FlxTypeText::resetText(const std::string& text) {
     setText("");
-    finalText_ = text;
+    finalText_ = bounded(text);
     typing_ = false;
     paused = false;
     length_ = 0;

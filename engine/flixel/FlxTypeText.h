@@ -9,6 +9,10 @@
 // jumps to the next line while it is being typed. Each typed step plays one sound of `sounds`
 // (picked by FlxG::random when there are several), stopping the others first. Typing advances in
 // update(), by whole delays: a long frame types several characters.
+//
+// A text longer than kMaxChars characters is cut there (with a trace line): each typed step lays out
+// and draws everything typed so far, so an unbounded text would make every step slower than the
+// last, and a few MiB would freeze the first frame. The bound is many times what a text box shows.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +28,8 @@ public:
     FlxTypeText(double x = 0, double y = 0, int width = 0, const std::string& text = "", int size = 8,
                 bool embeddedFont = true);
     ~FlxTypeText() override;
+
+    static constexpr std::size_t kMaxChars = 1024;
 
     // Seconds per character.
     double delay = 0.05;
@@ -50,6 +56,8 @@ private:
     // UTF-8 aware: the byte length of the first `chars` characters.
     std::size_t bytesFor(std::size_t chars) const;
     std::size_t charCount() const;
+    // `text` cut to kMaxChars characters.
+    static std::string bounded(const std::string& text);
 
     std::string finalText_;
     std::size_t length_ = 0;  // characters shown

@@ -4,12 +4,14 @@
 // [SECTION] UTF-8
 // [SECTION] Layout
 // [SECTION] Public API
+
 #include "gfx/Text.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -201,7 +203,10 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int width, std::vector<
     lastOfParagraph.push_back(true);
 }
 
+std::atomic<std::uint64_t> laidOut{0};
+
 TextLayout layoutWith(TTF_Font* f, const std::string& text, const TextStyle& st, std::vector<bool>* lastOut) {
+    laidOut += text.size();
     TextLayout L;
     std::vector<bool> last;
     Metrics m = borderMetrics(st);
@@ -268,6 +273,8 @@ SDL_Surface* renderRun(TTF_Font* f, const std::string& s) {
 }  // namespace
 
 // [SECTION] Public API
+
+std::uint64_t laidOutBytes() { return laidOut.load(); }
 
 TextLayout measureText(std::string_view utf8, const TextStyle& style) {
     TextStyle st = style;

@@ -55,6 +55,10 @@ TextLayout measureText(std::string_view utf8, const TextStyle& style);
 // image of the padding/border size with one empty line's height. Never throws.
 TextImage renderText(std::string_view utf8, const TextStyle& style);
 
+// Bytes of text laid out so far by measureText and renderText, in all threads (a work count for
+// tests and benchmarks).
+std::uint64_t laidOutBytes();
+
 // Font registry. Font data must stay alive as long as the registry (embedded data does).
 // Registering a name again replaces it. Names are exact, case-sensitive strings.
 void registerFontData(const std::string& name, std::span<const uint8_t> data);

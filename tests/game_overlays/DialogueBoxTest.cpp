@@ -1,6 +1,9 @@
 // The school dialogue box over a screen with the play screen's cameras: the line format, typed text,
 // the two portraits, advancing and closing with ACCEPT, the per-song looks, music and sounds, and the
 // drawn picture.
+#include <algorithm>
+#include <cstdint>
+
 #include "DialogueBox.h"
 #include "OverlaysSupport.h"
 #include "Paths.h"
@@ -8,6 +11,7 @@
 #include "flixel/FlxAnimation.h"
 #include "flixel/FlxText.h"
 #include "flixel/FlxTypeText.h"
+#include "gfx/Text.h"
 
 using namespace overlays_test;
 
@@ -230,3 +234,47 @@ TEST_F(DialogueBoxTest, DrawnBoxWithBackdropPortraitAndText) {
 }
 
 }  // namespace
+
+// A line of 4 MiB (of words, or one word without a space) types like a short one: no frame lays out
+// more than 16 KiB of text, the typed text grows a character per 0.04 s, and ACCEPT moves on.
+// The line is cut to the typing text's bound, with one trace line.
+TEST_F(DialogueBoxTest, ALineOfMegabytesTypesWithoutAStall) {
+    constexpr std::size_t kLine = std::size_t(4) << 20;
+    for (const char* unit : {"la ", "x"}) {
+        SCOPED_TRACE(unit);
+        std::string text;
+        text.reserve(kLine + 4);
+        while (text.size() < kLine) text += unit;
+        eng::TraceCapture trace;
+        build("Senpai", {":dad:" + text, ":bf:Next"});
+        screen->add(box);
+        std::uint64_t worst = 0;
+        auto measuredStep = [&] {
+            const std::uint64_t before = eng::gfx::laidOutBytes();
+            step();
+            worst = std::max(worst, eng::gfx::laidOutBytes() - before);
+        };
+        for (int i = 0; i < 120 && !box->dialogueStarted; ++i) measuredStep();
+        ASSERT_TRUE(box->dialogueStarted);
+        const std::size_t first = box->swagDialogue->text().size();
+        for (int i = 0; i < 60; ++i) measuredStep();  // one second: about 25 characters
+        const std::size_t typed = box->swagDialogue->text().size();
+        EXPECT_GE(typed, first + 20);
+        EXPECT_LE(typed, first + 30);
+        const std::string& whole = box->swagDialogue->finalText();
+        EXPECT_EQ(box->swagDialogue->text(), whole.substr(0, typed));
+        EXPECT_LT(worst, std::uint64_t(16) << 10) << "bytes laid out in one frame";
+        // The kept text, broken into lines at the box's width: a space at each break became one.
+        std::string kept = whole;
+        kept.erase(std::remove(kept.begin(), kept.end(), '\n'), kept.end());
+        EXPECT_LE(kept.size(), FlxTypeText::kMaxChars);
+        EXPECT_GE(kept.size(), FlxTypeText::kMaxChars - 64);
+        EXPECT_EQ(text.substr(0, 16), whole.substr(0, 16));
+        int cuts = 0;
+        for (const auto& l : trace.lines()) cuts += l.find("is cut to its first") != std::string::npos;
+        EXPECT_EQ(cuts, 1);
+        press(FlxKey::ENTER);
+        EXPECT_EQ(box->dialogueList[0], "Next");
+        screen->remove(box);
+    }
+}

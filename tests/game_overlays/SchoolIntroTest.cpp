@@ -27,6 +27,11 @@ protected:
     void start(const char* title, bool withBox = true) {
         eng::Value song = eng::Value::record();
         song.set("song", title);
+        // One note a minute in: without the songs library the song runs on a silent track that
+        // lasts until its last note ends, so it does not end during the intro.
+        song.set(
+            "notes",
+            eng::lst({eng::rec({{"sectionNotes", eng::lst({eng::lst({60000, 0, 0})})}, {"mustHitSection", true}})}));
         PlayState::SONG = song;
         FlxG::switchState(std::make_shared<PlayState>());
         step();

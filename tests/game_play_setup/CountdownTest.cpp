@@ -160,6 +160,9 @@ TEST_F(Countdown, SongStartBuildsTheBarAndAShortTrackKeepsAValidRange) {
     ps->songStarted = false;
     FlxG::sound->playMusic("assets/sounds/intro3.ogg", 1, false);
     PlayState::SONG.set("song", "Intro Three");
+    // No such song folder: the silent stand-in lasts until the last note ends, here at 300 ms.
+    ps->unspawnNotes.clear();
+    ps->unspawnNotes.push_back(std::make_shared<Note>(300, 0, nullptr));
     ps->startSong();
     EXPECT_LT(ps->songLength, 1000);
     EXPECT_GT(PlayState::songPosBar->max(), 0);
