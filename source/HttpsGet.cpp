@@ -204,6 +204,11 @@ bool dechunk(const std::string& in, std::string& out) {
 }  // namespace
 
 // [SECTION] The request
+bool HttpsGet::isHttpsAddress(const std::string& url) {
+    Url u;
+    return parseUrl(url, u);
+}
+
 HttpsGet::Result HttpsGet::get(const std::string& url, const Options& options) {
     Result r = request(url, options);
     if (!r.ok && eng::Worker::stopRequestedHere()) r.error = "cancelled";

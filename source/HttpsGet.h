@@ -26,6 +26,8 @@ public:
 
     // `url`: "https://host[:port]/path"; anything else fails at once.
     static Result get(const std::string& url, const Options& options);
+    // Whether `url` has that form (a request to anything else fails without touching the network).
+    static bool isHttpsAddress(const std::string& url);
     static Result get(const std::string& url) { return get(url, Options{}); }
 
 private:

@@ -198,6 +198,12 @@ void TitleState::fetchVersionAndLeave() {
     if (versionFetch.joinable()) return;  // one request per confirmation
     std::string url = versionURL;
     if (const char* v = std::getenv("VELK_VERSION_URL")) url = v;
+    if (!HttpsGet::isHttpsAddress(url)) {
+        // Nothing to wait for: the request fails at once, without the network.
+        TRACE("error: " + HttpsGet::get(url).error);
+        FlxG::switchState(std::make_shared<MainMenuState>());
+        return;
+    }
     // The request runs on a worker so that the frame loop keeps running while it waits; its result
     // comes back through the main-thread queue. A screen left meanwhile (free play) ignores it.
     std::weak_ptr<TitleState> self = std::static_pointer_cast<TitleState>(shared_from_this());

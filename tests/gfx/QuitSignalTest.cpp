@@ -172,4 +172,30 @@ TEST(QuitSignals, SaveSlotWriteInProgressIsFinished) {
     unsetenv("VELK_SAVE_DIR");
 }
 
+// Closing the window (or a quit event) ends the run loop at the next frame while frames run.
+TEST(QuitSignals, ClosingTheWindowEndsTheRunLoop) {
+    auto window = eng::gfx::createHeadlessWindow(64, 64);
+    if (!window) SKIP_OR_FAIL_UNDER_CI() << "no GL context";
+    auto& app = lime::Application::current();
+    for (Uint32 type : {Uint32(SDL_WINDOWEVENT), Uint32(SDL_QUIT)}) {
+        SCOPED_TRACE(type == SDL_QUIT ? "quit event" : "window closed");
+        app.resetExit();
+        int frames = 0;
+        app.setFrameHandler([&](double) {
+            if (++frames == 3) {
+                SDL_Event e{};
+                e.type = type;
+                e.window.event = SDL_WINDOWEVENT_CLOSE;
+                e.window.windowID = window->sdlWindowId();
+                SDL_PushEvent(&e);
+            }
+            if (frames > 200) app.exit(99);  // never reached when the event is handled
+        });
+        EXPECT_EQ(app.exec(), 0);
+        EXPECT_EQ(frames, 3) << "the loop ends at the next frame's event pump";
+    }
+    app.setFrameHandler({});
+    app.resetExit();
+}
+
 }  // namespace
