@@ -25,6 +25,8 @@
 #include <mbedtls/ssl.h>
 #include <mbedtls/x509_crt.h>
 
+#include "core/Worker.h"
+
 const char* const HttpsGet::SYSTEM_CA_FILE = "/etc/ssl/certs/ca-certificates.crt";
 
 // [SECTION] Addresses and sockets
@@ -59,13 +61,15 @@ int msLeft(Clock::time_point deadline) {
     return static_cast<int>(std::max<int64_t>(0, left));
 }
 
-// Waits until the socket is ready for `events`; false at the deadline or on a poll error.
+// Waits until the socket is ready for `events`; false at the deadline, on a poll error, or when the
+// worker running the request is asked to stop (checked every 50 ms, so its owner never waits long).
 bool waitFor(int fd, short events, Clock::time_point deadline) {
+    constexpr int kSliceMs = 50;
     for (;;) {
         int left = msLeft(deadline);
-        if (left <= 0) return false;
+        if (left <= 0 || eng::Worker::stopRequestedHere()) return false;
         pollfd p{fd, events, 0};
-        int rc = ::poll(&p, 1, left);
+        int rc = ::poll(&p, 1, std::min(left, kSliceMs));
         if (rc > 0) return true;
         if (rc < 0 && errno != EINTR) return false;
     }
@@ -200,7 +204,18 @@ bool dechunk(const std::string& in, std::string& out) {
 }  // namespace
 
 // [SECTION] The request
+bool HttpsGet::isHttpsAddress(const std::string& url) {
+    Url u;
+    return parseUrl(url, u);
+}
+
 HttpsGet::Result HttpsGet::get(const std::string& url, const Options& options) {
+    Result r = request(url, options);
+    if (!r.ok && eng::Worker::stopRequestedHere()) r.error = "cancelled";
+    return r;
+}
+
+HttpsGet::Result HttpsGet::request(const std::string& url, const Options& options) {
     Result r;
     Url u;
     if (!parseUrl(url, u)) {

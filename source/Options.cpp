@@ -14,6 +14,7 @@
 #include "OptionsMenu.h"
 #include "PlayState.h"
 #include "Song.h"
+#include "VelkEngineData.h"
 #include "core/Error.h"
 #include "core/FlxSave.h"
 #include "core/Trace.h"
@@ -111,15 +112,21 @@ std::string Judgement::getValue() {
 }
 bool Judgement::press() { return true; }
 std::string Judgement::updateDisplay() { return "Safe Frames"; }
+namespace {
+// The bounds of a value entry: those start-up checks the slot against.
+double lowest(const char* key) { return VelkEngineData::setting(key).min; }
+double highest(const char* key) { return VelkEngineData::setting(key).max; }
+}  // namespace
+
 bool Judgement::left() {
-    if (Conductor::safeFrames <= 1) return false;
+    if (Conductor::safeFrames <= lowest("frames")) return false;
     Conductor::safeFrames -= 1;
     slot().set("frames", Conductor::safeFrames);
     Conductor::recalculateTimings();
     return true;
 }
 bool Judgement::right() {
-    if (Conductor::safeFrames >= 20) return false;
+    if (Conductor::safeFrames >= highest("frames")) return false;
     Conductor::safeFrames += 1;
     slot().set("frames", Conductor::safeFrames);
     Conductor::recalculateTimings();
@@ -132,9 +139,7 @@ void storeFpsCap(double cap) {
     slot().set("fpsCap", cap);
     if (auto main = Main::current()) main->setFPSCap(cap);
 }
-double heldRefreshRate() {
-    return std::clamp(double(DisplayRefreshRate::get()), FPSCapOption::kMin, FPSCapOption::kMax);
-}
+double heldRefreshRate() { return std::clamp(double(DisplayRefreshRate::get()), lowest("fpsCap"), highest("fpsCap")); }
 }  // namespace
 
 std::string FPSCapOption::getValue() {
@@ -145,6 +150,7 @@ bool FPSCapOption::press() { return false; }
 std::string FPSCapOption::updateDisplay() { return "FPS Cap"; }
 bool FPSCapOption::left() {
     const double cap = fpsCap();
+    const double kMin = lowest("fpsCap"), kMax = highest("fpsCap");
     double next = cap - 10;
     if (cap > kMax)
         next = kMax;
@@ -154,7 +160,7 @@ bool FPSCapOption::left() {
     return true;
 }
 bool FPSCapOption::right() {
-    storeFpsCap(std::clamp(fpsCap() + 10, kMin, kMax));
+    storeFpsCap(std::clamp(fpsCap() + 10, lowest("fpsCap"), highest("fpsCap")));
     return true;
 }
 
@@ -163,8 +169,8 @@ double scrollSpeed() { return slot().get("scrollSpeed").asFloat(1); }
 void stepScrollSpeed(double by) {
     double v = scrollSpeed() + by;
     slot().set("scrollSpeed", v);
-    if (v < 1) slot().set("scrollSpeed", v = 1);
-    if (v > 4) slot().set("scrollSpeed", v = 4);
+    if (v < lowest("scrollSpeed")) slot().set("scrollSpeed", v = lowest("scrollSpeed"));
+    if (v > highest("scrollSpeed")) slot().set("scrollSpeed", v = highest("scrollSpeed"));
 }
 }  // namespace
 

@@ -103,7 +103,8 @@ public:
     std::string updateDisplay() override;
 };
 
-// The hit window in frames (1..20), saved as `frames` and applied to the song clock.
+// The hit window in frames (1..20, the engine settings' range), saved as `frames` and applied to the
+// song clock.
 class Judgement : public Option {
 public:
     explicit Judgement(std::string desc) {
@@ -117,13 +118,11 @@ public:
     bool right() override;
 };
 
-// The frame-rate cap, saved as `fpsCap`. Values stay within 60..285, the range start-up keeps:
-// stepping stops at 285, and stepping below 60 selects the display's refresh rate (held within
-// the range).
+// The frame-rate cap, saved as `fpsCap`. Values stay within the range of the engine settings'
+// table (60..285), the range start-up keeps: stepping stops at 285, and stepping below 60 selects
+// the display's refresh rate (held within the range).
 class FPSCapOption : public Option {
 public:
-    static constexpr double kMin = 60;
-    static constexpr double kMax = 285;
     explicit FPSCapOption(std::string desc) {
         description = std::move(desc);
         acceptValues = true;
@@ -135,7 +134,7 @@ public:
     bool right() override;
 };
 
-// The note speed multiplier (1..4 in steps of 0.1), saved as `scrollSpeed`.
+// The note speed multiplier (1..4, the engine settings' range, in steps of 0.1), saved as `scrollSpeed`.
 class ScrollSpeedOption : public Option {
 public:
     explicit ScrollSpeedOption(std::string desc) {

@@ -32,6 +32,7 @@
 #include "flixel/FlxSoundFrontEnd.h"
 #include "core/FileSystem.h"
 #include "core/FlxSave.h"
+#include "core/MainThreadQueue.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
 #include "flixel/FlxCamera.h"
@@ -55,6 +56,7 @@ namespace fs = std::filesystem;
 
 bool TitleState::initialized = false;
 std::string TitleState::versionURL = "https://velk-engine.example/version.txt";
+double TitleState::versionTimeoutSeconds = 5.0;
 
 namespace {
 // Score-service medals unlocked on confirmation (only when logged in, which never happens).
@@ -193,11 +195,30 @@ void TitleState::leave() {
 }
 
 void TitleState::fetchVersionAndLeave() {
+    if (versionFetch.joinable()) return;  // one request per confirmation
     std::string url = versionURL;
     if (const char* v = std::getenv("VELK_VERSION_URL")) url = v;
-    HttpsGet::Result r = HttpsGet::get(url);
-    if (!r.ok) TRACE("error: " + r.error);
-    FlxG::switchState(std::make_shared<MainMenuState>());
+    if (!HttpsGet::isHttpsAddress(url)) {
+        // Nothing to wait for: the request fails at once, without the network.
+        TRACE("error: " + HttpsGet::get(url).error);
+        FlxG::switchState(std::make_shared<MainMenuState>());
+        return;
+    }
+    // The request runs on a worker so that the frame loop keeps running while it waits; its result
+    // comes back through the main-thread queue. A screen left meanwhile (free play) ignores it.
+    std::weak_ptr<TitleState> self = std::static_pointer_cast<TitleState>(shared_from_this());
+    HttpsGet::Options options;
+    options.timeoutSeconds = versionTimeoutSeconds;
+    versionFetch = eng::Worker([self, url, options] {
+        HttpsGet::Result r = HttpsGet::get(url, options);
+        if (eng::Worker::stopRequestedHere()) return;
+        eng::MainThreadQueue::instance().post([self, r = std::move(r)] {
+            auto s = self.lock();
+            if (!s || FlxG::state != s) return;
+            if (!r.ok) TRACE("error: " + r.error);
+            FlxG::switchState(std::make_shared<MainMenuState>());
+        });
+    });
 }
 
 // [SECTION] Intro

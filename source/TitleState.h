@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MusicBeatState.h"
+#include "core/Worker.h"
 
 class Alphabet;
 class FlxSprite;
@@ -27,6 +28,7 @@ public:
     // Settings: the address of the version text (the environment's VELK_VERSION_URL replaces it
     // when set; an empty address fails at once) and the fetch's bounds.
     static std::string versionURL;
+    static double versionTimeoutSeconds;  // 5: connect, handshake and answer together
 
     std::shared_ptr<FlxSprite> blackScreen;
     std::shared_ptr<FlxTypedGroup<FlxBasic>> credGroup;
@@ -63,10 +65,17 @@ public:
     void addOskSprite();
     void addYmlSprite();
 
-    // The version fetch and the switch to the main menu (the 2-second timer's body).
+    // The version fetch and the switch to the main menu (the 2-second timer's body): the request runs
+    // on a worker, and the main menu is requested when its answer or error has come back, while the
+    // screen keeps updating and drawing.
     void fetchVersionAndLeave();
+    // Whether the version request is still waiting for its answer.
+    bool versionFetchPending() const { return versionFetch.joinable() && !versionFetch.finished(); }
 
 private:
     void addLine(const std::string& text, uint32_t color);
     void leave();
+
+    // Declared last: destroying the screen stops the request and waits for it (it touches no field).
+    eng::Worker versionFetch;
 };

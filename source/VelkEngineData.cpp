@@ -1,9 +1,11 @@
 #include "VelkEngineData.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Conductor.h"
 #include "Main.h"
+#include "core/Error.h"
 #include "core/FlxSave.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
@@ -12,18 +14,90 @@
 
 using eng::Value;
 
+namespace {
+using K = VelkEngineData::Kind;
+constexpr double kIntMin = -2147483648.0, kIntMax = 2147483647.0;
+constexpr double kAny = std::numeric_limits<double>::max();
+
+VelkEngineData::Default flag(const char* key, bool on) { return {key, on, K::Bool}; }
+VelkEngineData::Default whole(const char* key, int64_t v, double min = kIntMin, double max = kIntMax) {
+    return {key, v, K::Whole, min, max};
+}
+VelkEngineData::Default number(const char* key, int64_t v, double min = -kAny, double max = kAny) {
+    return {key, v, K::Number, min, max};
+}
+}  // namespace
+
+// The ranges are those the options menu keeps: safe frames 1 to 20, the frame cap 60 to 285 (the
+// start-up cap rule), the scroll speed 1 to 4, the accuracy mode 0 or 1. The offset and the judgement
+// position have no bound in the menu and need only be finite.
 const std::vector<VelkEngineData::Default>& VelkEngineData::defaults() {
     static const std::vector<Default> list = {
-        {"newInput", true},     {"downscroll", false},   {"dfjk", false},        {"accuracyDisplay", true},
-        {"offset", 0},          {"songPosition", false}, {"fps", false},         {"changedHitX", -1},
-        {"changedHitY", -1},    {"changedHit", false},   {"fpsRain", false},     {"fpsCap", 120},
-        {"scrollSpeed", 1},     {"npsDisplay", false},   {"frames", 10},         {"accuracyMod", 1},
-        {"watermark", true},    {"ghost", true},         {"distractions", true}, {"flashing", true},
-        {"resetButton", false}, {"botplay", false},      {"cpuStrums", false},   {"strumline", false},
-        {"customStrumLine", 0}, {"camzoom", true},       {"scoreScreen", true},  {"inputShow", false},
-        {"optimize", false},
+        flag("newInput", true),
+        flag("downscroll", false),
+        flag("dfjk", false),
+        flag("accuracyDisplay", true),
+        number("offset", 0),
+        flag("songPosition", false),
+        flag("fps", false),
+        whole("changedHitX", -1),
+        whole("changedHitY", -1),
+        flag("changedHit", false),
+        flag("fpsRain", false),
+        number("fpsCap", 120, 60, 285),
+        number("scrollSpeed", 1, 1, 4),
+        flag("npsDisplay", false),
+        whole("frames", 10, 1, 20),
+        whole("accuracyMod", 1, 0, 1),
+        flag("watermark", true),
+        flag("ghost", true),
+        flag("distractions", true),
+        flag("flashing", true),
+        flag("resetButton", false),
+        flag("botplay", false),
+        flag("cpuStrums", false),
+        flag("strumline", false),
+        whole("customStrumLine", 0),
+        flag("camzoom", true),
+        flag("scoreScreen", true),
+        flag("inputShow", false),
+        flag("optimize", false),
     };
     return list;
+}
+
+const VelkEngineData::Default& VelkEngineData::setting(std::string_view key) {
+    for (const Default& d : defaults())
+        if (d.key == key) return d;
+    throw eng::Error("no engine setting named " + std::string(key));
+}
+
+std::string VelkEngineData::Default::refusal(const Value& v) const {
+    if (kind == Kind::Bool) return v.isBool() || v.isNumber() ? "" : std::string("not a Boolean (") + describe(v) + ")";
+    if (!v.isNumber()) return std::string("not a number (") + describe(v) + ")";
+    const double x = v.asFloat(NAN);
+    if (!std::isfinite(x)) return "not a finite number (" + describe(v) + ")";
+    if (kind == Kind::Whole && x != std::trunc(x)) return "not a whole number (" + describe(v) + ")";
+    if (x < min || x > max)
+        return describe(v) + " is out of range (" + eng::formatReal(min) + " to " + eng::formatReal(max) + ")";
+    return "";
+}
+
+bool VelkEngineData::Default::accepts(const Value& v) const { return refusal(v).empty(); }
+
+std::string VelkEngineData::describe(const Value& v) {
+    constexpr size_t kShown = 40;
+    if (v.isString()) {
+        const std::string& s = v.asString();
+        if (s.size() <= kShown) return "\"" + s + "\"";
+        return "text of " + std::to_string(s.size()) + " characters";
+    }
+    auto entries = [](size_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); };
+    if (v.isList()) return "a list of " + entries(v.asList()->size());
+    if (v.isRecord()) return "a record of " + entries(v.asRecord()->size());
+    std::string text = v.toString();
+    if (text.size() > kShown) return std::string("a value of kind ") + v.typeName();
+    return text;
 }
 
 namespace {
@@ -31,8 +105,15 @@ namespace {
 // A key counts as missing when the slot holds no value for it or holds null.
 bool missing(const FlxSave& save, const std::string& key) { return save.get(key).isNull(); }
 
-// The frame cap as a number; a value that is not a number reads as NaN (out of range).
-double capOf(const Value& v) { return v.isInt() || v.isFloat() ? v.asFloat(NAN) : NAN; }
+// Writes the default over a value of the wrong kind or out of range, with one trace line.
+void repair(FlxSave& save, const VelkEngineData::Default& d) {
+    const Value v = save.get(d.key);
+    if (v.isNull()) return;
+    const std::string why = d.refusal(v);
+    if (why.empty()) return;
+    save.set(d.key, d.value);
+    TRACE("save value " + d.key + ": " + why + "; set to its default " + d.value.toString());
+}
 
 // Player 1's bindings and the stored key names live in the input classes; they are reached by
 // name so that this start-up code does not depend on their layout.
@@ -67,20 +148,26 @@ void VelkEngineData::initSave() {
                 save.set("changedHitX", -1);
                 save.set("changedHitY", -1);
                 save.set("changedHit", false);
+            } else {
+                // A present position that is not usable is put back like any other setting.
+                repair(save, setting("changedHitX"));
+                repair(save, setting("changedHitY"));
+                repair(save, d);
             }
             continue;
         }
-        if (missing(save, d.key)) save.set(d.key, d.value);
+        if (missing(save, d.key))
+            save.set(d.key, d.value);
+        else
+            repair(save, d);
     }
-    double cap = capOf(save.get("fpsCap"));
-    if (!(cap >= 60 && cap <= 285)) save.set("fpsCap", 120);
 
     eng::setStatic("KeyBinds", "gamepad", Value(FlxG::gamepads && FlxG::gamepads->lastActive != nullptr));
     Conductor::recalculateTimings();
     reloadBindings();
     Main::watermarks = save.get("watermark").asBool();
     if (auto main = Main::current()) {
-        main->setFPSCap(capOf(save.get("fpsCap")));
+        main->setFPSCap(save.get("fpsCap").asFloat(120));
         main->toggleFPS(save.get("fps").asBool());
     }
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -117,12 +118,21 @@ bool renameFile(const stdfs::path& from, const stdfs::path& to) {
 bool writeTextAtomic(const stdfs::path& file, std::string_view text) {
     stdfs::path temp = file;
     temp += ".tmp";
+    WriteInProgress writing;
     if (!writeTextSynced(temp, text) || !renameFile(temp, file)) {
         removeFile(temp);
         return false;
     }
     return true;
 }
+
+namespace {
+std::atomic<int> gWritesInProgress{0};
+}  // namespace
+
+WriteInProgress::WriteInProgress() { gWritesInProgress.fetch_add(1, std::memory_order_seq_cst); }
+WriteInProgress::~WriteInProgress() { gWritesInProgress.fetch_sub(1, std::memory_order_seq_cst); }
+bool WriteInProgress::any() { return gWritesInProgress.load(std::memory_order_seq_cst) > 0; }
 
 bool removeFile(const stdfs::path& file) {
     std::error_code ec;

@@ -30,4 +30,17 @@ bool removeFile(const std::filesystem::path& file);
 bool writeTextSynced(const std::filesystem::path& file, std::string_view text);
 bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Marks a write that an early end of the process should let finish (the temporary file and its
+// rename): while one is open on any thread the quit watchdog (gfx/Window.h) waits, within its bound,
+// before it ends the process. writeTextAtomic and FlxSave's flush hold one.
+class WriteInProgress {
+public:
+    WriteInProgress();
+    ~WriteInProgress();
+    WriteInProgress(const WriteInProgress&) = delete;
+    WriteInProgress& operator=(const WriteInProgress&) = delete;
+    // Whether a write is open now (any thread; lock-free).
+    static bool any();
+};
+
 }  // namespace eng::fs

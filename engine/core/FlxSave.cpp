@@ -128,6 +128,8 @@ bool FlxSave::flush() {
     stdfs::path temp = file_;
     temp += ".tmp";
     std::string text = eng::toJson(data);
+    // The write and the rename run to their end even when a quit signal arrives meanwhile.
+    eng::fs::WriteInProgress writing;
     if (!eng::fs::writeTextSynced(temp, text)) {
         eng::fs::removeFile(temp);
         TRACE("save slot " + file_.string() + " could not be written");

@@ -7,7 +7,8 @@
 //
 // Storage: <base>/<folder>/<name>.json, where <base> is $VELK_SAVE_DIR when set (tests), else
 // $XDG_DATA_HOME, else $HOME/.local/share. A flush writes "<name>.json.tmp", syncs it and renames it
-// over the old file, so a crash never leaves a broken slot. A slot file that cannot be read or parsed (or
+// over the old file, so a crash never leaves a broken slot; the quit watchdog lets a flush that has
+// begun finish (eng::fs::WriteInProgress). A slot file that cannot be read or parsed (or
 // whose top level is not an object) is moved aside to "<name>.json.corrupt-<time>", reported with a
 // trace line, and the slot starts empty; the kept-aside file is never overwritten.
 // Names and folders are sanitised: characters outside letters, digits, " ", "-", "_", "." become

@@ -10,13 +10,22 @@
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
+#include "core/FileSystem.h"
 #include "core/Trace.h"
+#include "core/Worker.h"
 #include "gfx/GlUtil.h"
 #include "gfx/Renderer.h"
 #include "gfx/Stage.h"
@@ -464,6 +473,7 @@ int Application::exec() {
     while (!exitRequested_) {
         auto start = clock::now();
         eng::gfx::pumpEvents();
+        if (quitSignal() != 0) exit(0);
         if (exitRequested_) break;
         double now = eng::gfx::nowMs();
         Window* w = window_.get();
@@ -492,6 +502,64 @@ void Application::dispatchExit(int code) {
     for (auto& fn : listeners)
         if (fn) fn(code);
 }
+
+namespace {
+
+std::atomic<int> gQuitSignal{0};
+std::atomic<int64_t> gGraceMs{1500}, gWriteWaitMs{1000};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler stores into a lock-free atomic");
+
+void onQuitSignal(int sig) {
+    int none = 0;
+    gQuitSignal.compare_exchange_strong(none, sig);
+}
+
+// Writes straight to stderr: the main thread may be stuck holding the trace lock.
+void say(const char* text) {
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t n = ::write(2, text, left);
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+// Ends the process when a quit signal has not ended it in time. It touches only atomics, so it may
+// outlive everything else; its static owner joins it at exit.
+void watch() {
+    using clock = std::chrono::steady_clock;
+    std::optional<clock::time_point> since;
+    while (!eng::Worker::stopRequestedHere()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int sig = gQuitSignal.load();
+        if (sig == 0) continue;
+        const auto now = clock::now();
+        if (!since) since = now;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - *since).count();
+        if (waited < gGraceMs.load()) continue;
+        if (eng::fs::WriteInProgress::any() && waited < gGraceMs.load() + gWriteWaitMs.load()) continue;
+        say("quit signal: the frame loop did not end in time; ending the process\n");
+        ::_exit(128 + sig);
+    }
+}
+
+}  // namespace
+
+void Application::installQuitSignals(double graceMs, double writeWaitMs) {
+    static eng::Worker watchdog;
+    gGraceMs = static_cast<int64_t>(std::max(0.0, graceMs));
+    gWriteWaitMs = static_cast<int64_t>(std::max(0.0, writeWaitMs));
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    if (!watchdog.joinable()) watchdog = eng::Worker(watch);
+}
+
+int Application::quitSignal() { return gQuitSignal.load(); }
 
 int Application::runGuarded(const std::function<int()>& main) {
     std::string message;

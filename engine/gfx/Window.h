@@ -160,6 +160,16 @@ public:
     // box (the error's text, "null" for an empty one) and exit code -1.
     static int runGuarded(const std::function<int()>& main);
 
+    // Quit signals. SIGTERM and SIGINT ask the run loop to end after the current frame (exit code 0,
+    // exit listeners run). A frame that never returns (stuck in a decoder, a script, a layout) would
+    // never see that request, so a watchdog thread ends the process with _exit(128 + signal) once
+    // `graceMs` have passed since the signal and the process is still running; while a file write is
+    // open (eng::fs::WriteInProgress: a save slot's write and rename) it waits up to `writeWaitMs`
+    // more for it. The handler only stores the signal number. Installing again changes the bounds.
+    static void installQuitSignals(double graceMs = 1500, double writeWaitMs = 1000);
+    // The quit signal received since installQuitSignals (0 when none).
+    static int quitSignal();
+
 private:
     std::vector<std::pair<std::string, std::string>> meta_;
     std::shared_ptr<Window> window_;

@@ -23,6 +23,7 @@
 #include <mbedtls/x509_crt.h>
 
 #include "HttpsGet.h"
+#include "core/Worker.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -251,6 +252,30 @@ TEST_F(HttpsGetTest, SilentServerEndsAtTheDeadline) {
     r = HttpsGet::get("https://localhost:1/", o);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("cannot connect"), std::string::npos) << r.error;
+}
+
+// On a worker the request ends soon after its owner asks it to stop, not at the deadline, so a
+// screen that is left while its request waits is never held up by it.
+TEST_F(HttpsGetTest, StopRequestEndsAWaitingRequestOnAWorker) {
+    TlsServer server(TlsServer::Mode::Silent);
+    HttpsGet::Options o = trusting();
+    o.timeoutSeconds = 600;
+    std::atomic<bool> started{false};
+    HttpsGet::Result r;
+    eng::Worker w([&] {
+        started = true;
+        r = HttpsGet::get(server.url(), o);
+    });
+    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside the handshake's wait
+    EXPECT_FALSE(w.finished());
+    w.requestStop();
+    // Generous: the request polls for the stop every 50 ms.
+    for (int i = 0; i < 3000 && !w.finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(w.finished()) << "the request ignored the stop";
+    w.join();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "cancelled");
 }
 
 }  // namespace

@@ -1,6 +1,15 @@
 // The title screen on a stepped clock: its start-up duties, the intro's beat table, confirming,
 // the version fetch's failure path into the main menu, and a later visit without the intro.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "support/TestSupport.h"
 #include "Alphabet.h"
@@ -164,6 +173,82 @@ TEST_F(TitleTest, IntroBeatTableThenConfirmFetchAndMainMenu) {
     int menus = 0;
     for (const auto& p : presences) menus += p == "In the Menus";
     EXPECT_EQ(menus, 1) << "the main menu is requested once";
+}
+
+// A loopback server that accepts one connection and then says nothing until released.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this] {
+            int c = -1;
+            while (!released_ && c < 0) {
+                pollfd p{fd_, POLLIN, 0};
+                if (::poll(&p, 1, 20) > 0) c = ::accept(fd_, nullptr, nullptr);
+            }
+            if (c >= 0) connected_ = true;
+            while (!released_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (c >= 0) ::close(c);
+        });
+    }
+    ~SilentServer() {
+        release();
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/version.txt"; }
+    bool connected() const { return connected_; }
+    // Closes the connection: the request then fails at once.
+    void release() { released_ = true; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> connected_{false}, released_{false};
+    std::thread thread_;
+};
+
+// The version request waits on a worker: while the server keeps silent the title keeps stepping and
+// stays open, and when the request fails the main menu opens as on any failure.
+TEST_F(TitleTest, FrameLoopKeepsSteppingWhileTheVersionFetchWaits) {
+    SilentServer server;
+    TitleState::versionURL = server.url();
+    TitleState::versionTimeoutSeconds = 120;  // the wait ends when the test releases the server
+    auto title = start(std::make_shared<TitleState>());
+    seconds(1.1);
+    press(FlxKey::ENTER);  // ends the intro
+    press(FlxKey::ENTER);  // confirms
+    ASSERT_TRUE(title->transitioning);
+    eng::TraceCapture trace;
+    int waited = 0;
+    for (; waited < 2000 && !server.connected(); ++waited) frames(1);
+    ASSERT_TRUE(server.connected()) << "the request never reached the server";
+    EXPECT_GE(waited, 200) << "the request starts two seconds after confirming";
+
+    // The server holds the connection and answers nothing; the frames go on meanwhile.
+    for (int i = 0; i < 240; ++i) {
+        frames(1);
+        ASSERT_EQ(current<TitleState>(), title) << "left the title after " << i << " frames without an answer";
+    }
+    EXPECT_TRUE(title->versionFetchPending());
+    EXPECT_FALSE(trace.contains("error: ")) << "the request ended before the server answered";
+
+    server.release();
+    for (int i = 0; i < 6000 && !current<MainMenuState>(); ++i) {
+        frames(1);
+        if (title->versionFetchPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(current<MainMenuState>(), nullptr) << "the failed request opens the main menu";
+    EXPECT_TRUE(trace.contains("error: "));
+    TitleState::versionTimeoutSeconds = 5;
 }
 
 TEST_F(TitleTest, EnterDuringTheIntroSkipsItAndASecondConfirms) {

@@ -198,7 +198,7 @@ TEST_F(ControlsTest, BindingsFromSavedNames) {
         {"upBind", "UP", Control::UP, Device::keys(), {38, 38}},  // the arrow twice
         {"upBind", "?", Control::UP, Device::keys(), {-1, 38}},   // not in the table: -1
         {"upBind", "NONE", Control::UP, Device::keys(), {-1, 38}},
-        {"upBind", eng::Value(int64_t(5)), Control::UP, Device::keys(), {-1, 38}},  // "5" names no key
+        {"upBind", eng::Value(int64_t(5)), Control::UP, Device::keys(), {87, 38}},  // not text: repaired to W first
         {"downBind", "space", Control::DOWN, Device::keys(), {32, 40}},
         {"leftBind", "NUMPADFOUR", Control::LEFT, Device::keys(), {65, 37}},  // repaired to A first
         {"killBind", "ESCAPE", Control::RESET, Device::keys(), {27}},

@@ -59,7 +59,29 @@ TEST_F(KeyBindsTest, RepairTable) {
         {"upBind", "?", "?", {"A-S-?-D"}},                             // unknown names pass
         {"downBind", eng::Value(), "S", {"No DOWN", "A-S-W-D"}},       // null counts as missing
         {"gprightBind", eng::Value(), "DPAD_RIGHT", {"No GRIGHT", "A-S-W-D"}},
-        {"downBind", eng::Value(int64_t(7)), eng::Value(int64_t(7)), {"A-7-W-D"}},  // not text: kept, shown as text
+        {"upBind", "FOO", "FOO", {"A-S-FOO-D"}},  // unknown but of a name's length: passes
+        {"gpupBind", "LEFT_STICK_DIGITAL_RIGHT", "LEFT_STICK_DIGITAL_RIGHT", {"A-S-W-D"}},  // the longest name
+        // Not text, or longer than any name: the default, with one short line naming the key.
+        {"downBind",
+         eng::Value(int64_t(7)),
+         "S",
+         {"save value downBind: not a key name (7); set to its default S", "A-S-W-D"}},
+        {"upBind",
+         eng::Value(std::string(8 << 20, 'W')),
+         "W",
+         {"save value upBind: not a key name (text of 8388608 characters); set to its default W", "A-S-W-D"}},
+        {"rightBind",
+         "NUMPADONENUMPADONENUMPADONE",
+         "D",
+         {"save value rightBind: not a key name (\"NUMPADONENUMPADONENUMPADONE\"); set to its default D", "A-S-W-D"}},
+        {"gpleftBind",
+         true,
+         "DPAD_LEFT",
+         {"save value gpleftBind: not a key name (true); set to its default DPAD_LEFT", "A-S-W-D"}},
+        {"killBind",
+         eng::rec({{"a", 1}}),
+         "R",
+         {"save value killBind: not a key name (a record of 1 entry); set to its default R", "A-S-W-D"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.key) + " = " + r.stored.toString());

@@ -9,6 +9,7 @@
 #include "KeyBindMenu.h"
 #include "LoadReplayState.h"
 #include "OptionsSupport.h"
+#include "VelkEngineData.h"
 #include "core/Error.h"
 #include "core/Trace.h"
 #include "flixel/FlxCamera.h"
@@ -400,6 +401,43 @@ TEST(FrameCapRefreshRate, ZeroOrLessCountsAsSixtyAndIsHeldInRange) {
         EXPECT_EQ(save->get("fpsCap").asFloat(), c.afterLeftFrom60) << c.hz;
     }
     DisplayRefreshRate::source = {};
+}
+
+// The value entries and start-up share one table of ranges: every value the entries can store is
+// one that the next start-up keeps, and the entries stop at the table's bounds.
+TEST(ValueEntryRanges, EveryStoredValueSurvivesTheNextStartUp) {
+    auto save = game_test::freshSave();
+    auto kept = [&](const char* key) {
+        const eng::Value v = save->get(key);
+        EXPECT_TRUE(VelkEngineData::setting(key).accepts(v)) << key << " = " << v.toString();
+    };
+    save->set("frames", 10);
+    Conductor::recalculateTimings();
+    auto frames = Option::make<Judgement>("");
+    for (int i = 0; i < 25; ++i) frames->left(), kept("frames");
+    EXPECT_EQ(save->get("frames").asInt(), VelkEngineData::setting("frames").min);
+    for (int i = 0; i < 25; ++i) frames->right(), kept("frames");
+    EXPECT_EQ(save->get("frames").asInt(), VelkEngineData::setting("frames").max);
+
+    save->set("scrollSpeed", 1);
+    auto speed = Option::make<ScrollSpeedOption>("");
+    for (int i = 0; i < 40; ++i) speed->right(), kept("scrollSpeed");
+    EXPECT_EQ(save->get("scrollSpeed").asFloat(), VelkEngineData::setting("scrollSpeed").max);
+    for (int i = 0; i < 40; ++i) speed->left(), kept("scrollSpeed");
+    EXPECT_EQ(save->get("scrollSpeed").asFloat(), VelkEngineData::setting("scrollSpeed").min);
+
+    for (int hz : {30, 60, 144, 360}) {
+        DisplayRefreshRate::source = [hz] { return hz; };
+        save->set("fpsCap", 120);
+        auto cap = Option::make<FPSCapOption>("");
+        for (int i = 0; i < 30; ++i) cap->right(), kept("fpsCap");
+        for (int i = 0; i < 30; ++i) cap->left(), kept("fpsCap");
+    }
+    DisplayRefreshRate::source = {};
+
+    save->set("accuracyMod", 7);
+    auto mode = Option::make<AccuracyDOption>("");
+    for (int i = 0; i < 3; ++i) mode->press(), kept("accuracyMod");
 }
 
 TEST_F(OptionsTest, ScrollSpeedStepsByATenthBetweenOneAndFour) {

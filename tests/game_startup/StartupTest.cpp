@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Caching.h"
+#include "Conductor.h"
 #include "KeyBinds.h"
 #include "Main.h"
 #include "Paths.h"
@@ -447,8 +448,96 @@ TEST_F(StartupGame, SlotValuesOfTheWrongTypeDoNotBreakTheDefaults) {
     FlxG::save->set("fps", "yes");
     FlxG::save->set("watermark", eng::rec({}));
     VelkEngineData::initSave();
-    EXPECT_EQ(FlxG::save->get("frames").asString(), "many");
+    EXPECT_TRUE(eng::Value::deepEquals(FlxG::save->get("frames"), 10));
+    EXPECT_TRUE(eng::Value::deepEquals(FlxG::save->get("fps"), false));
+    EXPECT_TRUE(eng::Value::deepEquals(FlxG::save->get("watermark"), true));
+    EXPECT_TRUE(Main::watermarks);
     EXPECT_DOUBLE_EQ(m->getFPSCap(), 120);
+}
+
+// A copied or edited slot may hold anything under a setting's key. A value of the wrong kind or
+// outside the range the options menu keeps is replaced by its default with one trace line that names
+// the key and stays short; usable values and the slot's other entries stay as they are.
+TEST_F(StartupGame, UnusableSlotValuesFallBackToTheirDefaults) {
+    start();
+    struct Row {
+        const char* key;
+        eng::Value stored;
+        eng::Value after;  // the stored value itself when it is usable
+    };
+    const std::string huge(8 << 20, 'W');
+    const Row rows[] = {
+        {"frames", -7, 10},                    // a negative safe zone: no note could be hit
+        {"frames", 0, 10},                     // below the menu's 1
+        {"frames", 21, 10},                    // above its 20
+        {"frames", 7.5, 10},                   // frames are whole
+        {"frames", "many", 10},                // not a number
+        {"frames", 1, 1},                      // the bounds themselves stay
+        {"frames", 20, 20},                    //
+        {"frames", 12.0, 12.0},                // a whole real is a whole number
+        {"scrollSpeed", -1e308, 1},            // notes would run away from the receptors
+        {"scrollSpeed", 4.5, 1},               //
+        {"scrollSpeed", double(INFINITY), 1},  //
+        {"scrollSpeed", true, 1},              // a Boolean is not a speed
+        {"scrollSpeed", 3.5, 3.5},             //
+        {"fpsCap", 290, 120},                  // the start-up cap rule, now with a trace line
+        {"fpsCap", double(NAN), 120},          //
+        {"accuracyMod", 2, 1},                 // the menu keeps 0 or 1
+        {"accuracyMod", 0, 0},                 //
+        {"offset", "5", 0},                    // text is not an offset
+        {"offset", eng::rec({}), 0},           //
+        {"offset", -12.5, -12.5},              // the menu does not bound the offset
+        {"customStrumLine", 1e300, 0},         // whole numbers fit an integer
+        {"fps", "yes", false},                 // text is not a Boolean
+        {"downscroll", eng::Value::list({}), false},
+        {"ghost", 0, 0},                      // a number reads as a Boolean (0 off)
+        {"camzoom", eng::Value(huge), true},  // an 8 MiB text never reaches the log
+    };
+    for (const Row& r : rows) {
+        const std::string shown = r.stored.isString() ? r.stored.asString().substr(0, 20) : r.stored.toString();
+        SCOPED_TRACE(std::string(r.key) + " = " + shown);
+        FlxG::save = std::make_shared<FlxSave>();
+        FlxG::save->set("songScores", eng::rec({{"Tutorial", 12345}}));  // not a setting: kept
+        FlxG::save->set("upBind", "I");
+        FlxG::save->set("downscroll", true);  // a usable setting beside the bad one: kept
+        FlxG::save->set(r.key, r.stored);
+        eng::TraceCapture capture;
+        VelkEngineData::initSave();
+        EXPECT_TRUE(eng::Value::deepEquals(FlxG::save->get(r.key), r.after)) << FlxG::save->get(r.key).toString();
+        EXPECT_EQ(FlxG::save->get(r.key).type(), r.after.type());
+        int lines = 0;
+        size_t longest = 0;
+        for (const auto& l : capture.lines()) {
+            longest = std::max(longest, l.size());
+            lines += l.find(std::string("save value ") + r.key + ":") != std::string::npos;
+        }
+        const bool usable = eng::Value::deepEquals(r.stored, r.after);
+        EXPECT_EQ(lines, usable ? 0 : 1);
+        EXPECT_LT(longest, 300u) << "a trace line carries the stored value";
+        EXPECT_EQ(FlxG::save->get("songScores").get("Tutorial").asInt(), 12345);
+        EXPECT_EQ(FlxG::save->get("upBind").asString(), "I");
+        if (std::string(r.key) != "downscroll") EXPECT_TRUE(FlxG::save->get("downscroll").asBool());
+    }
+
+    // What the fallback buys in play: the hit window is that of 10 frames again.
+    FlxG::save = std::make_shared<FlxSave>();
+    FlxG::save->set("frames", -7);
+    VelkEngineData::initSave();
+    EXPECT_EQ(Conductor::safeFrames, 10);
+    EXPECT_DOUBLE_EQ(Conductor::safeZoneOffset, 166);
+}
+
+// The judgement position is looked at only while `changedHit` is present, and then kept when usable.
+TEST_F(StartupGame, UnusableJudgementPositionFallsBackWithChangedHit) {
+    start();
+    FlxG::save = std::make_shared<FlxSave>();
+    FlxG::save->set("changedHit", true);
+    FlxG::save->set("changedHitX", "left");
+    FlxG::save->set("changedHitY", 250);
+    VelkEngineData::initSave();
+    EXPECT_TRUE(eng::Value::deepEquals(FlxG::save->get("changedHitX"), -1));
+    EXPECT_TRUE(eng::Value::deepEquals(FlxG::save->get("changedHitY"), 250));
+    EXPECT_TRUE(FlxG::save->get("changedHit").asBool());
 }
 
 // The per-frame progress rule on a screen whose counters are set by hand.
