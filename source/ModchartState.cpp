@@ -268,17 +268,35 @@ struct ScriptError {
 
 using Ease = FlxEase::EaseFunction;
 
+// Live script tweens of the current state. Each tween holds a token in its completion handler;
+// the token leaves the count when the tween is gone (ended, cancelled or cleared with its screen),
+// so the count is exact without any scan.
+struct TweenCount {
+    size_t live = 0;
+};
+std::shared_ptr<TweenCount> gTweenCount = std::make_shared<TweenCount>();
+struct TweenToken {
+    std::shared_ptr<TweenCount> count;
+    explicit TweenToken(std::shared_ptr<TweenCount> c) : count(std::move(c)) { ++count->live; }
+    ~TweenToken() { --count->live; }
+    TweenToken(const TweenToken&) = delete;
+    TweenToken& operator=(const TweenToken&) = delete;
+};
+
 // Starts one tween whose completion calls the named script function with `arg`.
 void startTween(const std::shared_ptr<eng::Object>& target, std::vector<std::pair<std::string, double>> values,
                 const Value& time, const Value& onComplete, Ease ease, const std::string& arg) {
     if (!target) return;
+    if (gTweenCount->live >= ModchartState::kMaxLiveTweens)
+        throw ScriptError{"too many script tweens running (at most " + std::to_string(ModchartState::kMaxLiveTweens) +
+                          " at once)"};
     TweenOptions opts;
     opts.ease = ease;
     std::string done = text(onComplete);
-    if (!done.empty())
-        opts.onComplete = [done, arg](FlxTween&) {
-            if (ModchartState::state()) ModchartState::callLua(done, {Value(arg)});
-        };
+    auto token = std::make_shared<TweenToken>(gTweenCount);
+    opts.onComplete = [done, arg, token](FlxTween&) {
+        if (!done.empty() && ModchartState::state()) ModchartState::callLua(done, {Value(arg)});
+    };
     FlxTween::tween(target, std::move(values), std::max(0.0, num(time)), std::move(opts));
 }
 
@@ -607,6 +625,9 @@ void registerAll() {
     registerTweens();
 }
 
+// Sprites made by scripts, to bound how many are alive at once.
+std::vector<std::weak_ptr<FlxSprite>> gScriptSprites;
+
 // Script pictures: a plain name inside the song's data folder.
 bool plainName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos) return false;
@@ -618,6 +639,12 @@ Value makeLuaSprite(const std::string& spritePath, const std::string& id, bool d
     PlayState* ps = play();
     if (!ps) return Value();
     if (!plainName(spritePath)) throw ScriptError{"sprite path refused: " + spritePath};
+    // Script sprites stay alive while the play screen or the sprite map holds them.
+    auto& made = gScriptSprites;
+    made.erase(std::remove_if(made.begin(), made.end(), [](const auto& w) { return w.expired(); }), made.end());
+    if (made.size() >= ModchartState::kMaxLiveSprites)
+        throw ScriptError{"too many script sprites (at most " + std::to_string(ModchartState::kMaxLiveSprites) +
+                          " at once)"};
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
     if (!cwd.empty() && cwd.back() != '/' && cwd.back() != '\\') cwd += "/";
@@ -636,6 +663,7 @@ Value makeLuaSprite(const std::string& spritePath, const std::string& id, bool d
     canvas->draw(*picture, &m, nullptr, nullptr, true);
     auto sprite = std::make_shared<FlxSprite>(0, 0);
     sprite->loadGraphic(canvas);
+    made.push_back(sprite);
     ModchartState::luaSprites[id] = sprite;
     if (drawBehind) {
         if (PlayState::gf) ps->removeObject(PlayState::gf);
@@ -815,6 +843,8 @@ bool ModchartState::startUp() {
         lua_close(old);
     }
     luaSprites.clear();
+    // Tweens of an earlier state still running count for that state only.
+    gTweenCount = std::make_shared<TweenCount>();
     eng::trace("opening a lua state (because we are cool :))");
     gLimits = Limits{};
     gLimits.limit = memoryLimit;
@@ -1036,6 +1066,8 @@ void ModchartState::die() {
     if (!lua) return;
     closeState(lua);
 }
+
+size_t ModchartState::liveTweens() { return gTweenCount->live; }
 
 std::shared_ptr<eng::Object> ModchartState::getActorByName(const std::string& id) {
     if (id == "boyfriend") return PlayState::boyfriend;
