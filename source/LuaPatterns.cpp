@@ -270,7 +270,7 @@ init:
             break;
         case '\0': break;
         default:
-        dflt: {
+        dflt : {
             const char* ep = classEnd(ms, p);
             bool m = s < ms->srcEnd && singleMatch(ms, uc(*s), p, ep);
             switch (*ep) {

@@ -141,9 +141,7 @@ struct ScriptRun {
     ScriptRun(const ScriptRun&) = delete;
     ScriptRun& operator=(const ScriptRun&) = delete;
     bool stopped() const { return outer && (gLimits.budgetTripped || gLimits.memoryTripped); }
-    const char* stopMessage() const {
-        return gLimits.budgetTripped ? kBudgetMessage : "script stopped: out of memory";
-    }
+    const char* stopMessage() const { return gLimits.budgetTripped ? kBudgetMessage : "script stopped: out of memory"; }
 };
 
 // [SECTION] Small helpers

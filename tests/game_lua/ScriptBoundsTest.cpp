@@ -26,7 +26,6 @@
 
 namespace {
 
-
 namespace fs = std::filesystem;
 using eng::Value;
 
@@ -97,7 +96,6 @@ protected:
 
 // [SECTION] Sandbox
 
-
 // What the play screen does with its script each frame, in its order.
 void playFrames(ModchartState& host, int frames) {
     for (int i = 0; i < frames && ModchartState::state(); ++i) {
@@ -121,15 +119,16 @@ TEST_F(ScriptBounds, MetamethodsOnTheGlobalsCannotHangOrEscapeTheHost) {
         bool starts;  // the start-up's own writes get through
     };
     const Case cases[] = {
-        {"endless __index", "function start() end\nsetmetatable(_G, {__index = function() while true do end end})", true},
+        {"endless __index", "function start() end\nsetmetatable(_G, {__index = function() while true do end end})",
+         true},
         {"endless __index behind pcall",
          "function start() end\nsetmetatable(_G, {__index = function() for i = 1, 100 do pcall(function() while true "
          "do end end) end end})",
          true},
         {"raising __index", "function start() end\nsetmetatable(_G, {__index = function(t, k) error('no ' .. k) end})",
          true},
-        {"endless __newindex", "function start() end\nsetmetatable(_G, {__newindex = function() while true do end end})",
-         false},
+        {"endless __newindex",
+         "function start() end\nsetmetatable(_G, {__newindex = function() while true do end end})", false},
         {"raising __newindex", "function start() end\nsetmetatable(_G, {__newindex = function() error('ro') end})",
          false},
         {"allocating __newindex",
@@ -298,16 +297,17 @@ TEST(LuaPatterns, MatchTheLibrarysOwnResults) {
 
 TEST_F(ScriptBounds, BacktrackingPatternsAreStoppedByTheBudget) {
     const char* calls[] = {
-        "string.find(s, p)", "string.match(s, p)", "for x in string.gmatch(s, p) do end", "string.gsub(s, p, 'x')",
-        "s:find(p)",
+        "string.find(s, p)",      "string.match(s, p)", "for x in string.gmatch(s, p) do end",
+        "string.gsub(s, p, 'x')", "s:find(p)",
     };
     for (const char* c : calls) {
         SCOPED_TRACE(c);
         boxes.clear();
         // 2^24 ways to split the subject, each tried before the missing "b" fails it.
-        std::string script = "local s, p = string.rep('a', 24), string.rep('a*', 24) .. 'b'\n"
-                             "function start() for i = 1, 20 do pcall(function() " +
-                             std::string(c) + " end) end survived = 1 end";
+        std::string script =
+            "local s, p = string.rep('a', 24), string.rep('a*', 24) .. 'b'\n"
+            "function start() for i = 1, 20 do pcall(function() " +
+            std::string(c) + " end) end survived = 1 end";
         ASSERT_TRUE(start(script));
         call("start");
         ASSERT_EQ(boxes.size(), 1u);
@@ -351,8 +351,7 @@ function again() ok = pcall(tweenAngle, 1, 45, 0.5, "") end)"));
     EXPECT_EQ(ModchartState::liveTweens(), ModchartState::kMaxLiveTweens);
     EXPECT_EQ(FlxTween::globalManager->size(), ModchartState::kMaxLiveTweens);
     EXPECT_EQ(get("failed", "float"), Value(double(3000 - ModchartState::kMaxLiveTweens)));
-    EXPECT_NE(get("message").asString().find("too many script tweens"), std::string::npos)
-        << get("message").asString();
+    EXPECT_NE(get("message").asString().find("too many script tweens"), std::string::npos) << get("message").asString();
     // Once they have ended there is room again.
     for (int i = 0; i < 70; ++i) FlxTween::globalManager->update(1.0 / 60);
     EXPECT_EQ(ModchartState::liveTweens(), 0u);
