@@ -18,6 +18,7 @@
 #include "HealthIcon.h"
 #include "WebmHandler.h"
 #include "LoadingState.h"
+#include "LuaPatterns.h"
 #include "LuaValues.h"
 #include "MainMenuState.h"
 #include "Note.h"
@@ -48,6 +49,10 @@ using Args = std::vector<Value>;
 // [SECTION] Bounds: memory through the allocator, instructions through a count hook
 
 constexpr int kHookStep = 10000;
+// The host's own pushes (names, numbers, event arguments) may go this far past the script's memory
+// limit, so a script that filled its memory cannot make them fail outside a protected call.
+constexpr size_t kHostHeadroom = size_t(4) << 20;
+constexpr const char* kBudgetMessage = "script stopped: instruction budget exhausted";
 
 struct Limits {
     size_t used = 0;
@@ -55,6 +60,7 @@ struct Limits {
     bool memoryTripped = false;
     int64_t executed = 0;
     bool budgetTripped = false;
+    int inScript = 0;  // > 0 while Lua code may run: the script's limit holds strictly
 };
 Limits gLimits;
 int gCallDepth = 0;
@@ -68,8 +74,9 @@ void* boundedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         return nullptr;
     }
     size_t old = ptr ? osize : 0;
-    if (nsize > old && lim->used - old + nsize > lim->limit) {
-        lim->memoryTripped = true;
+    size_t cap = lim->inScript > 0 ? lim->limit : lim->limit + kHostHeadroom;
+    if (nsize > old && lim->used - old + nsize > cap) {
+        if (lim->inScript > 0) lim->memoryTripped = true;
         return nullptr;
     }
     void* p = std::realloc(ptr, nsize);
@@ -78,15 +85,24 @@ void* boundedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     return p;
 }
 
+// From now on every instruction raises the budget error, so a pcall in the script cannot go on.
+[[noreturn]] void budgetStop(lua_State* L);
+
 void budgetHook(lua_State* L, lua_Debug*) {
     if (!gLimits.budgetTripped) {
         gLimits.executed += kHookStep;
         if (gLimits.executed < ModchartState::instructionBudget) return;
+    }
+    budgetStop(L);
+}
+
+void budgetStop(lua_State* L) {
+    if (!gLimits.budgetTripped) {
         gLimits.budgetTripped = true;
-        // Fire on every instruction from now on, so a pcall in the script cannot go on running.
         lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
     }
-    luaL_error(L, "script stopped: instruction budget exhausted");
+    luaL_error(L, "%s", kBudgetMessage);
+    std::abort();  // luaL_error does not return
 }
 
 void armBudget(lua_State* L) {
@@ -94,6 +110,39 @@ void armBudget(lua_State* L) {
     gLimits.budgetTripped = false;
     lua_sethook(L, budgetHook, LUA_MASKCOUNT, kHookStep);
 }
+
+// The pattern matcher's steps count against the same budget as the script's instructions.
+int64_t matchAllowance(lua_State*) {
+    if (gLimits.budgetTripped) return 0;
+    return ModchartState::instructionBudget - gLimits.executed;
+}
+void matchCharge(lua_State* L, int64_t steps, bool exhausted) {
+    gLimits.executed += steps;
+    if (exhausted || gLimits.executed >= ModchartState::instructionBudget) budgetStop(L);
+}
+const lua_patterns::Meter kMatchMeter{matchAllowance, matchCharge};
+
+// One protected run of Lua code on behalf of the host: the budget is armed when no other call is
+// running (a nested run shares the outer one's), the script's memory limit holds, and a stop is
+// reported as a failure even when the code caught it.
+struct ScriptRun {
+    lua_State* L;
+    bool outer;
+    explicit ScriptRun(lua_State* s) : L(s), outer(gCallDepth == 0) {
+        if (outer) armBudget(L);
+        ++gCallDepth;
+        ++gLimits.inScript;
+    }
+    ~ScriptRun() {
+        --gLimits.inScript;
+        --gCallDepth;
+        if (outer) lua_sethook(L, nullptr, 0, 0);
+    }
+    ScriptRun(const ScriptRun&) = delete;
+    ScriptRun& operator=(const ScriptRun&) = delete;
+    bool stopped() const { return outer && (gLimits.budgetTripped || gLimits.memoryTripped); }
+    const char* stopMessage() const { return gLimits.budgetTripped ? kBudgetMessage : "script stopped: out of memory"; }
+};
 
 // [SECTION] Small helpers
 
@@ -217,17 +266,35 @@ struct ScriptError {
 
 using Ease = FlxEase::EaseFunction;
 
+// Live script tweens of the current state. Each tween holds a token in its completion handler;
+// the token leaves the count when the tween is gone (ended, cancelled or cleared with its screen),
+// so the count is exact without any scan.
+struct TweenCount {
+    size_t live = 0;
+};
+std::shared_ptr<TweenCount> gTweenCount = std::make_shared<TweenCount>();
+struct TweenToken {
+    std::shared_ptr<TweenCount> count;
+    explicit TweenToken(std::shared_ptr<TweenCount> c) : count(std::move(c)) { ++count->live; }
+    ~TweenToken() { --count->live; }
+    TweenToken(const TweenToken&) = delete;
+    TweenToken& operator=(const TweenToken&) = delete;
+};
+
 // Starts one tween whose completion calls the named script function with `arg`.
 void startTween(const std::shared_ptr<eng::Object>& target, std::vector<std::pair<std::string, double>> values,
                 const Value& time, const Value& onComplete, Ease ease, const std::string& arg) {
     if (!target) return;
+    if (gTweenCount->live >= ModchartState::kMaxLiveTweens)
+        throw ScriptError{"too many script tweens running (at most " + std::to_string(ModchartState::kMaxLiveTweens) +
+                          " at once)"};
     TweenOptions opts;
     opts.ease = ease;
     std::string done = text(onComplete);
-    if (!done.empty())
-        opts.onComplete = [done, arg](FlxTween&) {
-            if (ModchartState::state()) ModchartState::callLua(done, {Value(arg)});
-        };
+    auto token = std::make_shared<TweenToken>(gTweenCount);
+    opts.onComplete = [done, arg, token](FlxTween&) {
+        if (!done.empty() && ModchartState::state()) ModchartState::callLua(done, {Value(arg)});
+    };
     FlxTween::tween(target, std::move(values), std::max(0.0, num(time)), std::move(opts));
 }
 
@@ -555,6 +622,9 @@ void registerAll() {
     registerTweens();
 }
 
+// Sprites made by scripts, to bound how many are alive at once.
+std::vector<std::weak_ptr<FlxSprite>> gScriptSprites;
+
 // Script pictures: a plain name inside the song's data folder.
 bool plainName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos) return false;
@@ -566,6 +636,12 @@ Value makeLuaSprite(const std::string& spritePath, const std::string& id, bool d
     PlayState* ps = play();
     if (!ps) return Value();
     if (!plainName(spritePath)) throw ScriptError{"sprite path refused: " + spritePath};
+    // Script sprites stay alive while the play screen or the sprite map holds them.
+    auto& made = gScriptSprites;
+    made.erase(std::remove_if(made.begin(), made.end(), [](const auto& w) { return w.expired(); }), made.end());
+    if (made.size() >= ModchartState::kMaxLiveSprites)
+        throw ScriptError{"too many script sprites (at most " + std::to_string(ModchartState::kMaxLiveSprites) +
+                          " at once)"};
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
     if (!cwd.empty() && cwd.back() != '/' && cwd.back() != '\\') cwd += "/";
@@ -584,6 +660,7 @@ Value makeLuaSprite(const std::string& spritePath, const std::string& id, bool d
     canvas->draw(*picture, &m, nullptr, nullptr, true);
     auto sprite = std::make_shared<FlxSprite>(0, 0);
     sprite->loadGraphic(canvas);
+    made.push_back(sprite);
     ModchartState::luaSprites[id] = sprite;
     if (drawBehind) {
         if (PlayState::gf) ps->removeObject(PlayState::gf);
@@ -654,6 +731,9 @@ void openSandbox(lua_State* L) {
         lua_pushstring(L, name);
         lua_call(L, 1, 0);
     }
+    // Pattern matching runs inside one C call, out of the instruction hook's reach: the matcher
+    // used instead counts its steps against the budget.
+    lua_patterns::install(L, &kMatchMeter);
     // os keeps time, clock and date only.
     lua_getglobal(L, LUA_OSLIBNAME);
     for (const char* k : {"execute", "exit", "getenv", "remove", "rename", "tmpname", "setlocale"}) {
@@ -700,6 +780,58 @@ const std::vector<std::string>& ModchartState::registrationOrder() {
     return gOrder;
 }
 
+namespace {
+
+// [SECTION] Host accesses to the state
+//
+// The globals table may carry metamethods (or be replaced with setfenv), and those are script
+// code: every read and write of a global by the host runs in protected mode under the budget,
+// like a call into the script, and a failure or a stop takes the runtime-error path.
+
+double numberOf(const Value& value) {
+    return value.isNull() ? 0.0 : value.isBool() ? (value.asBool() ? 1.0 : 0.0) : value.asFloat(0.0);
+}
+
+using HostStep = std::function<void(lua_State*)>;
+
+int runHostStep(lua_State* L) {
+    auto* step = static_cast<const HostStep*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    (*step)(L);
+    return 0;
+}
+
+// Runs `step` protected and budgeted; false with the reason in `error` when it failed or stopped.
+bool protectedStep(lua_State* L, const HostStep& step, std::string& error) {
+    int base = lua_gettop(L);
+    int status;
+    bool stopped;
+    const char* stopMessage;
+    {
+        ScriptRun run(L);
+        status = lua_cpcall(L, runHostStep, const_cast<HostStep*>(&step));
+        stopped = run.stopped();
+        stopMessage = run.stopMessage();
+    }
+    if (status == 0 && !stopped) return true;
+    const char* msg = status != 0 ? lua_tostring(L, -1) : nullptr;
+    error = stopped ? stopMessage : msg ? msg : "error in a read or write of a global";
+    lua_settop(L, base);
+    return false;
+}
+
+// Fetches the global named by its one argument (through any metamethods of the globals table).
+int fetchGlobal(lua_State* L) {
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    return 1;
+}
+
+void showRuntimeError(const std::string& second, const std::string& message) {
+    showAlert("LUA ERROR:\n" + second + "\ncalled from the game\n" + message);
+}
+
+}  // namespace
+
 bool ModchartState::startUp() {
     if (lua) {
         // A previous song's state is still open (a restart): close it before taking over.
@@ -708,6 +840,8 @@ bool ModchartState::startUp() {
         lua_close(old);
     }
     luaSprites.clear();
+    // Tweens of an earlier state still running count for that state only.
+    gTweenCount = std::make_shared<TweenCount>();
     eng::trace("opening a lua state (because we are cool :))");
     gLimits = Limits{};
     gLimits.limit = memoryLimit;
@@ -729,18 +863,18 @@ bool ModchartState::startUp() {
     std::string source = file.value_or(std::string());
     int status = read ? luaL_loadbufferx(L, source.data(), source.size(), ("@" + path).c_str(), "t") : LUA_ERRFILE;
     if (!read) lua_pushstring(L, ("cannot open " + path).c_str());
+    std::string message;
     if (status == 0) {
-        armBudget(L);
-        ++gCallDepth;
+        ScriptRun run(L);
         status = lua_pcall(L, 0, LUA_MULTRET, 0);
-        --gCallDepth;
-        lua_sethook(L, nullptr, 0, 0);
-        if (status == 0 && (gLimits.budgetTripped || gLimits.memoryTripped)) status = LUA_ERRRUN;
+        if (run.stopped()) {
+            status = LUA_ERRRUN;
+            message = run.stopMessage();
+        }
     }
     if (status != 0) {
         const char* msg = lua_tostring(L, 1);
-        std::string message = msg ? msg : "unknown error";
-        if (gLimits.budgetTripped) message = "script stopped: instruction budget exhausted";
+        if (message.empty()) message = msg ? msg : "unknown error";
         showAlert("LUA COMPILE ERROR:\n" + message);
         closeState(lua);
         switchToMenu();
@@ -748,59 +882,78 @@ bool ModchartState::startUp() {
     }
 
     // Start globals, in order.
-    ModchartState host;
+    std::vector<std::pair<std::string, double>> globals;
+    auto put = [&](const std::string& name, const Value& v) { globals.emplace_back(name, numberOf(v)); };
     auto save = [](const char* key) { return FlxG::save ? FlxG::save->data.get(key) : Value(); };
-    host.setVar("difficulty", PlayState::storyDifficulty);
-    host.setVar("bpm", Conductor::bpm);
+    put("difficulty", PlayState::storyDifficulty);
+    put("bpm", Conductor::bpm);
     Value speed = save("scrollSpeed");
-    host.setVar("scrollspeed", speed.isNumber() && speed.asFloat() == 1 ? PlayState::SONG.get("speed") : speed);
-    host.setVar("fpsCap", save("fpsCap"));
-    host.setVar("downscroll", save("downscroll"));
-    host.setVar("flashing", save("flashing"));
-    host.setVar("distractions", save("distractions"));
-    host.setVar("curStep", 0);
-    host.setVar("curBeat", 0);
-    host.setVar("crochet", Conductor::stepCrochet);
-    host.setVar("safeZoneOffset", Conductor::safeZoneOffset);
+    put("scrollspeed", speed.isNumber() && speed.asFloat() == 1 ? PlayState::SONG.get("speed") : speed);
+    put("fpsCap", save("fpsCap"));
+    put("downscroll", save("downscroll"));
+    put("flashing", save("flashing"));
+    put("distractions", save("distractions"));
+    put("curStep", 0);
+    put("curBeat", 0);
+    put("crochet", Conductor::stepCrochet);
+    put("safeZoneOffset", Conductor::safeZoneOffset);
     FlxCamera* h = hud();
     FlxCamera* g = game();
-    host.setVar("hudZoom", h ? h->zoom() : 0.0);
-    host.setVar("cameraZoom", g ? g->zoom() : 0.0);
-    host.setVar("cameraAngle", g ? g->angle : 0.0);
-    host.setVar("camHudAngle", h ? h->angle : 0.0);
-    host.setVar("followXOffset", 0);
-    host.setVar("followYOffset", 0);
-    host.setVar("showOnlyStrums", false);
-    host.setVar("strumLine1Visible", true);
-    host.setVar("strumLine2Visible", true);
-    host.setVar("screenWidth", FlxG::width);
-    host.setVar("screenHeight", FlxG::height);
-    host.setVar("windowWidth", FlxG::width);
-    host.setVar("windowHeight", FlxG::height);
-    host.setVar("hudWidth", h ? h->width : 0);
-    host.setVar("hudHeight", h ? h->height : 0);
-    host.setVar("mustHit", false);
-    host.setVar("strumLineY", play() && play()->strumLine ? play()->strumLine->y : 0.0);
+    put("hudZoom", h ? h->zoom() : 0.0);
+    put("cameraZoom", g ? g->zoom() : 0.0);
+    put("cameraAngle", g ? g->angle : 0.0);
+    put("camHudAngle", h ? h->angle : 0.0);
+    put("followXOffset", 0);
+    put("followYOffset", 0);
+    put("showOnlyStrums", false);
+    put("strumLine1Visible", true);
+    put("strumLine2Visible", true);
+    put("screenWidth", FlxG::width);
+    put("screenHeight", FlxG::height);
+    put("windowWidth", FlxG::width);
+    put("windowHeight", FlxG::height);
+    put("hudWidth", h ? h->width : 0);
+    put("hudHeight", h ? h->height : 0);
+    put("mustHit", false);
+    put("strumLineY", play() && play()->strumLine ? play()->strumLine->y : 0.0);
 
-    // Game functions: one dispatcher closure per name.
-    for (const std::string& name : gOrder) {
-        lua_pushstring(L, name.c_str());
-        lua_pushcclosure(L, dispatcher, 1);
-        lua_setglobal(L, name.c_str());
-    }
-
-    if (auto& strums = PlayState::strumLineNotes) {
-        for (size_t i = 0; i < strums->members.size(); ++i) {
+    // Then the game functions (one dispatcher closure per name), then each receptor's globals.
+    std::string current;
+    HostStep publish = [&](lua_State* S) {
+        for (const auto& [name, n] : globals) {
+            current = name;
+            lua_pushnumber(S, n);
+            lua_setfield(S, LUA_GLOBALSINDEX, name.c_str());
+        }
+        for (const std::string& name : gOrder) {
+            current = name;
+            lua_pushstring(S, name.c_str());
+            lua_pushcclosure(S, dispatcher, 1);
+            lua_setfield(S, LUA_GLOBALSINDEX, name.c_str());
+        }
+        auto& strums = PlayState::strumLineNotes;
+        for (size_t i = 0; strums && i < strums->members.size(); ++i) {
             auto& r = strums->members[i];
             if (!r) continue;
             eng::trace(eng::formatReal(r->x) + " " + eng::formatReal(r->y) + " " + eng::formatReal(r->angle) +
                        " | strum" + std::to_string(i));
             std::string base = "defaultStrum" + std::to_string(i);
-            host.setVar(base + "X", std::floor(r->x));
-            host.setVar(base + "Y", std::floor(r->y));
-            host.setVar(base + "Angle", std::floor(r->angle));
+            const std::pair<std::string, double> values[] = {
+                {base + "X", std::floor(r->x)}, {base + "Y", std::floor(r->y)}, {base + "Angle", std::floor(r->angle)}};
+            for (const auto& [name, n] : values) {
+                current = name;
+                lua_pushnumber(S, n);
+                lua_setfield(S, LUA_GLOBALSINDEX, name.c_str());
+            }
             eng::trace("Adding strum" + std::to_string(i));
         }
+    };
+    std::string error;
+    if (!protectedStep(L, publish, error)) {
+        showRuntimeError(current, error);
+        closeState(lua);
+        switchToMenu();
+        return false;
     }
     return true;
 }
@@ -818,41 +971,44 @@ void ModchartState::callLua(const std::string& name, const std::vector<eng::Valu
     if (!L) return;
     int base = lua_gettop(L);
     if (!lua_checkstack(L, int(args.size()) + 4)) return;
-    lua_getglobal(L, name.c_str());
-    for (const Value& a : args) lua_values::pushValue(L, a);
-    bool outer = gCallDepth == 0;
-    if (outer) armBudget(L);
-    ++gCallDepth;
-    int status = lua_pcall(L, int(args.size()), 1, 0);
-    --gCallDepth;
-    bool stopped = outer && (gLimits.budgetTripped || gLimits.memoryTripped);
-    if (outer) lua_sethook(L, nullptr, 0, 0);
-    if (status != 0) {
-        std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    // The event's function is read through the globals' metamethods, protected and budgeted
+    // together with the call itself.
+    lua_pushcfunction(L, fetchGlobal);
+    lua_pushlstring(L, name.data(), name.size());
+    int status;
+    bool fetched, stopped;
+    const char* stopMessage;
+    {
+        ScriptRun run(L);
+        status = lua_pcall(L, 1, 1, 0);
+        fetched = status == 0;
+        if (fetched) {
+            --gLimits.inScript;  // the host's own pushes
+            for (const Value& a : args) lua_values::pushValue(L, a);
+            ++gLimits.inScript;
+            status = lua_pcall(L, int(args.size()), 1, 0);
+        }
+        stopped = run.stopped();
+        stopMessage = run.stopMessage();
+    }
+    if (status != 0 || stopped) {
+        std::string message = status != 0 && lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
         std::optional<std::string> second;
-        if (status <= lua_gettop(L)) {
+        if (status != 0 && status <= lua_gettop(L)) {
             int t = lua_type(L, status);
             if (t == LUA_TSTRING || t == LUA_TNUMBER) second = lua_tostring(L, status);
         }
-        if (stopped || (second && lua_tostring(L, -1))) {
-            if (stopped)
-                message = gLimits.budgetTripped ? "script stopped: instruction budget exhausted"
-                                                : "script stopped: out of memory";
-            showAlert("LUA ERROR:\n" + (second ? *second : name) + "\ncalled from the game\n" + message);
+        if (stopped || !fetched || (second && status != 0 && lua_tostring(L, -1))) {
+            if (stopped) message = stopMessage;
+            showRuntimeError(second ? *second : name, message.empty() ? "script stopped" : message);
             lua_settop(L, base);
             closeState(lua);
             switchToMenu();
             return;
         }
-    } else if (stopped) {
-        showAlert("LUA ERROR:\n" + name + "\ncalled from the game\nscript stopped");
-        lua_settop(L, base);
-        closeState(lua);
-        switchToMenu();
-        return;
     }
     lua_settop(L, base);
-    if (outer && gCloseWhenDone) {
+    if (gCallDepth == 0 && gCloseWhenDone) {
         gCloseWhenDone = false;
         closeState(lua);
     }
@@ -860,16 +1016,33 @@ void ModchartState::callLua(const std::string& name, const std::vector<eng::Valu
 
 void ModchartState::setVar(const std::string& name, const eng::Value& value) {
     if (!lua) return;
-    double n = value.isNull() ? 0.0 : value.isBool() ? (value.asBool() ? 1.0 : 0.0) : value.asFloat(0.0);
-    lua_pushnumber(lua, n);
-    lua_setglobal(lua, name.c_str());
+    double n = numberOf(value);
+    std::string error;
+    HostStep write = [&](lua_State* S) {
+        lua_pushnumber(S, n);
+        lua_setfield(S, LUA_GLOBALSINDEX, name.c_str());
+    };
+    if (!protectedStep(lua, write, error)) {
+        showRuntimeError(name, error);
+        closeState(lua);
+        switchToMenu();
+    }
 }
 
 eng::Value ModchartState::getVar(const std::string& name, const std::string& type) {
     if (!lua) return Value();
-    lua_getglobal(lua, name.c_str());
-    Value v = lua_values::toValue(lua, -1);
-    lua_pop(lua, 1);
+    Value v;
+    std::string error;
+    HostStep fetch = [&](lua_State* S) {
+        lua_getfield(S, LUA_GLOBALSINDEX, name.c_str());
+        v = lua_values::toValue(S, -1);
+    };
+    if (!protectedStep(lua, fetch, error)) {
+        showRuntimeError(name, error);
+        closeState(lua);
+        switchToMenu();
+        return Value();
+    }
     if (v.isNull()) return v;
     if (type == "float") {
         if (v.isBool()) return Value(v.asBool() ? 1.0 : 0.0);
@@ -890,6 +1063,8 @@ void ModchartState::die() {
     if (!lua) return;
     closeState(lua);
 }
+
+size_t ModchartState::liveTweens() { return gTweenCount->live; }
 
 std::shared_ptr<eng::Object> ModchartState::getActorByName(const std::string& id) {
     if (id == "boyfriend") return PlayState::boyfriend;

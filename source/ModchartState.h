@@ -49,9 +49,17 @@ public:
     // disposed (with its play screen) names nothing.
     static std::map<std::string, std::shared_ptr<FlxSprite>> luaSprites;
 
-    // Bounds of one call into the script and of a script's memory.
+    // Bounds of one call into the script and of a script's memory. Pattern matching counts its
+    // steps against the same budget as the script's instructions.
     static int64_t instructionBudget;
     static size_t memoryLimit;
+    // Bounds of what the game functions make on the script's behalf: tweens running at once (a
+    // tween call past it fails with an error) and script sprites alive at once (makeSprite past
+    // it fails with an error).
+    static constexpr size_t kMaxLiveTweens = 1000;
+    static constexpr size_t kMaxLiveSprites = 64;
+    // Script tweens of the current state still running.
+    static size_t liveTweens();
 
     // A game function: its argument kinds in Lua order ('n' number, 'i' integer, 't' text, 'f' flag)
     // and its body. Missing arguments arrive converted from null.

@@ -47,6 +47,10 @@ bool FlxTransitionableState::switchTo(const std::shared_ptr<FlxState>& nextState
 
 void FlxTransitionableState::transitionIn() {
     if (!hasTransIn()) return;
+    // A screen that asked to leave while it was being made (a script that failed at its start,
+    // say) is already running its out-transition: an in-transition opened now would replace that
+    // overlay, its end would never come, and the screen could not be left at all.
+    if (exiting_) return;
     if (skipNextTransIn) {
         skipNextTransIn = false;
         return;

@@ -257,7 +257,7 @@ std::shared_ptr<NumTween> FlxTweenManager::num(double from, double to, double du
 void FlxTweenManager::update(double elapsed) {
     if (!active) return;
     // Snapshot: callbacks may start, cancel or clear tweens while the frame runs.
-    const auto snapshot = tweens_;
+    const auto snapshot = members();
     std::vector<std::shared_ptr<FlxTween>> ended;
     for (const auto& tween : snapshot) {
         if (!contains(*tween) || !tween->active) continue;
@@ -273,28 +273,53 @@ void FlxTweenManager::update(double elapsed) {
 
 void FlxTweenManager::add(const std::shared_ptr<FlxTween>& tween) {
     if (!tween || contains(*tween)) return;
+    index_.emplace(tween.get(), tweens_.size());
     tweens_.push_back(tween);
 }
 
 void FlxTweenManager::remove(const FlxTween& tween) {
-    auto it = std::find_if(tweens_.begin(), tweens_.end(), [&](const auto& t) { return t.get() == &tween; });
-    if (it != tweens_.end()) tweens_.erase(it);
+    auto it = index_.find(&tween);
+    if (it == index_.end()) return;
+    tweens_[it->second].reset();
+    index_.erase(it);
+    compact();
 }
 
-bool FlxTweenManager::contains(const FlxTween& tween) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) { return t.get() == &tween; });
+bool FlxTweenManager::contains(const FlxTween& tween) const { return index_.count(&tween) != 0; }
+
+void FlxTweenManager::compact() {
+    // Empty slots are dropped once they outnumber the members, so each removal costs constant time
+    // on average and the list never holds more than about twice the members.
+    if (tweens_.size() < 64 || tweens_.size() - index_.size() <= index_.size()) return;
+    std::size_t kept = 0;
+    for (auto& t : tweens_) {
+        if (!t) continue;
+        index_[t.get()] = kept;
+        tweens_[kept++] = std::move(t);
+    }
+    tweens_.resize(kept);
+}
+
+std::vector<std::shared_ptr<FlxTween>> FlxTweenManager::members() const {
+    std::vector<std::shared_ptr<FlxTween>> out;
+    out.reserve(index_.size());
+    for (const auto& t : tweens_)
+        if (t) out.push_back(t);
+    return out;
 }
 
 void FlxTweenManager::clear() {
     auto leaving = std::move(tweens_);
     tweens_.clear();
+    index_.clear();
     for (const auto& tween : leaving) {
+        if (!tween) continue;
         tween->active = false;
         tween->finished = true;
     }
 }
 
 void FlxTweenManager::forEach(const std::function<void(FlxTween&)>& fn) const {
-    const auto snapshot = tweens_;
+    const auto snapshot = members();
     for (const auto& tween : snapshot) fn(*tween);
 }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -166,7 +167,8 @@ public:
     FlxTweenManager& operator=(const FlxTweenManager&) = delete;
 
     // Advances every active tween, in the order they were started; then completes the ones that ended,
-    // in the same order. Tweens started from a callback begin from the next update.
+    // in the same order. Tweens started from a callback begin from the next update. Adding, removing
+    // and the membership test take constant time, so a frame costs time linear in the tweens.
     void update(double elapsed) override;
     // Clears, like a screen switch does.
     void destroy() override;
@@ -176,7 +178,7 @@ public:
     // Cancels every tween without calls (the screen that made them is leaving).
     void clear();
     void forEach(const std::function<void(FlxTween&)>& fn) const;
-    std::size_t size() const { return tweens_.size(); }
+    std::size_t size() const { return index_.size(); }
 
     std::shared_ptr<VarTween> tween(const std::shared_ptr<eng::Object>& target,
                                     std::vector<std::pair<std::string, double>> values, double duration = 1.0,
@@ -185,5 +187,10 @@ public:
                                   std::function<void(double)> apply = {});
 
 private:
+    // The tweens in start order; a removed tween leaves an empty slot until the list is compacted.
     std::vector<std::shared_ptr<FlxTween>> tweens_;
+    // Each member's slot in tweens_.
+    std::unordered_map<const FlxTween*, std::size_t> index_;
+    std::vector<std::shared_ptr<FlxTween>> members() const;
+    void compact();
 };
