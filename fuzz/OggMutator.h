@@ -141,7 +141,7 @@ inline size_t mutateOgg(uint8_t* data, size_t size, size_t maxSize, unsigned see
 }  // namespace fuzz_support
 
 // Each Ogg target defines its mutator with this.
-#define FUZZ_OGG_MUTATOR                                                                               \
+#define FUZZ_OGG_MUTATOR                                                                                   \
     extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) { \
-        return fuzz_support::mutateOgg(data, size, maxSize, seed);                                        \
+        return fuzz_support::mutateOgg(data, size, maxSize, seed);                                         \
     }

@@ -33,7 +33,8 @@ inline std::vector<PngChunk> parsePng(const uint8_t* data, size_t size) {
     size_t at = 8;
     while (at < size) {
         if (size - at < 12) return {};
-        const size_t len = size_t(data[at]) << 24 | size_t(data[at + 1]) << 16 | size_t(data[at + 2]) << 8 | data[at + 3];
+        const size_t len =
+            size_t(data[at]) << 24 | size_t(data[at + 1]) << 16 | size_t(data[at + 2]) << 8 | data[at + 3];
         if (size - at - 12 < len) return {};
         PngChunk c;
         std::memcpy(c.type.data(), data + at + 4, 4);
@@ -133,7 +134,7 @@ inline size_t mutatePng(uint8_t* data, size_t size, size_t maxSize, unsigned see
 
 }  // namespace fuzz_support
 
-#define FUZZ_PNG_MUTATOR                                                                               \
+#define FUZZ_PNG_MUTATOR                                                                                   \
     extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) { \
-        return fuzz_support::mutatePng(data, size, maxSize, seed);                                        \
+        return fuzz_support::mutatePng(data, size, maxSize, seed);                                         \
     }

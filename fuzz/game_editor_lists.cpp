@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::silenceTraces();
     FlxG::width = 1280;
     FlxG::height = 720;
-    const std::vector<std::string> list = CoolUtil::coolStringFile(fuzz_support::expandInput(data, size, size_t(2) << 20));
+    const std::vector<std::string> list =
+        CoolUtil::coolStringFile(fuzz_support::expandInput(data, size, size_t(2) << 20));
     const auto entries = FlxUIDropDownMenu::makeStrIdLabelArray(list, true);
     if (entries.size() != list.size()) std::abort();
     for (size_t i = 0; i < entries.size(); ++i)

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::silenceTraces();
     FlxG::width = 1280;
     FlxG::height = 720;
-    const std::vector<std::string> lines = CoolUtil::coolStringFile(fuzz_support::expandInput(data, size, size_t(2) << 20));
+    const std::vector<std::string> lines =
+        CoolUtil::coolStringFile(fuzz_support::expandInput(data, size, size_t(2) << 20));
     const std::vector<SongMetadata> songs = FreeplayState::parseSongList(lines);
     size_t k = 0;
     for (const std::string& line : lines) {
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // sprite to a group costs a pass over the group), not what this target checks.
     constexpr size_t kMaxShown = 256;
     for (size_t i = 0; i < songs.size() && i < 8; ++i) {
-        auto row = std::make_shared<Alphabet>(0, 30 + 70.0 * double(i), songs[i].songName.substr(0, kMaxShown), true,
-                                              false);
+        auto row =
+            std::make_shared<Alphabet>(0, 30 + 70.0 * double(i), songs[i].songName.substr(0, kMaxShown), true, false);
         auto icon = songs[i].songCharacter ? std::make_shared<HealthIcon>(*songs[i].songCharacter)
                                            : std::make_shared<HealthIcon>();
         icon->sprTracker = row;

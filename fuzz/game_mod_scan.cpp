@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (enabled != Polymod::enabledMods()) std::abort();
     std::error_code ec;
     for (const std::string& mod : enabled) {
-        if (mod.empty() || mod == "." || mod == ".." || mod.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos)
+        if (mod.empty() || mod == "." || mod == ".." ||
+            mod.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos)
             std::abort();
         if (!fs::is_directory(mods / mod, ec)) std::abort();
     }

@@ -7,6 +7,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -42,11 +44,31 @@ int listenSocket() {
     return fd;
 }
 
+// Waits until `fd` is readable, for at most `ms`; libFuzzer's timer signal interrupts a poll now and then.
+bool readable(int fd, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd p{fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, int(std::max<int64_t>(left, 0)));
+        if (r > 0) return true;
+        if (r == 0 || errno != EINTR || left <= 0) return false;
+    }
+}
+
+int acceptOne(int listener) {
+    for (;;) {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
 bool readAll(int fd, char* dst, size_t n) {
     for (size_t got = 0; got < n;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) return false;
+        if (!readable(fd, 5000)) return false;
         const ssize_t r = ::recv(fd, dst + got, n - got, 0);
+        if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
         got += size_t(r);
     }
@@ -72,9 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return gDisconnects;
     }();
     DiscordClient::initialize();
-    pollfd p{listener, POLLIN, 0};
-    if (::poll(&p, 1, 5000) != 1) std::abort();  // the thread connects at once
-    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (!readable(listener, 5000)) std::abort();  // the thread connects at once
+    const int fd = acceptOne(listener);
     if (fd < 0) std::abort();
     // The handshake: opcode 0 and its JSON.
     char head[8];
@@ -85,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (head[0] != 0 || len > 4096 || !readAll(fd, hello.data(), len)) std::abort();
     for (size_t sent = 0; sent < size;) {
         const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // the thread dropped the connection early (a frame too long)
         sent += size_t(n);
     }
@@ -98,8 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DiscordClient::shutdown();
     // Connections the thread made again after the drop, never accepted: closed so that the next
     // input's thread is the one accepted.
-    for (pollfd q{listener, POLLIN, 0}; ::poll(&q, 1, 0) == 1; q.revents = 0) {
-        const int stale = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    for (;;) {
+        pollfd q{listener, POLLIN, 0};
+        const int r = ::poll(&q, 1, 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r != 1) break;
+        const int stale = acceptOne(listener);
         if (stale < 0) break;
         ::close(stale);
     }
