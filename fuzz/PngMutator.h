@@ -53,7 +53,7 @@ inline std::vector<uint8_t> writePng(const std::vector<PngChunk>& chunks) {
         out.insert(out.end(), c.type.begin(), c.type.end());
         out.insert(out.end(), c.data.begin(), c.data.end());
         uLong crc = crc32(0, c.type.data(), 4);
-        crc = crc32(crc, c.data.data(), uInt(c.data.size()));
+        if (!c.data.empty()) crc = crc32(crc, c.data.data(), uInt(c.data.size()));  // a null buffer restarts it
         for (int i = 3; i >= 0; --i) out.push_back(uint8_t(crc >> (8 * i)));
     }
     return out;

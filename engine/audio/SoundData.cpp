@@ -11,6 +11,7 @@
 #include <vorbis/vorbisfile.h>
 #include <AL/al.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -95,8 +96,10 @@ struct BitReader {
         return v;
     }
     void skip(uint64_t n) {
-        if (!ok || bits - at < n) ok = false;
-        else at += size_t(n);
+        if (!ok || bits - at < n)
+            ok = false;
+        else
+            at += size_t(n);
     }
 };
 
@@ -117,8 +120,10 @@ uint64_t latticeValues(uint32_t entries, uint32_t dim) {
     uint64_t lo = 0, hi = entries;  // fits(lo) holds; r = entries fits only for dim 1
     while (lo < hi) {
         const uint64_t mid = (lo + hi + 1) / 2;
-        if (fits(mid)) lo = mid;
-        else hi = mid - 1;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo;
 }
@@ -171,14 +176,13 @@ bool setupHasBrokenCodebook(const uint8_t* packet, size_t size) {
     return false;
 }
 
-// Walks the pages as libogg does (resyncing on "OggS", dropping pages whose checksum is wrong) and
-// checks the setup header of every logical stream.
+// Walks the pages as libogg takes them (resyncing on "OggS", skipping pages whose checksum is wrong
+// or whose version is not 0) and joins the page bodies of each logical stream in file order. However
+// libogg then cuts them into packets (it drops partial packets at a gap), a setup header is a run of
+// these bytes that starts with 05 "vorbis"; audio packets start with an even byte, so every such run
+// is checked. Reading on past a setup header's end only happens where libvorbis refuses the header.
 bool hasBrokenCodebook(const std::vector<uint8_t>& bytes) {
-    struct Stream {
-        int packets = 0;
-        std::vector<uint8_t> packet;
-    };
-    std::map<uint32_t, Stream> streams;
+    std::map<uint32_t, std::vector<uint8_t>> streams;
     const uint8_t* d = bytes.data();
     const size_t n = bytes.size();
     size_t at = 0;
@@ -188,38 +192,30 @@ bool hasBrokenCodebook(const std::vector<uint8_t>& bytes) {
             continue;
         }
         const size_t segs = d[at + 26];
-        if (n - at - 27 < segs) break;
         size_t body = 0;
-        for (size_t s = 0; s < segs; ++s) body += d[at + 27 + s];
+        if (n - at - 27 >= segs)
+            for (size_t s = 0; s < segs; ++s) body += d[at + 27 + s];
         const size_t pageSize = 27 + segs + body;
-        if (n - at < pageSize) break;
-        const uint32_t serial = uint32_t(d[at + 14]) | uint32_t(d[at + 15]) << 8 | uint32_t(d[at + 16]) << 16 |
-                                uint32_t(d[at + 17]) << 24;
-        const bool begins = d[at + 5] & 0x02;
-        auto it = streams.find(serial);
-        if ((begins || (it != streams.end() && it->second.packets < 3))) {
-            const uint32_t stored = uint32_t(d[at + 22]) | uint32_t(d[at + 23]) << 8 | uint32_t(d[at + 24]) << 16 |
-                                    uint32_t(d[at + 25]) << 24;
-            if (oggPageCrc(d + at, pageSize) != stored) {
-                ++at;
-                continue;
-            }
-            Stream& st = streams[serial];
-            if (begins) st = Stream{};
-            const uint8_t* seg = d + at + 27 + segs;
-            for (size_t s = 0; s < segs && st.packets < 3; ++s) {
-                st.packet.insert(st.packet.end(), seg, seg + d[at + 27 + s]);
-                seg += d[at + 27 + s];
-                if (d[at + 27 + s] == 255) continue;
-                ++st.packets;
-                if (st.packet.size() > 7 && st.packet[0] == 5 && std::memcmp(st.packet.data() + 1, "vorbis", 6) == 0 &&
-                    setupHasBrokenCodebook(st.packet.data(), st.packet.size()))
-                    return true;
-                st.packet.clear();
-            }
+        const uint32_t stored = n - at >= pageSize ? uint32_t(d[at + 22]) | uint32_t(d[at + 23]) << 8 |
+                                                         uint32_t(d[at + 24]) << 16 | uint32_t(d[at + 25]) << 24
+                                                   : 0;
+        if (n - at < pageSize || oggPageCrc(d + at, pageSize) != stored) {
+            ++at;
+            continue;
+        }
+        if (d[at + 4] == 0) {
+            const uint32_t serial = uint32_t(d[at + 14]) | uint32_t(d[at + 15]) << 8 | uint32_t(d[at + 16]) << 16 |
+                                    uint32_t(d[at + 17]) << 24;
+            std::vector<uint8_t>& joined = streams[serial];
+            joined.insert(joined.end(), d + at + 27 + segs, d + at + pageSize);
         }
         at += pageSize;
     }
+    static constexpr uint8_t kSetup[7] = {5, 'v', 'o', 'r', 'b', 'i', 's'};
+    for (const auto& [serial, joined] : streams)
+        for (auto it = joined.begin();
+             (it = std::search(it, joined.end(), std::begin(kSetup), std::end(kSetup))) != joined.end(); ++it)
+            if (setupHasBrokenCodebook(&*it, size_t(joined.end() - it))) return true;
     return false;
 }
 

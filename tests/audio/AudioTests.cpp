@@ -219,34 +219,40 @@ TEST(AudioData, UnreadableInputIsReportedNotFatal) {
     EXPECT_TRUE(trace.contains("no/such/sound.ogg"));
 }
 
-// A setup header with a codebook whose code lengths over-fill the code tree (one of our sounds as the
-// Ogg fuzz target changed it): libvorbis failed to set the decoder up, left the codebook cleared, and
-// took it as built on the start's seek; its first audio packet ended the game with SIGFPE. It is
-// refused when opened, on every path; the pack's sounds still open.
+// Setup headers with a codebook whose code lengths make no whole code tree (our sounds as the Ogg
+// fuzz target changed them): libvorbis failed to set the decoder up, left the codebook cleared, and
+// took it as built on the start's seek; the first audio packet ended the game with SIGFPE. One
+// over-fills the tree; the other under-fills it, in a setup header that follows a page of another
+// format version (which libogg skips). Each is refused when opened, on every path; the pack's
+// sounds still open.
 TEST(AudioData, SetupWithACodebookOfNoWholeTreeIsRefused) {
-    std::ifstream in(std::filesystem::path(TEST_SOURCE_DIR) / "tests/audio/fixtures/setup-codebook-overfull-tree.ogg",
-                     std::ios::binary);
-    auto bytes = std::make_shared<const std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                              std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes->size(), 1000u);
-    std::string err;
-    EXPECT_FALSE(probeOgg(*bytes, nullptr, nullptr, nullptr, &err));
-    EXPECT_NE(err.find("code tree"), std::string::npos) << err;
-    ASSERT_TRUE(openOutput(OutputKind::Loopback));
-    auto streamed = SoundData::fromOgg(bytes, nullptr, true);
-    if (streamed) {  // played as a song is
-        if (auto ch = createChannel(streamed)) {
-            channelPlay(*ch, 0);
-            renderMs(250);
-            channelRelease(*ch);
+    for (const char* name :
+         {"setup-codebook-overfull-tree.ogg", "setup-codebook-underfull-tree-after-a-foreign-page.ogg"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::filesystem::path(TEST_SOURCE_DIR) / "tests/audio/fixtures" / name, std::ios::binary);
+        auto bytes = std::make_shared<const std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                                  std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes->size(), 1000u);
+        std::string err;
+        EXPECT_FALSE(probeOgg(*bytes, nullptr, nullptr, nullptr, &err));
+        EXPECT_NE(err.find("code tree"), std::string::npos) << err;
+        ASSERT_TRUE(openOutput(OutputKind::Loopback));
+        auto streamed = SoundData::fromOgg(bytes, nullptr, true);
+        if (streamed) {  // played as a song is
+            if (auto ch = createChannel(streamed)) {
+                channelPlay(*ch, 0);
+                renderMs(250);
+                channelRelease(*ch);
+            }
         }
+        EXPECT_FALSE(streamed);
+        closeOutput();
+        err.clear();
+        EXPECT_FALSE(decodeOgg(*bytes, &err));
+        EXPECT_FALSE(err.empty());
     }
-    EXPECT_FALSE(streamed);
-    closeOutput();
-    err.clear();
-    EXPECT_FALSE(decodeOgg(*bytes, &err));
-    EXPECT_FALSE(err.empty());
 
+    std::string err;
     const std::filesystem::path pack = testing_support::packDir() / "assets";
     if (!std::filesystem::is_directory(pack)) SKIP_OR_FAIL_UNDER_CI() << "no pack";
     int checked = 0;
