@@ -1,5 +1,7 @@
 #pragma once
 // Shared by the fuzz targets.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,21 @@ inline std::string expandInput(const uint8_t* data, size_t size, size_t limit = 
         out.append(reinterpret_cast<const char*>(body + at), len);
     out.append(reinterpret_cast<const char*>(body + at + len), bodySize - at - len);
     return out;
+}
+
+// A folder of this process's own under the temporary folder, removed when the process ends.
+inline const std::filesystem::path& processFolder(const std::string& name) {
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder{std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))};
+    std::error_code ec;
+    std::filesystem::create_directories(folder.path, ec);
+    return folder.path;
 }
 
 // A folder made from an input, for the readers that list folders. Each line is one entry:

@@ -2,8 +2,6 @@
 // fuzz_support::makeTree) and a list of mod names (the input's lines that start with "+"): only
 // plain folder names are enabled, and every overlaid file is a regular file (no link) of an enabled
 // mod, under a safe relative name, that the asset lookups then find.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
     fuzz_support::silenceTraces();
-    static const fs::path root = fs::temp_directory_path() / ("fuzz-mod-scan-" + std::to_string(::getpid()));
+    static const fs::path root = fuzz_support::processFolder("fuzz-mod-scan");
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string tree;
     std::vector<std::string> wanted;

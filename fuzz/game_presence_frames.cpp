@@ -19,6 +19,7 @@
 #include <string>
 
 #include "Discord.h"
+#include "FuzzSupport.h"
 #include "core/Trace.h"
 
 namespace {
@@ -29,8 +30,7 @@ int gDisconnects = 0;
 
 int listenSocket() {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("fuzz-presence-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path& dir = fuzz_support::processFolder("fuzz-presence");
     DiscordClient::ipcDirectory = dir.string();
     const std::string path = (dir / "discord-ipc-0").string();
     ::unlink(path.c_str());

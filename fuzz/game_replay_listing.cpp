@@ -1,8 +1,6 @@
 // Fuzzes the replay list's listing of "assets/replays/" over a folder made from the input (files,
 // folders, links; see fuzz_support::makeTree): only regular ".velkReplay" files that are no links
 // are listed, each once, in byte order; each listed file is then read as the list does.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -21,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::silenceTraces();
     // The replay folder lies under the working folder: work in a folder of this process's own.
     static const fs::path work = [] {
-        const fs::path p = fs::temp_directory_path() / ("fuzz-replay-listing-" + std::to_string(::getpid()));
-        fs::create_directories(p);
+        const fs::path& p = fuzz_support::processFolder("fuzz-replay-listing");
         fs::current_path(p);
         return p;
     }();
