@@ -11,12 +11,13 @@
 #include "PlayState.h"
 #include "Ratings.h"
 #include "Song.h"
+#include "FuzzSupport.h"
 #include "core/Trace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static eng::TraceCapture quiet;  // the reader's trace lines are expected; keep them off stdout
     quiet.clear();
-    std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text = fuzz_support::expandInput(data, size);  // may stand for a much larger chart
     std::string error;
     eng::Value song = Song::parseChartFile(text, &error);
     if (song.isNull()) {

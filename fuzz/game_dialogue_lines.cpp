@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FlxG::width = 1280;
     FlxG::height = 720;
 
-    std::vector<std::string> lines = CoolUtil::coolStringFile(std::string(reinterpret_cast<const char*>(data), size));
+    std::vector<std::string> lines = CoolUtil::coolStringFile(fuzz_support::expandInput(data, size));
     if (lines.size() > 64) lines.resize(64);  // each line is shown in full; the count is not what is checked
 
     static const char* const songs[] = {"Senpai", "Roses", "Thorns"};

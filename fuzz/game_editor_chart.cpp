@@ -9,12 +9,13 @@
 #include "ChartingState.h"
 #include "Conductor.h"
 #include "Song.h"
+#include "FuzzSupport.h"
 #include "core/Trace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static eng::TraceCapture quiet;  // refusals trace; keep them off stdout
     quiet.clear();
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string text = fuzz_support::expandInput(data, size);  // may stand for a much larger chart
     eng::Value song = Song::parseJSONshit(text);
     std::string why;
     if (!ChartingState::checkChart(song, &why)) {

@@ -26,6 +26,10 @@ constexpr size_t kMadeCheck = 2000;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::silenceTraces();
+    // The input may stand for a much larger chart (tens of thousands of notes).
+    const std::string input = fuzz_support::expandInput(data, size);
+    data = reinterpret_cast<const uint8_t*>(input.data());
+    size = input.size();
     if (!FlxG::sound) FlxG::sound = std::make_shared<FlxSoundFrontEnd>();
     FlxG::width = 1280;
     FlxG::height = 720;

@@ -8,6 +8,10 @@
 #include "assets/Image.h"
 #include "gfx/BitmapData.h"
 #include "FuzzSupport.h"
+#include "PngMutator.h"
+
+// Mutations stay inside the chunks and the inflated rows; lengths and checksums are then made right.
+FUZZ_PNG_MUTATOR
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::silenceTraces();

@@ -4,7 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "OggMutator.h"
 #include "audio/SoundData.h"
+
+// Mutations stay inside the pages, whose checksums are then made right.
+FUZZ_OGG_MUTATOR
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto bytes = std::make_shared<const std::vector<uint8_t>>(data, data + size);

@@ -11,6 +11,10 @@
 #include "audio/Channel.h"
 #include "audio/SoundData.h"
 #include "FuzzSupport.h"
+#include "OggMutator.h"
+
+// Mutations stay inside the pages, whose checksums are then made right.
+FUZZ_OGG_MUTATOR
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::silenceTraces();

@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # window, input, images, text
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libspng-dev
+  # zlib: the PNG fuzz target re-deflates the pixel rows it mutates
+  zlib1g-dev
   # drawing
   libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
   # audio

@@ -34,7 +34,13 @@ run_one() {
   # fuzz/lsan.supp to see which of its calls made the allocation.
   local lsan=$LSAN_OPTIONS
   case $name in *ogg*) lsan="$lsan:fast_unwind_on_malloc=0" ;; esac
-  (cd "$work" && LSAN_OPTIONS=$lsan "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+  # Input size: libFuzzer keeps to the largest seed (or 4 KB). The sound and picture targets mutate
+  # inside their containers and may grow a packet or the pixel rows past their seeds; the targets
+  # that need far larger inputs (charts, dialogue, lists) get them through a size field in the input
+  # (fuzz_support::expandInput), not through this limit.
+  local maxlen=()
+  case $name in ogg_sound|ogg_stream|image_asset) maxlen=(-max_len=16384) ;; esac
+  (cd "$work" && LSAN_OPTIONS=$lsan "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 "${maxlen[@]}" \
       -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$findings/$name-" \
       "$work" "${seeds[@]}" >"$logs/$name.log" 2>&1) || rc=$?
   local runs

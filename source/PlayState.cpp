@@ -1038,6 +1038,15 @@ int PlayState::sortByShit(const std::shared_ptr<Note>& a, const std::shared_ptr<
 
 std::string PlayState::offsetMarkerFolder(const std::string& folder) { return "assets/data/" + folder + "/"; }
 
+std::optional<double> PlayState::offsetMarkerValue(const std::string& name) {
+    if (!eng::text::endsWith(name, ".offset")) return std::nullopt;
+    const std::string numberPart = name.substr(0, name.find(".off"));
+    double value = 0;
+    auto res = std::from_chars(numberPart.data(), numberPart.data() + numberPart.size(), value);
+    if (res.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 void PlayState::readOffsetMarker(const std::string& folder) {
     if (folder.empty()) return;
     const std::string dir = offsetMarkerFolder(folder);
@@ -1061,15 +1070,13 @@ void PlayState::readOffsetMarker(const std::string& folder) {
         const std::string path = dir + name;
         std::error_code dec;
         if (fs::is_directory(path, dec) || !eng::text::endsWith(path, ".offset")) continue;
-        const std::string numberPart = name.substr(0, name.find(".off"));
-        double value = 0;
-        auto res = std::from_chars(numberPart.data(), numberPart.data() + numberPart.size(), value);
-        if (res.ec != std::errc() || !std::isfinite(value)) {
+        const std::optional<double> value = offsetMarkerValue(name);
+        if (!value) {
             TRACE("offset marker " + path + " does not start with a number: ignored");
             continue;
         }
         TRACE("Found offset file: " + path);
-        songOffset = value;
+        songOffset = *value;
         return;
     }
     TRACE("Offset file not found. Creating one @: " + dir);

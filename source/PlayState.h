@@ -310,6 +310,9 @@ public:
     static std::string songFolderName(const std::string& title);
     // The file-system folder of a song's offset marker ("assets/data/" + folder + "/").
     static std::string offsetMarkerFolder(const std::string& folder);
+    // The offset a marker's file name holds ("<number>.offset", the number read from the start of
+    // the name), or nothing when the name is no marker or holds no finite number.
+    static std::optional<double> offsetMarkerValue(const std::string& name);
     // The colour filters by name with their 4 x 5 matrices (row-major).
     static const std::vector<std::pair<std::string, std::vector<double>>>& colorFilterTable();
 

@@ -128,13 +128,17 @@ void TitleState::create() {
 }
 
 std::vector<std::vector<std::string>> TitleState::getIntroTextShit() {
-    std::vector<std::vector<std::string>> out;
     auto text = openfl::Assets::getText(Paths::getPath("data/introText.txt", "TEXT", std::nullopt));
-    if (!text) return out;
+    if (!text) return {};
+    return parseIntroText(*text);
+}
+
+std::vector<std::vector<std::string>> TitleState::parseIntroText(const std::string& text) {
+    std::vector<std::vector<std::string>> out;
     size_t start = 0;
     for (;;) {
-        size_t nl = text->find('\n', start);
-        std::string line = text->substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         std::vector<std::string> parts;
         size_t p = 0;
         for (;;) {

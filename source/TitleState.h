@@ -54,6 +54,8 @@ public:
     void beatHit() override;
 
     std::vector<std::vector<std::string>> getIntroTextShit();
+    // The intro pairs of "data/introText.txt": one entry per line, its parts split at "--".
+    static std::vector<std::vector<std::string>> parseIntroText(const std::string& text);
     void startIntro();
     void skipIntro();
     void createCoolText(const std::vector<std::string>& textArray);

@@ -11,6 +11,8 @@
 #include <vorbis/vorbisfile.h>
 #include <AL/al.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -52,7 +54,178 @@ int OggMemory::seek(void* self, ogg_int64_t offset, int whence) {
 }
 long OggMemory::tell(void* self) { return static_cast<long>(static_cast<OggMemory*>(self)->pos); }
 
+namespace {
+
+// libvorbis checks a codebook's code lengths only when the decoder is set up. When they make no
+// whole code tree, that set-up fails but leaves the codebook cleared in place, and the next set-up
+// (after a seek, as every stream does when it starts) takes it as built: the first audio packet then
+// divides by its dimension, now 0, and the process ends with SIGFPE. Such a stream can never be
+// decoded, so the setup headers are checked before libvorbis sees them and the stream is refused.
+
+uint32_t oggPageCrc(const uint8_t* page, size_t n) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t b = (i >= 22 && i < 26) ? 0 : page[i];  // the checksum field counts as zero
+        crc = (crc << 8) ^ table[((crc >> 24) ^ b) & 0xFF];
+    }
+    return crc;
+}
+
+// Vorbis bit packing: least significant bit first.
+struct BitReader {
+    const uint8_t* p;
+    size_t bits;
+    size_t at = 0;
+    bool ok = true;
+    uint32_t read(int n) {
+        if (!ok || bits - at < size_t(n)) {
+            ok = false;
+            return 0;
+        }
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i, ++at) v |= uint32_t((p[at >> 3] >> (at & 7)) & 1) << i;
+        return v;
+    }
+    void skip(uint64_t n) {
+        if (!ok || bits - at < n)
+            ok = false;
+        else
+            at += size_t(n);
+    }
+};
+
+int ilog(uint32_t v) {
+    int n = 0;
+    for (; v; v >>= 1) ++n;
+    return n;
+}
+
+// The largest r with r^dim <= entries (the value count of a lookup of type 1).
+uint64_t latticeValues(uint32_t entries, uint32_t dim) {
+    auto fits = [&](uint64_t r) {
+        uint64_t acc = 1;
+        for (uint32_t i = 0; i < dim; ++i)
+            if ((acc *= r) > entries) return false;
+        return true;
+    };
+    uint64_t lo = 0, hi = entries;  // fits(lo) holds; r = entries fits only for dim 1
+    while (lo < hi) {
+        const uint64_t mid = (lo + hi + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+// Whether a setup header (packet type 5) holds a codebook whose code lengths make no whole tree
+// (more or fewer codes than the lengths leave room for; a book of one used entry is whole), among
+// the codebooks libvorbis would read before refusing the packet. Reads them as libvorbis does.
+bool setupHasBrokenCodebook(const uint8_t* packet, size_t size) {
+    BitReader b{packet + 7, (size - 7) * 8};
+    const uint32_t count = b.read(8) + 1;
+    for (uint32_t c = 0; c < count && b.ok; ++c) {
+        if (b.read(24) != 0x564342) return false;
+        const uint32_t dim = b.read(16), entries = b.read(24);
+        if (!b.ok || ilog(dim) + ilog(entries) > 24) return false;
+        // The code space the lengths take, in units of 2^-32 (a whole tree takes 2^32).
+        uint64_t space = 0, used = 0;
+        if (b.read(1) == 0) {  // lengths entry by entry, some entries unused when sparse
+            const bool sparse = b.read(1);
+            if (!sparse && uint64_t(entries) * 5 > b.bits - b.at) return false;
+            for (uint32_t i = 0; i < entries && b.ok; ++i)
+                if (!sparse || b.read(1)) {
+                    space += uint64_t(1) << (32 - (b.read(5) + 1));
+                    ++used;
+                }
+        } else {  // ordered: runs of entries of one length each, lengths rising
+            uint32_t length = b.read(5) + 1;
+            for (uint32_t i = 0; i < entries && b.ok; ++length) {
+                const uint32_t run = b.read(ilog(entries - i));
+                if (!b.ok || length > 32 || run > entries - i || (run > 0 && ((run - 1) >> (length - 1)) > 1))
+                    return false;
+                i += run;
+                space += uint64_t(run) << (32 - length);
+                used += run;
+            }
+        }
+        if (!b.ok) return false;
+        if (used > 1 && space != uint64_t(1) << 32) return true;
+        const uint32_t lookup = b.read(4);
+        if (lookup == 1 || lookup == 2) {
+            b.read(32);
+            b.read(32);
+            const uint32_t valueBits = b.read(4) + 1;
+            b.read(1);
+            const uint64_t values = lookup == 1 ? latticeValues(entries, dim) : uint64_t(entries) * dim;
+            b.skip(values * valueBits);
+        } else if (lookup != 0) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Walks the pages as libogg takes them (resyncing on "OggS", skipping pages whose checksum is wrong
+// or whose version is not 0) and joins the page bodies of each logical stream in file order. However
+// libogg then cuts them into packets (it drops partial packets at a gap), a setup header is a run of
+// these bytes that starts with 05 "vorbis"; audio packets start with an even byte, so every such run
+// is checked. Reading on past a setup header's end only happens where libvorbis refuses the header.
+bool hasBrokenCodebook(const std::vector<uint8_t>& bytes) {
+    std::map<uint32_t, std::vector<uint8_t>> streams;
+    const uint8_t* d = bytes.data();
+    const size_t n = bytes.size();
+    size_t at = 0;
+    while (n - at >= 27) {
+        if (std::memcmp(d + at, "OggS", 4) != 0) {
+            ++at;
+            continue;
+        }
+        const size_t segs = d[at + 26];
+        size_t body = 0;
+        if (n - at - 27 >= segs)
+            for (size_t s = 0; s < segs; ++s) body += d[at + 27 + s];
+        const size_t pageSize = 27 + segs + body;
+        const uint32_t stored = n - at >= pageSize ? uint32_t(d[at + 22]) | uint32_t(d[at + 23]) << 8 |
+                                                         uint32_t(d[at + 24]) << 16 | uint32_t(d[at + 25]) << 24
+                                                   : 0;
+        if (n - at < pageSize || oggPageCrc(d + at, pageSize) != stored) {
+            ++at;
+            continue;
+        }
+        if (d[at + 4] == 0) {
+            const uint32_t serial = uint32_t(d[at + 14]) | uint32_t(d[at + 15]) << 8 | uint32_t(d[at + 16]) << 16 |
+                                    uint32_t(d[at + 17]) << 24;
+            std::vector<uint8_t>& joined = streams[serial];
+            joined.insert(joined.end(), d + at + 27 + segs, d + at + pageSize);
+        }
+        at += pageSize;
+    }
+    static constexpr uint8_t kSetup[7] = {5, 'v', 'o', 'r', 'b', 'i', 's'};
+    for (const auto& [serial, joined] : streams)
+        for (auto it = joined.begin();
+             (it = std::search(it, joined.end(), std::begin(kSetup), std::end(kSetup))) != joined.end(); ++it)
+            if (setupHasBrokenCodebook(&*it, size_t(joined.end() - it))) return true;
+    return false;
+}
+
+}  // namespace
+
 bool OggMemory::open(OggVorbis_File* vf, std::string* error) {
+    if (hasBrokenCodebook(*bytes)) {
+        if (error) *error = "corrupt Ogg Vorbis setup (a codebook's code lengths make no whole code tree)";
+        return false;
+    }
     ov_callbacks cb{&OggMemory::read, &OggMemory::seek, nullptr, &OggMemory::tell};
     int rc = ov_open_callbacks(this, vf, nullptr, 0, cb);
     if (rc != 0) {

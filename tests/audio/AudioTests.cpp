@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "audio/AudioOutput.h"
+#include "audio/Channel.h"
 #include "flixel/FlxSound.h"
 #include "flixel/FlxSoundFrontEnd.h"
 #include "audio/SoundData.h"
 #include "core/Trace.h"
 #include "support/OggFixtures.h"
+#include "support/TestSupport.h"
 
 using namespace eng::audio;
 
@@ -212,6 +217,53 @@ TEST(AudioData, UnreadableInputIsReportedNotFatal) {
     EXPECT_FALSE(s.playing());
     EXPECT_DOUBLE_EQ(s.time(), 0.0);
     EXPECT_TRUE(trace.contains("no/such/sound.ogg"));
+}
+
+// Setup headers with a codebook whose code lengths make no whole code tree (our sounds as the Ogg
+// fuzz target changed them): libvorbis failed to set the decoder up, left the codebook cleared, and
+// took it as built on the start's seek; the first audio packet ended the game with SIGFPE. One
+// over-fills the tree; the other under-fills it, in a setup header that follows a page of another
+// format version (which libogg skips). Each is refused when opened, on every path; the pack's
+// sounds still open.
+TEST(AudioData, SetupWithACodebookOfNoWholeTreeIsRefused) {
+    for (const char* name :
+         {"setup-codebook-overfull-tree.ogg", "setup-codebook-underfull-tree-after-a-foreign-page.ogg"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::filesystem::path(TEST_SOURCE_DIR) / "tests/audio/fixtures" / name, std::ios::binary);
+        auto bytes = std::make_shared<const std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                                  std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes->size(), 1000u);
+        std::string err;
+        EXPECT_FALSE(probeOgg(*bytes, nullptr, nullptr, nullptr, &err));
+        EXPECT_NE(err.find("code tree"), std::string::npos) << err;
+        ASSERT_TRUE(openOutput(OutputKind::Loopback));
+        auto streamed = SoundData::fromOgg(bytes, nullptr, true);
+        if (streamed) {  // played as a song is
+            if (auto ch = createChannel(streamed)) {
+                channelPlay(*ch, 0);
+                renderMs(250);
+                channelRelease(*ch);
+            }
+        }
+        EXPECT_FALSE(streamed);
+        closeOutput();
+        err.clear();
+        EXPECT_FALSE(decodeOgg(*bytes, &err));
+        EXPECT_FALSE(err.empty());
+    }
+
+    std::string err;
+    const std::filesystem::path pack = testing_support::packDir() / "assets";
+    if (!std::filesystem::is_directory(pack)) SKIP_OR_FAIL_UNDER_CI() << "no pack";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(pack)) {
+        if (entry.path().extension() != ".ogg") continue;
+        std::ifstream f(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> b{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(probeOgg(b, nullptr, nullptr, nullptr, &err)) << entry.path() << ": " << err;
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
 }
 
 TEST(AudioNullOutput, ToneTimeAdvancesWithTheClockAndNeverGoesBack) {
