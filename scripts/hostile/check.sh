@@ -3,12 +3,13 @@
 #
 #   scripts/hostile/check.sh [case ...]      (default: every case the makers list)
 #
-# Each maker `scripts/hostile/<kind>.sh` answers `list` with its case names, `make CASE PACK SAVE` by writing
-# the case into a copy of the default pack (PACK) and an empty save folder (SAVE), and `route CASE` with the
-# keys that lead from the title to where the case bites (default: free play, first song). For each case the
-# game starts on its pack, is driven by real key presses (xdotool), two screenshots are taken 1 s apart once
-# it is there (they must differ: the frame loop still runs), then SIGTERM must end it within 3 s.
-# Needs a Release build in build/release (make run builds one); installs xdotool and ImageMagick if missing.
+# Each case writes its hostile files into a copy of the default pack (and a save folder of its own) with one of
+# the makers beside this script (charts.sh, scripts.sh, save.sh), then the game starts on that copy and is
+# driven by real key presses (xdotool) to where the case bites; two screenshots are taken 1 s apart (they
+# must differ: the frame loop still runs), then SIGTERM must end it within 3 s. The log's line count is shown
+# so a flood stands out. Needs a Release build in build/release (make run builds one); installs Xvfb,
+# xdotool and ImageMagick if they are missing. Screenshots and the log's end of a failed case are kept in
+# build/release/hostile/.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -36,35 +37,44 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
 export DISPLAY=$display SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null VELK_VERSION_URL=
 
-makers=("$root"/scripts/hostile/[a-z]*.sh)
-cases=()
-declare -A makerOf
-for m in "${makers[@]}"; do
-  [ "$(basename "$m")" = check.sh ] && continue
-  for c in $(bash "$m" list); do
-    cases+=("$c")
-    makerOf[$c]=$m
-  done
+here=$root/scripts/hostile
+# From the title: ENTER skips the intro, ENTER begins; DOWN to free play, ENTER opens it; ENTER plays the
+# song under the cursor. "wait" pauses 2 s.
+freeplay="Return Return Down Return"
+story="Return Return Return"
+declare -A make route
+for k in $(bash "$here/scripts.sh" --list); do
+  make[script-$k]="bash $here/scripts.sh PACK $k"
+  # A stopped script shows its box (ENTER closes it) and gives the main menu back.
+  route[script-$k]="$freeplay Return wait wait Return"
 done
+make[chart-bound]="bash $here/charts.sh PACK bound";                 route[chart-bound]="$freeplay Down Return"
+make[chart-no-folder]="bash $here/charts.sh PACK no-folder";         route[chart-no-folder]="$freeplay Down Down Return"
+make[chart-missing-inst]="bash $here/charts.sh PACK missing-inst";   route[chart-missing-inst]="$freeplay Down Down Down Return"
+make[chart-no-songs-manifest]="bash $here/charts.sh PACK no-songs-manifest"; route[chart-no-songs-manifest]="$freeplay Return"
+make[chart-short-inst]="bash $here/charts.sh PACK short-inst";       route[chart-short-inst]="$freeplay Return wait wait wait"
+# Week 6 is the seventh week of the story menu; its first song opens with the dialogue.
+make[chart-dialogue]="bash $here/charts.sh PACK dialogue";           route[chart-dialogue]="$story Down Down Down Down Down Down Return"
+make[save-slot]="bash $here/save.sh SAVE";                           route[save-slot]="$freeplay Return"
+
+cases=("${!make[@]}")
+IFS=$'\n' cases=($(sort <<<"${cases[*]}")); unset IFS
 [ $# -gt 0 ] && cases=("$@")
 
-# From the title: ENTER skips the intro, ENTER begins, DOWN to free play, ENTER opens it, ENTER plays the first song.
-defaultRoute="Return Return Down Return Return"
 failed=0
 printf '%-28s %-8s %-8s %s\n' case running quit "exit after SIGTERM"
 for c in "${cases[@]}"; do
-  m=${makerOf[$c]:-}
-  if [ -z "$m" ]; then echo "unknown case $c" >&2; failed=1; continue; fi
+  if [ -z "${make[$c]:-}" ]; then echo "unknown case $c" >&2; failed=1; continue; fi
   dir=$work/$c
   mkdir -p "$dir/save"
   cp -a "$pack" "$dir/pack"
-  bash "$m" make "$c" "$dir/pack" "$dir/save" || { echo "$c: the maker failed" >&2; failed=1; continue; }
-  route=$(bash "$m" route "$c")
-  [ -z "$route" ] && route=$defaultRoute
+  cmd=${make[$c]//PACK/$dir/pack}
+  cmd=${cmd//SAVE/$dir/save}
+  $cmd >/dev/null || { echo "$c: the maker failed" >&2; failed=1; continue; }
   (cd "$dir/pack" && VELK_SAVE_DIR="$dir/save" exec "$game" >"$dir/log" 2>&1) &
   pid=$!
   sleep 6
-  for k in $route; do
+  for k in ${route[$c]}; do
     if [ "$k" = wait ]; then sleep 2; else xdotool key "$k"; sleep 0.7; fi
   done
   sleep 4
