@@ -168,6 +168,66 @@ TEST_F(NoteQueueTest, NotesAreMadeWhenReachedAndFreedOncePassed) {
     PlayStateChangeables::botPlay = false;
 }
 
+// A note's previous note lives while the note is in play, even when it was hit and left long
+// before; one kept that way keeps nothing before it, so the played chart does not pile up.
+TEST_F(NoteQueueTest, PreviousNoteLivesWhileTheNoteAfterItPlays) {
+    // Player notes 5 s apart (farther than a note spawns ahead of its time), a hold in between.
+    Value chart = play_test::makeChart("Queue Case", 100);
+    chart.set("notes", eng::lst({section(true, {eng::lst({1000, 0, 0}), eng::lst({6000, 1, 300}),
+                                                eng::lst({11000, 2, 0}), eng::lst({16000, 3, 0})})}));
+    auto ps = play(chart);
+    ASSERT_TRUE(ps);
+    PlayStateChangeables::botPlay = true;
+    std::vector<std::weak_ptr<Note>> seen;  // every note that came into play, in spawn order
+    auto frame = [&] {
+        step(1, 1000.0 / 30);
+        if (ps->songStarted && FlxG::sound->music) {
+            FlxG::sound->music->stop();
+            FlxG::sound->music = nullptr;
+        }
+        for (auto& n : ps->notes->members) {
+            if (!n) continue;
+            bool known = false;
+            for (auto& w : seen) known |= w.lock() == n;
+            if (!known) seen.push_back(n);
+        }
+    };
+    auto inPlay = [&](double time) -> std::shared_ptr<Note> {
+        for (auto& n : ps->notes->members)
+            if (n && n->alive && n->strumTime == time && !n->isSustainNote) return n;
+        return nullptr;
+    };
+    struct Step {
+        double head, prevTime;
+        bool prevSustain;
+    };
+    // Each head, once in play, finds the note before it: the first note, then the hold's last piece.
+    const Step steps[] = {{6000, 1000, false}, {11000, 6300, true}, {16000, 11000, false}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.head);
+        std::shared_ptr<Note> head;
+        for (int i = 0; i < 900 && !(head = inPlay(st.head)); ++i) frame();
+        ASSERT_TRUE(head);
+        ASSERT_LT(Conductor::songPosition, st.head - 1000);  // the note before it left play long ago
+        const auto before = head->getPrevNote();
+        ASSERT_TRUE(before);
+        EXPECT_NE(before, head);
+        EXPECT_EQ(before->strumTime, st.prevTime);
+        EXPECT_EQ(before->isSustainNote, st.prevSustain);
+        EXPECT_FALSE(before->alive);
+        // Nothing older than the kept note lives: its own previous note is gone (asked for, the
+        // kept note is its own).
+        for (auto& w : seen) {
+            if (auto n = w.lock(); n && n != before) {
+                EXPECT_GE(n->strumTime, st.prevTime);
+            }
+        }
+        EXPECT_EQ(before->getPrevNote(), before);
+        head.reset();
+    }
+    PlayStateChangeables::botPlay = false;
+}
+
 TEST_F(NoteQueueTest, PreviousNoteOfAHeadIsFoundWhenAsked) {
     auto ps = play(mixedChart("normal"));
     ASSERT_TRUE(ps);
