@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,24 @@ TEST_F(NoteQueueTest, NotesAreMadeWhenReachedAndFreedOncePassed) {
     EXPECT_TRUE(first.expired());
     EXPECT_GT(ps->notes->countLiving(), 10);
     EXPECT_LT(ps->unspawnNotes.made(), 2u);
+    // Played to the end (hit or passed), the notes alive beyond those in play and waiting made are at most the one
+    // previous note of the oldest note in play: played notes do not pile up behind it.
+    std::vector<std::weak_ptr<Note>> seen;
+    size_t most = 0, beyond = 0;
+    for (int i = 0; i < 2000 && (ps->unspawnNotes.size() > 0 || ps->notes->countLiving() > 0); ++i) {
+        frame();
+        ps->health = 1;  // hit or passed, the notes leave play all the same
+        for (auto& n : ps->notes->members)
+            if (n && std::none_of(seen.begin(), seen.end(), [&](auto& w) { return w.lock() == n; })) seen.push_back(n);
+        size_t alive = 0;
+        for (auto& w : seen) alive += !w.expired();
+        most = std::max(most, alive);
+        beyond = std::max(beyond, alive - size_t(ps->notes->countLiving()) - ps->unspawnNotes.made());
+    }
+    EXPECT_EQ(ps->unspawnNotes.size(), 0u);
+    EXPECT_GT(seen.size(), 110u);  // the ones before came and went in the first part
+    EXPECT_LE(beyond, 1u);
+    std::printf("notes alive at most %zu of %zu; beyond those in play %zu\n", most, seen.size(), beyond);
     PlayStateChangeables::botPlay = false;
 }
 
