@@ -1670,6 +1670,8 @@ ECLASS_REGISTER(PlayState,
                     .method("beatHit", &PlayState::beatHit)
                     .method("onComplete", &PlayState::onComplete)
                     .method("generatePiss", &PlayState::generatePiss)
+                    .arity("schoolIntro", 1)
+                    .arity("handleInput", 1)
                     .staticField("instance", &PlayState::instance)
                     .staticField("curStage", &PlayState::curStage)
                     .staticField("SONG", &PlayState::SONG)
