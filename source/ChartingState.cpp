@@ -703,6 +703,9 @@ void ChartingState::create() {
     addSongUI();
     addSectionUI();
     addNoteUI();
+    // The Section panel and the icons start from the section the editor opens at.
+    updateSectionUI();
+    updateHeads();
 
     add(curRenderedNotes);
     add(curRenderedSustains);

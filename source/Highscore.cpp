@@ -56,8 +56,6 @@ void takeStoredMap(eng::Value& into, const eng::Value& stored, const char* key, 
 
 std::string Highscore::formatSong(const std::string& song, int diff) {
     std::string daSong = song;
-    if (daSong == "Dad-Battle") daSong = "Dadbattle";
-    if (daSong == "Philly-Nice") daSong = "Philly";
     if (diff == 0)
         daSong += "-easy";
     else if (diff == 2)

@@ -160,19 +160,34 @@ void Note::becomeHoldPiece(double holdScale) {
 }
 
 std::shared_ptr<Note> Note::getPrevNote() const {
+    std::shared_ptr<Note> n;
     if (prevEntry_ >= 0) {
-        auto q = queue_.lock();
-        return q ? q->noteOf(prevEntry_) : nullptr;
+        if (auto q = queue_.lock()) n = q->noteOf(prevEntry_);
+    } else if (!selfPrev_) {
+        n = prevNote_ ? prevNote_ : prevWeak_.lock();
     }
-    if (!selfPrev_) return prevNote_;
+    if (n) return n;
     return std::static_pointer_cast<Note>(std::const_pointer_cast<eng::Object>(weak_from_this().lock()));
 }
 
 void Note::setPrevNote(const std::shared_ptr<Note>& n) {
     // A note that is its own previous note is kept as a flag: holding itself would never free it.
-    selfPrev_ = n.get() == this;
+    selfPrev_ = !n || n.get() == this;
     prevNote_ = selfPrev_ ? nullptr : n;
+    prevWeak_ = prevNote_;
     prevEntry_ = -1;
+}
+
+void Note::releasePrev() { prevNote_.reset(); }
+
+void Note::kill() {
+    releasePrev();
+    FlxSprite::kill();
+}
+
+void Note::destroy() {
+    releasePrev();
+    FlxSprite::destroy();
 }
 
 void Note::update(double elapsed) {

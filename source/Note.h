@@ -57,7 +57,8 @@ public:
     bool selected = false;
     bool tooLate = false;
     bool wasGoodHit = false;
-    // Weak when the note is its own previous note, so a lone note does not keep itself alive.
+    // Never null: a note whose previous note is gone is its own. Weak when the note is its own
+    // previous note, so a lone note does not keep itself alive.
     std::shared_ptr<Note> getPrevNote() const;
     void setPrevNote(const std::shared_ptr<Note>& n);
     bool modifiedByLua = false;
@@ -67,6 +68,10 @@ public:
     std::string rating = "shit";
 
     void update(double elapsed) override;
+    // A killed or destroyed note has left play: it stops keeping its previous note alive (it still
+    // finds it while something else keeps it), so a note kept for the note after it holds no chain.
+    void kill() override;
+    void destroy() override;
 
     // The lane's animation names (empty outside 0 to 3).
     static std::string scrollAnim(int lane);
@@ -76,7 +81,11 @@ public:
 private:
     friend struct NoteQueueState;
 
+    // Let go of the previous note: keep only a weak link to it.
+    void releasePrev();
+
     std::shared_ptr<Note> prevNote_;
+    std::weak_ptr<Note> prevWeak_;
     bool selfPrev_ = false;
     // A note made by a note queue: its entry there, and the entry of the note before it, which it
     // looks up when asked instead of holding it (a passed note is freed once it leaves play).

@@ -18,15 +18,23 @@ std::shared_ptr<Note> NoteQueueState::take(std::vector<std::pair<int32_t, std::s
 std::shared_ptr<Note> NoteQueueState::makeOne(int32_t e) {
     const NoteEntry& d = entries[size_t(e)];
     std::shared_ptr<Note> before;
-    if (d.sustain && d.prev >= 0) {
+    if (d.prev >= 0) {
         before = take(held, d.prev);
         if (!before && live[size_t(d.prev)])
             before = std::static_pointer_cast<Note>(live[size_t(d.prev)]->shared_from_this());
     }
     auto n = std::make_shared<Note>(d.time, d.lane, before, d.sustain, look);
-    if (!d.sustain && d.prev >= 0) {
+    if (!before && d.prev >= 0 && !reached[size_t(d.prev)]) {
+        // The note before it comes later in spawn order: looked up when asked, and linked once made.
         n->selfPrev_ = false;
         n->prevEntry_ = d.prev;
+    }
+    if (d.next >= 0 && reached[size_t(d.next)]) {
+        // The note after it was made first: it holds this one from now on.
+        if (Note* after = live[size_t(d.next)]; after && after->prevEntry_ == e) {
+            after->setPrevNote(n);
+            if (!after->alive) after->releasePrev();  // out of play already: it keeps nothing
+        }
     }
     n->queue_ = weak_from_this();
     n->entry_ = e;
@@ -36,7 +44,7 @@ std::shared_ptr<Note> NoteQueueState::makeOne(int32_t e) {
     if (d.mustPress) n->x += playerShift;
     // What the making of the next piece does to this one, done now since that piece comes later.
     if (d.sustain && d.continued) n->becomeHoldPiece(look.holdScale);
-    if (d.continued) held.emplace_back(e, n);
+    if (d.next >= 0 && !reached[size_t(d.next)]) held.emplace_back(e, n);
     live[size_t(e)] = n.get();
     reached[size_t(e)] = true;
     return n;
@@ -133,7 +141,14 @@ void NoteQueue::add(std::vector<NoteEntry> entries, Note::Look look, double play
     for (size_t k = 0; k < n; ++k) {
         NoteEntry d = entries[size_t(order[k])];
         if (d.prev >= 0) d.prev = size_t(d.prev) < n ? place[size_t(d.prev)] : -1;
+        d.next = -1;
         s->entries[k] = d;
+    }
+    // Each entry is the previous one of at most one other (the chart's order is a chain); the
+    // first to name it keeps it.
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t p = s->entries[k].prev;
+        if (p >= 0 && s->entries[size_t(p)].next < 0) s->entries[size_t(p)].next = int32_t(k);
     }
     s->look = std::move(look);
     s->playerShift = playerShift;

@@ -26,6 +26,7 @@ struct NoteEntry {
     double time = 0;           // as given to the note, which rounds it
     double sustainLength = 0;  // a note's hold length (pieces keep 0)
     int32_t prev = -1;         // the entry made before it from the chart (its index), -1 for none
+    int32_t next = -1;         // the entry whose `prev` it is (set by the queue), -1 for none
     int8_t lane = 0;
     bool mustPress = false;
     bool sustain = false;
@@ -42,7 +43,8 @@ struct NoteQueueState : std::enable_shared_from_this<NoteQueueState> {
     double endTime = 0;                       // latest strum time plus hold length ever added
     std::vector<Note*> live;                  // per entry: its note while it lives
     std::vector<bool> reached;                // per entry: made (it may have been freed since)
-    // Notes kept alive until the next piece of their hold is made: that piece holds them then.
+    // Notes kept alive until the entry after them is made: that note holds them then, until it
+    // leaves play. So a note's previous note lives as long as the note is in play, and no longer.
     std::vector<std::pair<int32_t, std::shared_ptr<Note>>> held;
     // Notes made before the queue's front reached them (asked for as the note before another).
     std::vector<std::pair<int32_t, std::shared_ptr<Note>>> early;
@@ -91,6 +93,8 @@ public:
     double endTime() const { return s_->endTime; }
     // How many of the waiting notes are made.
     size_t made() const { return s_->notes.size() + s_->early.size(); }
+    // How many notes that left the queue it keeps alive for the notes after them.
+    size_t kept() const { return s_->held.size(); }
 
     const std::shared_ptr<Note>& front() const;
     const std::shared_ptr<Note>& back() const;

@@ -259,7 +259,10 @@ void PlayState::create() {
     misses = 0;
     repPresses = 0;
     repReleases = 0;
-    if (!isStoryMode) sicks = goods = bads = shits = 0;
+    if (!isStoryMode) {
+        sicks = goods = bads = shits = 0;
+        highestCombo = 0;
+    }
 
     takeLaneFlags();
 
@@ -1041,8 +1044,12 @@ std::string PlayState::offsetMarkerFolder(const std::string& folder) { return "a
 std::optional<double> PlayState::offsetMarkerValue(const std::string& name) {
     if (!eng::text::endsWith(name, ".offset")) return std::nullopt;
     const std::string numberPart = name.substr(0, name.find(".off"));
+    // from_chars takes a minus sign only; a plus sign (not followed by another sign) is skipped.
+    const char* from = numberPart.data();
+    const char* to = numberPart.data() + numberPart.size();
+    if (from != to && *from == '+' && from + 1 != to && from[1] != '-' && from[1] != '+') ++from;
     double value = 0;
-    auto res = std::from_chars(numberPart.data(), numberPart.data() + numberPart.size(), value);
+    auto res = std::from_chars(from, to, value);
     if (res.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
@@ -1668,6 +1675,8 @@ ECLASS_REGISTER(PlayState,
                     .method("beatHit", &PlayState::beatHit)
                     .method("onComplete", &PlayState::onComplete)
                     .method("generatePiss", &PlayState::generatePiss)
+                    .arity("schoolIntro", 1)
+                    .arity("handleInput", 1)
                     .staticField("instance", &PlayState::instance)
                     .staticField("curStage", &PlayState::curStage)
                     .staticField("SONG", &PlayState::SONG)
@@ -2532,17 +2541,26 @@ void PlayState::handleInput(openfl::KeyboardEvent& evt) {
     }
     if (evt.keyLocation == 3) TRACE(getKey(int(evt.charCode)) + " " + key);
     if (lane == -1) return;
+    // The press's replay entry: kept whether or not the press hits a note.
+    auto ana = std::make_shared<Ana>(Conductor::songPosition, eng::Value(), false, "miss", lane);
     auto& cands = scratchNotes();
     cands.clear();
     if (notes) {
         for (auto& n : notes->members)
             if (n && hittable(*n, lane)) cands.push_back(n);
     }
-    if (cands.empty()) return;
-    sortByStrumMs(cands);
-    auto first = cands.front();
-    cands.clear();
-    goodNoteHit(first);
+    if (!cands.empty()) {
+        sortByStrumMs(cands);
+        auto first = cands.front();
+        cands.clear();
+        ana->hit = true;
+        ana->hitJudge = Ratings::CalculateRating(Conductor::songPosition - first->strumTime,
+                                                 std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000));
+        ana->nearestNote = eng::Value::list(
+            {eng::Value(first->strumTime), eng::Value(first->noteData), eng::Value(first->sustainLength)});
+        goodNoteHit(first);
+    }
+    if (replayAna) replayAna->anaArray.push_back(ana);
 }
 
 void PlayState::keyShit() {
@@ -2782,7 +2800,8 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     Note& n = *daNote;
     // 1
     double noteDiff = Conductor::songPosition - n.strumTime;
-    double wife = EtternaFunctions::wife3(n.strumTime - Conductor::songPosition, Conductor::timeScale);
+    // Weighted by the offset's size: early and late hits of one size weigh the same.
+    double wife = EtternaFunctions::wife3(std::fabs(noteDiff), Conductor::timeScale);
     if (vocals) vocals->setVolume(1);
     // 2
     auto coolText = std::make_shared<FlxText>(0, 0, 0, std::to_string(combo), 32);

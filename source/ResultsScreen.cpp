@@ -119,13 +119,17 @@ void ResultsScreen::create() {
     const std::string middle =
         PlayState::isStoryMode && specialWeek() ? "%  You can now use a purple mic from the options\n\n" : "%\n\n";
     const double acc = accuracy();
+    // highestCombo holds the combo before the best hit, so the count shown is one more; with no
+    // hit at all there is no combo to show.
+    const bool anyHit = PlayState::sicks + PlayState::goods + PlayState::bads + PlayState::shits > 0;
+    const int shownCombo = anyHit ? PlayState::highestCombo + 1 : 0;
     comboText = std::make_shared<FlxText>(
         20, -75, 0,
         "Judgements:\nSicks - " + std::to_string(PlayState::sicks) + "\nGoods - " + std::to_string(PlayState::goods) +
             "\nBads - " + std::to_string(PlayState::bads) + "\n\nCombo Breaks: " +
             std::to_string(PlayState::isStoryMode ? PlayState::campaignMisses : PlayState::misses) +
-            "\nHighest Combo: " + std::to_string(PlayState::highestCombo + 1) + "\n\nScore: " +
-            std::to_string(score()) + "\nAccuracy: " + number(HelperFunctions::truncateFloat(acc, 2)) + middle +
+            "\nHighest Combo: " + std::to_string(shownCombo) + "\n\nScore: " + std::to_string(score()) +
+            "\nAccuracy: " + number(HelperFunctions::truncateFloat(acc, 2)) + middle +
             Ratings::GenerateLetterRank(acc) + "\n\nF1 - View replay\nF2 - Replay song\n" + std::string(16, ' '));
     comboText->setSize(28);
     comboText->setBorderStyle(FlxTextBorderStyle::OUTLINE, FlxColor::BLACK, 4, 1);
@@ -168,15 +172,20 @@ void ResultsScreen::create() {
             const eng::List* e = rec.songNotes[i].asList();
             if (!e) continue;
             const double offset = e->size() >= 4 ? (*e)[3].asFloat() : 0;
-            sum += offset;
-            ++count;
-            if (e->size() >= 2 && (*e)[1].asFloat() == -1) continue;
+            const bool piece = e->size() >= 2 && (*e)[1].asFloat() == -1;
             const std::string judge = i < rec.songJudgements.size() ? rec.songJudgements[i] : std::string();
+            // The mean is the taps' timing: hold pieces are taken early as they enter their window,
+            // and a miss carries the safe zone, not a timing.
+            if (!piece && judge != "miss") {
+                sum += offset;
+                ++count;
+            }
+            if (piece) continue;
             graph->addToHistory(offset, judge, e->empty() ? 0 : (*e)[0].asFloat());
         }
     }
     graph->update();
-    // No entries: the mean is 0 rather than the NaN of an empty division.
+    // No such entries: the mean is 0 rather than the NaN of an empty division.
     const double mean = count ? HelperFunctions::truncateFloat(sum / double(count), 2) : 0;
 
     const auto diff = CoolUtil::difficultyFromInt(PlayState::storyDifficulty);

@@ -330,6 +330,7 @@ void StoryMenuState::selectWeek() {
     PlayState::storyDifficulty = curDifficulty;
 
     PlayState::sicks = PlayState::bads = PlayState::shits = PlayState::goods = PlayState::campaignMisses = 0;
+    PlayState::highestCombo = 0;
     PlayState::storyWeek = curWeek;
     PlayState::campaignScore = 0;
 

@@ -144,6 +144,7 @@ struct MemberInfo {
     std::function<void(Object&, const Value&)> set;           // empty: read-only
     std::function<void(Object&, const Value&)> setPlain;      // empty: a plain write is `set`
     std::function<Value(Object&, std::vector<Value>&)> call;  // methods
+    int arity = -1;                                           // methods: the arguments declared, -1 when unknown
 };
 
 struct StaticInfo {
@@ -352,7 +353,8 @@ public:
         return std::move(*this);
     }
 
-    // A method: a member function pointer, or a callable Value(C&, std::vector<Value>&).
+    // A method: a member function pointer, or a callable Value(C&, std::vector<Value>&) (whose
+    // arity `arity` states, as a callable's argument list does not show it).
     template <class F>
     ClassBuilder&& method(std::string name, F fn, std::vector<Value> defaults = {}) && {
         MemberInfo m;
@@ -360,6 +362,7 @@ public:
         m.kind = MemberInfo::Kind::Method;
         if constexpr (std::is_member_function_pointer_v<F>) {
             using Info = detail::MemFn<F>;
+            m.arity = int(std::tuple_size_v<typename Info::Args>);
             m.call = [fn, defaults](Object& o, std::vector<Value>& args) {
                 C& c = detail::self<C>(o);
                 return callMem<typename Info::Ret>(c, fn, args, defaults, (typename Info::Args*)nullptr);
@@ -368,6 +371,13 @@ public:
             m.call = [fn](Object& o, std::vector<Value>& args) -> Value { return fn(detail::self<C>(o), args); };
         }
         info_->members_.push_back(std::move(m));
+        return std::move(*this);
+    }
+
+    // The number of arguments of this class's method `name`, registered before.
+    ClassBuilder&& arity(std::string_view name, int count) && {
+        for (MemberInfo& m : info_->members_)
+            if (m.kind == MemberInfo::Kind::Method && m.name == name) m.arity = count;
         return std::move(*this);
     }
 

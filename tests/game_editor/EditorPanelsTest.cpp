@@ -131,6 +131,33 @@ TEST_F(EditorTest, SectionPanelWidgetsWriteTheSection) {
     EXPECT_EQ(editor->stepperSectionBPM->value(), 100);
 }
 
+// Opening the editor copies the section it opens at into the Section panel, and the icons follow it.
+TEST_F(EditorTest, OpeningShowsTheCurrentSectionInThePanel) {
+    struct Case {
+        int section;
+        bool mustHit, changeBPM;
+        double bpm;
+        const char* left;
+    };
+    const Case cases[] = {{1, false, false, 150, "dad"}, {2, true, true, 100, "bf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        ChartingState::lastSection = c.section;
+        FlxG::switchState(std::make_shared<ChartingState>());
+        step(2);
+        editor = std::dynamic_pointer_cast<ChartingState>(FlxG::state);
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->curSection, c.section);
+        EXPECT_EQ(editor->check_mustHitSection->checked(), c.mustHit);
+        EXPECT_EQ(editor->check_changeBPM->checked(), c.changeBPM);
+        EXPECT_FALSE(editor->check_altAnim->checked());
+        EXPECT_EQ(editor->stepperSectionBPM->value(), c.bpm);
+        EXPECT_EQ(editor->leftIcon->animation.name(), c.left);
+        // Opening wrote nothing into the record.
+        EXPECT_EQ(section(c.section).get("mustHitSection").asBool(), c.mustHit);
+    }
+}
+
 TEST_F(EditorTest, SongPanelWidgetsWriteTheSong) {
     openTab("Song");
     stepperMinus(editor->ui.bpm);

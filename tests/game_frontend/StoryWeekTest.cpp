@@ -75,7 +75,9 @@ TEST_F(StoryWeek, BotPlaysWeekOneToTheResultsAndTheMainMenu) {
     ASSERT_NE(menu, nullptr);
     press(FlxKey::DOWN);
     ASSERT_EQ(menu->curWeek, 1);
+    PlayState::highestCombo = 39;  // left from an earlier play
     press(FlxKey::ENTER);
+    EXPECT_EQ(PlayState::highestCombo, 0) << "a new week starts its combo with its counters";
     EXPECT_EQ(PlayState::storyPlaylist, (std::vector<std::string>{"Bopeebo", "Fresh", "Dad Battle"}));
 
     // Menus and songs alike run in large variable steps from here on.

@@ -3,6 +3,8 @@
 // the replay entries; removal while walking the notes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Ana.h"
 #include "Analysis.h"
 #include "KeyBinds.h"
@@ -154,6 +156,66 @@ TEST_F(Judgement, KeyboardGhostTapsNeverMissWhateverTheSetting) {
         EXPECT_EQ(play->health, 1) << ghost;
         EXPECT_TRUE(play->saveNotes.empty()) << ghost;
     }
+}
+
+// With Wife3 accuracy a hit weighs by the size of its offset: as late as early, and a late hit is no
+// longer perfect however late it comes.
+TEST_F(Judgement, Wife3WeighsLateHitsAsEarlyOnes) {
+    save->set("accuracyMod", 1);
+    double weight[2] = {0, 0}, offset[2] = {0, 0};
+    for (int late = 0; late < 2; ++late) {
+        start(chart("Wife", {section(true)}), 900);
+        addNote(1000, 0);
+        runTo(late ? 1060 : 940);  // 60 ms either way
+        key(arrow(0), true);
+        key(arrow(0), false);
+        frame();
+        ASSERT_EQ(PlayState::goods, 1) << late;
+        ASSERT_EQ(play->saveNotes.size(), 1u);
+        offset[late] = (*play->saveNotes[0].asList())[3].asFloat();
+        weight[late] = play->totalNotesHit;
+    }
+    ASSERT_LT(offset[0], -45);
+    ASSERT_GT(offset[1], 45);
+    EXPECT_NEAR(offset[0], -offset[1], 1e-9);
+    // erf((65 - |offset|) / 22.7) at a time scale of 1, early and late alike
+    EXPECT_NEAR(weight[0], std::erf((65 - offset[1]) / 22.7), 0.001);
+    EXPECT_NEAR(weight[1], weight[0], 1e-9);
+    EXPECT_LT(weight[1], 0.5);
+    save->set("accuracyMod", 0);
+}
+
+// Each keyboard press on a lane is kept for the replay: one that hits gives the note and the
+// judgement of its offset; one that hits nothing is a "miss" with no note. A key on no lane is not kept.
+TEST_F(Judgement, KeyboardPressesAreKeptForTheReplay) {
+    start(chart("Presses", {section(true)}), 900);
+    addNote(1000, 0, 300);
+    runTo(1040);
+    key(arrow(0), true);  // 40 ms late: sick
+    key(arrow(0), false);
+    key(arrow(2), true);  // no note in lane 2
+    key(arrow(2), false);
+    key(FlxKey::SPACE, true);  // bound to no lane
+    key(FlxKey::SPACE, false);
+    frame();
+    const auto& presses = play->replayAna->anaArray;
+    ASSERT_EQ(presses.size(), 2u);
+    const Ana& hit = *presses[0];
+    EXPECT_EQ(hit.key, 0);
+    EXPECT_TRUE(hit.hit);
+    EXPECT_EQ(hit.hitJudge, "sick");
+    EXPECT_NEAR(hit.hitTime, 1040, 1e-9);
+    ASSERT_TRUE(hit.nearestNote.asList());
+    EXPECT_EQ(hit.nearestNote.asList()->size(), 3u);
+    EXPECT_EQ((*hit.nearestNote.asList())[0].asFloat(), 1000);
+    EXPECT_EQ((*hit.nearestNote.asList())[1].asInt(), 0);
+    EXPECT_EQ((*hit.nearestNote.asList())[2].asFloat(), 300);
+    const Ana& empty = *presses[1];
+    EXPECT_EQ(empty.key, 2);
+    EXPECT_FALSE(empty.hit);
+    EXPECT_EQ(empty.hitJudge, "miss");
+    EXPECT_TRUE(empty.nearestNote.isNull());
+    EXPECT_EQ(PlayState::misses, 0);  // kept, but still no miss
 }
 
 // Gamepad mode reads the game actions in frames without a keyboard press: a lane without a

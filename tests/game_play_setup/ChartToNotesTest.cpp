@@ -201,6 +201,8 @@ TEST_F(OffsetMarker, MarkerNamesGiveTheOffset) {
         {{"3.offset"}, {}, 3},
         {{"-7.5.offset"}, {}, -7.5},
         {{"1e1.offset"}, {}, 10},
+        {{"+5.offset"}, {}, 5},                          // a leading plus sign is a sign
+        {{"+-5.offset", "++5.offset"}, {}, 0},           // two signs make no number
         {{"12.OFFSET", "abc.offset"}, {"9.offset"}, 0},  // case-sensitive; no number; a directory
     };
     for (const Case& c : cases) {

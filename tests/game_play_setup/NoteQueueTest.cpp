@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,84 @@ TEST_F(NoteQueueTest, NotesAreMadeWhenReachedAndFreedOncePassed) {
     EXPECT_TRUE(first.expired());
     EXPECT_GT(ps->notes->countLiving(), 10);
     EXPECT_LT(ps->unspawnNotes.made(), 2u);
+    // Played to the end (hit or passed), the notes alive beyond those in play and waiting made are at most the one
+    // previous note of the oldest note in play: played notes do not pile up behind it.
+    std::vector<std::weak_ptr<Note>> seen;
+    size_t most = 0, beyond = 0;
+    for (int i = 0; i < 2000 && (ps->unspawnNotes.size() > 0 || ps->notes->countLiving() > 0); ++i) {
+        frame();
+        ps->health = 1;  // hit or passed, the notes leave play all the same
+        for (auto& n : ps->notes->members)
+            if (n && std::none_of(seen.begin(), seen.end(), [&](auto& w) { return w.lock() == n; })) seen.push_back(n);
+        size_t alive = 0;
+        for (auto& w : seen) alive += !w.expired();
+        most = std::max(most, alive);
+        beyond = std::max(beyond, alive - size_t(ps->notes->countLiving()) - ps->unspawnNotes.made());
+    }
+    EXPECT_EQ(ps->unspawnNotes.size(), 0u);
+    EXPECT_GT(seen.size(), 110u);  // the ones before came and went in the first part
+    EXPECT_LE(beyond, 1u);
+    std::printf("notes alive at most %zu of %zu; beyond those in play %zu\n", most, seen.size(), beyond);
+    PlayStateChangeables::botPlay = false;
+}
+
+// A note's previous note lives while the note is in play, even when it was hit and left long
+// before; one kept that way keeps nothing before it, so the played chart does not pile up.
+TEST_F(NoteQueueTest, PreviousNoteLivesWhileTheNoteAfterItPlays) {
+    // Player notes 5 s apart (farther than a note spawns ahead of its time), a hold in between.
+    Value chart = play_test::makeChart("Queue Case", 100);
+    chart.set("notes", eng::lst({section(true, {eng::lst({1000, 0, 0}), eng::lst({6000, 1, 300}),
+                                                eng::lst({11000, 2, 0}), eng::lst({16000, 3, 0})})}));
+    auto ps = play(chart);
+    ASSERT_TRUE(ps);
+    PlayStateChangeables::botPlay = true;
+    std::vector<std::weak_ptr<Note>> seen;  // every note that came into play, in spawn order
+    auto frame = [&] {
+        step(1, 1000.0 / 30);
+        if (ps->songStarted && FlxG::sound->music) {
+            FlxG::sound->music->stop();
+            FlxG::sound->music = nullptr;
+        }
+        for (auto& n : ps->notes->members) {
+            if (!n) continue;
+            bool known = false;
+            for (auto& w : seen) known |= w.lock() == n;
+            if (!known) seen.push_back(n);
+        }
+    };
+    auto inPlay = [&](double time) -> std::shared_ptr<Note> {
+        for (auto& n : ps->notes->members)
+            if (n && n->alive && n->strumTime == time && !n->isSustainNote) return n;
+        return nullptr;
+    };
+    struct Step {
+        double head, prevTime;
+        bool prevSustain;
+    };
+    // Each head, once in play, finds the note before it: the first note, then the hold's last piece.
+    const Step steps[] = {{6000, 1000, false}, {11000, 6300, true}, {16000, 11000, false}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.head);
+        std::shared_ptr<Note> head;
+        for (int i = 0; i < 900 && !(head = inPlay(st.head)); ++i) frame();
+        ASSERT_TRUE(head);
+        ASSERT_LT(Conductor::songPosition, st.head - 1000);  // the note before it left play long ago
+        const auto before = head->getPrevNote();
+        ASSERT_TRUE(before);
+        EXPECT_NE(before, head);
+        EXPECT_EQ(before->strumTime, st.prevTime);
+        EXPECT_EQ(before->isSustainNote, st.prevSustain);
+        EXPECT_FALSE(before->alive);
+        // Nothing older than the kept note lives: its own previous note is gone (asked for, the
+        // kept note is its own).
+        for (auto& w : seen) {
+            if (auto n = w.lock(); n && n != before) {
+                EXPECT_GE(n->strumTime, st.prevTime);
+            }
+        }
+        EXPECT_EQ(before->getPrevNote(), before);
+        head.reset();
+    }
     PlayStateChangeables::botPlay = false;
 }
 

@@ -220,6 +220,7 @@ TEST_F(PlaySetup, SettingsCountersAndPresenceTexts) {
     PlayState::sicks = 5;
     PlayState::misses = 3;
     PlayState::repPresses = 2;
+    PlayState::highestCombo = 39;  // an earlier song's
     eng::Value chart = makeChart("Bopeebo");
     chart.set("player2", "monster-christmas");
     chart.set("stage", "lab");
@@ -232,6 +233,7 @@ TEST_F(PlaySetup, SettingsCountersAndPresenceTexts) {
     EXPECT_EQ(PlayState::sicks, 0);
     EXPECT_EQ(PlayState::misses, 0);
     EXPECT_EQ(PlayState::repPresses, 0);
+    EXPECT_EQ(PlayState::highestCombo, 0);
     EXPECT_EQ(ps->storyDifficultyText, "Hard");
     EXPECT_EQ(ps->iconRPC, "monster");
     EXPECT_EQ(ps->detailsText, "Freeplay");
@@ -259,6 +261,7 @@ TEST_F(PlaySetup, StoryModeKeepsCountersAndNamesTheWeek) {
     PlayState::storyWeek = 7;
     PlayState::goods = 4;
     PlayState::misses = 2;
+    PlayState::highestCombo = 12;  // the week's so far
     eng::Value chart = makeChart("Bopeebo");
     chart.asRecord()->remove("stage");
     chart.set("player2", "gf");
@@ -266,6 +269,7 @@ TEST_F(PlaySetup, StoryModeKeepsCountersAndNamesTheWeek) {
     ASSERT_TRUE(ps);
     EXPECT_EQ(PlayState::goods, 4);
     EXPECT_EQ(PlayState::misses, 0);
+    EXPECT_EQ(PlayState::highestCombo, 12);
     EXPECT_EQ(ps->detailsText, "Story Mode: Vs Quorvex - Pellodine");
     EXPECT_EQ(PlayState::curStage, "lab");
     // The opponent "gf" takes the girlfriend's place (then the lab's shift) and hides her.

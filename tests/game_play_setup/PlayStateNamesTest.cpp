@@ -416,9 +416,14 @@ TEST_F(PlayStateNames, EveryFieldReadsAndWritesWithItsConversion) {
 
 TEST_F(PlayStateNames, MethodsReadAsCallablesOfTheirArity) {
     auto ps = std::make_shared<PlayState>();
+    const eng::ClassInfo& info = PlayState::staticClassInfo();
     for (const MethodCase& m : kMethods) {
         SCOPED_TRACE(m.name);
         EXPECT_TRUE(getProperty(*ps, m.name).isFunction());
+        const eng::MemberInfo* member = info.findMember(m.name);
+        ASSERT_TRUE(member);
+        EXPECT_EQ(member->kind, eng::MemberInfo::Kind::Method);
+        EXPECT_EQ(member->arity, m.arity);
     }
     // Side-effect-free methods called by name with exactly their arity.
     auto early = std::make_shared<Note>(10, 0, nullptr), late = std::make_shared<Note>(20, 0, nullptr);

@@ -78,9 +78,10 @@ TEST_F(Results, TextsRatiosAndMeanOfAKnownPlay) {
                   Ratings::GenerateLetterRank(93.456) + "\n\nF1 - View replay\nF2 - Replay song\n" +
                   std::string(16, ' '));
     EXPECT_EQ(r->contText->text(), "Press ENTER to continue.");
-    // SA 3.5 shows as 4, GA 2; mean (12.346 + 0 - 3.125 + 166) / 4 = 43.80525 -> 43.81.
-    EXPECT_EQ(r->settingsText->text(), "SF: 10 | Ratio (SA/GA): 4:1 2:1 | Mean: 43.81ms | Played on No Such Song HARD");
-    // The sustain piece counts in the mean but draws no point.
+    // SA 3.5 shows as 4, GA 2; the mean is that of the two taps, (12.346 - 3.125) / 2 = 4.6105 -> 4.61:
+    // the hold piece and the miss (with its safe zone of 166) stay out of it.
+    EXPECT_EQ(r->settingsText->text(), "SF: 10 | Ratio (SA/GA): 4:1 2:1 | Mean: 4.61ms | Played on No Such Song HARD");
+    // The sustain piece draws no point; the miss does.
     EXPECT_EQ(r->graph->history.size(), 3u);
 
     struct Case {
@@ -92,13 +93,25 @@ TEST_F(Results, TextsRatiosAndMeanOfAKnownPlay) {
 }
 
 TEST_F(Results, EmptyStatisticsShowZeroAndSpecialWeekColours) {
-    PlayState::sicks = PlayState::goods = PlayState::bads = 0;
+    PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::highestCombo = 0;
     PlayState::storyWeek = 7;
     auto r = open();
     EXPECT_EQ(r->settingsText->text(), "SF: 10 | Ratio (SA/GA): 0:1 0:1 | Mean: 0ms | Played on No Such Song HARD");
+    // No hit: no combo, not the one that the stored "combo before the best hit" plus one gives.
+    EXPECT_NE(r->comboText->text().find("\nHighest Combo: 0\n"), std::string::npos) << r->comboText->text();
     EXPECT_EQ(r->text->text(), "Song Cleared!");  // free play of the special week
     EXPECT_EQ(uint32_t(r->text->color.argb) & 0xFFFFFF, 0x9867C5u);
     EXPECT_EQ(r->settingsText->text().find("NaN"), std::string::npos);
+}
+
+// A record of only hold pieces and misses has no tap to take the mean of: 0, not NaN, not the misses'
+// safe zone.
+TEST_F(Results, MeanOfPiecesAndMissesAloneIsZero) {
+    auto& rec = PlayState::rep->replay;
+    rec.songNotes = {entry(1100, -1, 0, -80), entry(1250, -1, 0, -75), entry(3000, 0, 2, 166)};
+    rec.songJudgements = {"good", "good", "miss"};
+    auto r = open();
+    EXPECT_EQ(r->settingsText->text(), "SF: 10 | Ratio (SA/GA): 4:1 2:1 | Mean: 0ms | Played on No Such Song HARD");
 }
 
 TEST_F(Results, FailedChartLoadsAndAMissingReplayKeepTheScreen) {

@@ -2,8 +2,11 @@
 // slot mirror and what load accepts; the score service is never logged in.
 #include <gtest/gtest.h>
 
+#include "FreeplayState.h"
 #include "Highscore.h"
 #include "NGio.h"
+#include "ResultsScreen.h"
+#include "StoryMenuState.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
 #include "game_common/GameTestSupport.h"
@@ -30,11 +33,31 @@ TEST_F(Best, FormatSong) {
         const char* key;
     };
     const Case cases[] = {
-        {"Bopeebo", 1, "Bopeebo"},    {"Bopeebo", 0, "Bopeebo-easy"},  {"Bopeebo", 2, "Bopeebo-hard"},
-        {"Bopeebo", 3, "Bopeebo"},    {"Bopeebo", -1, "Bopeebo"},      {"Dad-Battle", 2, "Dadbattle-hard"},
-        {"Philly-Nice", 1, "Philly"}, {"dad-battle", 1, "dad-battle"}, {"Philly-Nice-2", 0, "Philly-Nice-2-easy"},
+        {"Bopeebo", 1, "Bopeebo"},
+        {"Bopeebo", 0, "Bopeebo-easy"},
+        {"Bopeebo", 2, "Bopeebo-hard"},
+        {"Bopeebo", 3, "Bopeebo"},
+        {"Bopeebo", -1, "Bopeebo"},
+        // The song argument is taken as it comes: the callers apply the folder aliases.
+        {"Dad-Battle", 2, "Dad-Battle-hard"},
+        {"Philly-Nice", 1, "Philly-Nice"},
+        {"dad-battle", 1, "dad-battle"},
+        {"Philly-Nice-2", 0, "Philly-Nice-2-easy"},
     };
     for (const Case& c : cases) EXPECT_EQ(Highscore::formatSong(c.song, c.diff), c.key) << c.song << " " << c.diff;
+}
+
+// Every caller turns the title into the key, aliases included, before it asks formatSong.
+TEST_F(Best, CallersApplyTheAliasesBeforeFormatSong) {
+    EXPECT_EQ(Highscore::formatSong(FreeplayState::scoreKey("Dad Battle"), 2), "Dadbattle-hard");
+    EXPECT_EQ(Highscore::formatSong(FreeplayState::scoreKey("Philly Nice"), 1), "Philly");
+    EXPECT_EQ(StoryMenuState::chartName("Dad Battle", 0), "Dadbattle-easy");
+    EXPECT_EQ(StoryMenuState::chartName("Philly Nice", 1), "Philly");
+    EXPECT_EQ(Highscore::formatSong(ResultsScreen::chartKey("dad battle", true), 2), "Dadbattle-hard");
+    EXPECT_EQ(Highscore::formatSong(ResultsScreen::chartKey("Philly Nice", false), 1), "Philly");
+    // The stored best of the aliased title is found under the aliased key.
+    Highscore::saveScore(FreeplayState::scoreKey("Dad Battle"), 900, 1);
+    EXPECT_EQ(onDisk("songScores").get("Dadbattle").asInt(), 900);
 }
 
 TEST_F(Best, ScoresImproveOnlyStrictly) {
