@@ -9,7 +9,7 @@
 # must differ: the frame loop still runs), then SIGTERM must end it within 3 s. The log's line count is shown
 # so a flood stands out. Needs a Release build in build/release (make run builds one); installs Xvfb,
 # xdotool and ImageMagick if they are missing. Screenshots and the log's end of a failed case are kept in
-# build/release/hostile/.
+# build/release/hostile/ (every case's with KEEP=1).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -40,8 +40,8 @@ export DISPLAY=$display SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null VELK_VERSION_URL
 here=$root/scripts/hostile
 # From the title: ENTER skips the intro, ENTER begins; DOWN to free play, ENTER opens it; ENTER plays the
 # song under the cursor. "wait" pauses 2 s.
-freeplay="Return Return Down Return"
-story="Return Return Return"
+freeplay="Return wait Return wait wait Down Return wait"
+story="Return wait Return wait wait Return wait"
 declare -A make route
 for k in $(bash "$here/scripts.sh" --list); do
   make[script-$k]="bash $here/scripts.sh PACK $k"
@@ -94,12 +94,12 @@ for c in "${cases[@]}"; do
   if kill -0 $pid 2>/dev/null; then kill -KILL $pid; else [ $ms -le 3000 ] && quit=yes; fi
   wait $pid 2>/dev/null
   printf '%-28s %-8s %-8s %d ms (log lines: %d)\n' "$c" $running $quit $ms "$(wc -l <"$dir/log")"
-  if [ $running != yes ] || [ $quit != yes ]; then
-    failed=1
+  [ $running != yes ] || [ $quit != yes ] && failed=1
+  if [ $running != yes ] || [ $quit != yes ] || [ -n "${KEEP:-}" ]; then
     mkdir -p "$root/$build/hostile"
     cp "$dir/a.png" "$root/$build/hostile/$c-a.png" 2>/dev/null
     cp "$dir/b.png" "$root/$build/hostile/$c-b.png" 2>/dev/null
-    tail -20 "$dir/log" >"$root/$build/hostile/$c.log"
+    cp "$dir/log" "$root/$build/hostile/$c.log"
   fi
   rm -rf "$dir"
 done
