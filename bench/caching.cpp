@@ -32,6 +32,7 @@
 #include "flixel/FlxGame.h"
 #include "gfx/BitmapData.h"
 #include "gfx/Stage.h"
+#include "gfx/Texture.h"
 #include "gfx/Window.h"
 
 namespace {
@@ -55,8 +56,13 @@ bool loadPack(const std::string& pack) {
     return true;
 }
 
-// The frame times (ms) of one run from the caching screen's first frame to the title screen.
-std::vector<double> run(lime::Window& window) {
+struct Frame {
+    double ms = 0;
+    uint64_t bytes = 0;  // texture bytes sent to the GPU in the frame
+};
+
+// The frames of one run from the caching screen's first frame to the title screen's first.
+std::vector<Frame> run(lime::Window& window) {
     Caching::phasePause = 0;
     eng::audio::clearCache();
     FlxG::fixedTimestep = true;
@@ -69,16 +75,18 @@ std::vector<double> run(lime::Window& window) {
                                                            .steppedClock = true,
                                                            .headless = true});
     window.stage().addChild(game);
-    std::vector<double> times;
+    std::vector<Frame> times;
     auto next = Clock::now();
     for (int i = 0; i < 120 * 120 && !std::dynamic_pointer_cast<TitleState>(game->currentState()); ++i) {
         std::this_thread::sleep_until(next);
         next += std::chrono::microseconds(int64_t(kFrame * 1000));
         const auto t0 = Clock::now();
+        const uint64_t sent = eng::gfx::Texture::uploadedBytes();
         game->step(kFrame);
         window.renderFrame();
         glFinish();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        times.push_back({std::chrono::duration<double, std::milli>(Clock::now() - t0).count(),
+                         eng::gfx::Texture::uploadedBytes() - sent});
         if (Clock::now() > next) next = Clock::now();
     }
     window.stage().removeChild(game.get());
@@ -114,12 +122,29 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r)
         for (const Budget& b : budgets) {
             Caching::handOffBytesPerFrame = b.bytes;
-            const std::vector<double> t = run(*window);
+            const std::vector<Frame> frames = run(*window);
+            std::vector<double> t;
+            for (const Frame& f : frames) t.push_back(f.ms);
             const long slow = std::count_if(t.begin(), t.end(), [](double ms) { return ms > 16; });
             std::printf(
                 "caching: budget %-9s  %4zu frames, median %.2f ms, p99 %.2f ms, longest %.2f ms, %ld over 16 ms\n",
                 b.name, t.size(), percentile(t, 0.5), percentile(t, 0.99),
                 t.empty() ? 0.0 : *std::max_element(t.begin(), t.end()), slow);
+            // The first frame builds the screen and the last one the title screen: both apart from
+            // the hand-off. The frames between carry it.
+            std::vector<double> middle(t.size() > 2 ? t.begin() + 1 : t.end(), t.size() > 2 ? t.end() - 1 : t.end());
+            uint64_t most = 0;
+            for (size_t i = 1; i + 1 < frames.size(); ++i) most = std::max(most, frames[i].bytes);
+            std::printf(
+                "caching: budget %-9s  between the first and last frame: longest %.2f ms, %ld over 16 ms, "
+                "most texture bytes in a frame %.2f MiB (first %.2f ms, last %.2f ms)\n",
+                b.name, middle.empty() ? 0.0 : *std::max_element(middle.begin(), middle.end()),
+                long(std::count_if(middle.begin(), middle.end(), [](double ms) { return ms > 16; })),
+                double(most) / (1024.0 * 1024.0), t.empty() ? 0.0 : t.front(), t.empty() ? 0.0 : t.back());
+            if (std::getenv("BENCH_FRAMES"))
+                for (size_t i = 0; i < frames.size(); ++i)
+                    std::printf("  frame %3zu %7.2f ms %8.2f MiB\n", i, frames[i].ms,
+                                double(frames[i].bytes) / (1024.0 * 1024.0));
         }
     Caching::handOffBytesPerFrame = standard;
 
