@@ -3,8 +3,11 @@
 // the wall-clock time of each frame (update, draw and the window's draw calls, then glFinish) is
 // recorded. Reported per hand-off budget: the frame count, the median, the 99th percentile and the
 // longest frame, and how many frames took longer than 16 ms. The unlimited budget applies every
-// queued item in the frame it arrives. Then, alone on the main thread with no worker running, the
-// hand-off of each character picture (bitmap and texture upload) is timed once.
+// queued item in the frame it arrives. The frames between the first (which builds the screen) and
+// the last (which builds the title screen) carry the hand-off; for them the longest frame, the
+// frames over 16 ms and the most texture bytes sent in one frame are reported too (BENCH_FRAMES=1
+// lists every frame). Then, alone on the main thread with no worker running, each character
+// picture is timed once as an ordinary load and in the caching screen's two halves.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench_caching [runs]
 #include <epoxy/gl.h>
@@ -148,7 +151,9 @@ int main(int argc, char** argv) {
         }
     Caching::handOffBytesPerFrame = standard;
 
-    // One picture's hand-off alone: the cost a frame of the budgeted hand-off carries.
+    // One picture alone on the main thread, no worker running: the ordinary load (bitmap and
+    // texture in one go), then the two halves the caching screen uses: readying the texels (on its
+    // worker) and sending them a frame's budget at a time (the longest piece is what a frame carries).
     for (const auto& e : std::filesystem::directory_iterator("assets/shared/images/characters")) {
         if (e.path().extension() != ".png") continue;
         const std::string id = Paths::image("characters/" + e.path().stem().string(), "shared");
@@ -158,13 +163,32 @@ int main(int argc, char** argv) {
         if (!image) continue;
         const double mib = double(image->rgba.size()) / (1024.0 * 1024.0);
         const int w = image->width, h = image->height;
-        const auto t0 = Clock::now();
-        auto bitmap = openfl::BitmapData::fromImage(std::move(*image));
+        auto ms = [](Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
+        auto t0 = Clock::now();
+        auto bitmap = openfl::BitmapData::fromImage(*image);
         bitmap->texture();
         glFinish();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        std::printf("caching: hand-off of %-28s %4d x %4d (%5.1f MiB) %6.2f ms\n", e.path().filename().c_str(), w, h,
-                    mib, ms);
+        const double ordinary = ms(t0);
+        bitmap.reset();
+        glFinish();
+
+        t0 = Clock::now();
+        auto upload = eng::gfx::TextureUpload::prepare(w, h, std::move(image->rgba), false, eng::gfx::Texture::maxSize());
+        const double prepare = ms(t0);
+        double sending = 0, longest = 0;
+        int pieces = 0;
+        while (upload && !upload->finished() && !upload->failed()) {
+            t0 = Clock::now();
+            upload->upload(std::max(standard, upload->rowBytes()));
+            glFinish();
+            const double piece = ms(t0);
+            sending += piece;
+            longest = std::max(longest, piece);
+            ++pieces;
+        }
+        std::printf("caching: %-28s %4d x %4d (%5.1f MiB) ordinary load %6.2f ms | readied %6.2f ms, sent %6.2f ms "
+                    "in %2d pieces, longest %5.2f ms\n",
+                    e.path().filename().c_str(), w, h, mib, ordinary, prepare, sending, pieces, longest);
     }
     return 0;
 }
