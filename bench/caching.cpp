@@ -163,7 +163,9 @@ int main(int argc, char** argv) {
         if (!image) continue;
         const double mib = double(image->rgba.size()) / (1024.0 * 1024.0);
         const int w = image->width, h = image->height;
-        auto ms = [](Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
+        auto ms = [](Clock::time_point t0) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        };
         auto t0 = Clock::now();
         auto bitmap = openfl::BitmapData::fromImage(*image);
         bitmap->texture();
@@ -173,7 +175,8 @@ int main(int argc, char** argv) {
         glFinish();
 
         t0 = Clock::now();
-        auto upload = eng::gfx::TextureUpload::prepare(w, h, std::move(image->rgba), false, eng::gfx::Texture::maxSize());
+        auto upload =
+            eng::gfx::TextureUpload::prepare(w, h, std::move(image->rgba), false, eng::gfx::Texture::maxSize());
         const double prepare = ms(t0);
         double sending = 0, longest = 0;
         int pieces = 0;
@@ -186,9 +189,10 @@ int main(int argc, char** argv) {
             longest = std::max(longest, piece);
             ++pieces;
         }
-        std::printf("caching: %-28s %4d x %4d (%5.1f MiB) ordinary load %6.2f ms | readied %6.2f ms, sent %6.2f ms "
-                    "in %2d pieces, longest %5.2f ms\n",
-                    e.path().filename().c_str(), w, h, mib, ordinary, prepare, sending, pieces, longest);
+        std::printf(
+            "caching: %-28s %4d x %4d (%5.1f MiB) ordinary load %6.2f ms | readied %6.2f ms, sent %6.2f ms "
+            "in %2d pieces, longest %5.2f ms\n",
+            e.path().filename().c_str(), w, h, mib, ordinary, prepare, sending, pieces, longest);
     }
     return 0;
 }

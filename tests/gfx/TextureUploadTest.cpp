@@ -131,7 +131,11 @@ std::vector<UploadCase> uploadCases() {
         {"packing off", 1040, 1024, sparse, false, false, false},
         {"opaque", 900, 700, opaque, false, true, false},
         {"small", 300, 200, sparse, false, true, false, 4000},
-        {"solid", 720, 720, [](int, int) { return std::array<uint8_t, 4>{10, 20, 30, 128}; }, false, true, false},
+        {"solid", 720, 720,
+         [](int, int) {
+             return std::array<uint8_t, 4>{10, 20, 30, 128};
+         },
+         false, true, false},
         {"one row a call", 1040, 1024, sparse, false, true, true, 1040 * 4},
     };
 }
