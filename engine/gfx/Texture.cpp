@@ -306,9 +306,10 @@ size_t Texture::liveBytes() { return gLiveBytes.load(); }
 
 Texture::~Texture() {
     if (id_) gLiveBytes -= storedBytes();
-    // A prepared texture whose upload never began has no context and nothing on the GPU.
-    if (auto* r = Renderer::current(); r && context_ != 0 && context_ == currentContextGeneration())
-        r->releasing(this, nullptr);
+    // A readied texture whose upload never began (it may go on any thread) has no context and
+    // nothing on the GPU.
+    if (context_ != 0 && context_ == currentContextGeneration())
+        if (auto* r = Renderer::current()) r->releasing(this, nullptr);
     if (id_ && context_ == currentContextGeneration()) glDeleteTextures(1, &id_);
 }
 
