@@ -6,7 +6,10 @@
 #include <cmath>
 #include <string>
 
+#include "HealthIcon.h"
 #include "PlaySetupSupport.h"
+#include "VelkEngineData.h"
+#include "flixel/FlxText.h"
 #include "flixel/FlxCamera.h"
 #include "support/Footprint.h"
 
@@ -30,6 +33,7 @@ struct StageCase {
 class PlayLayoutTest : public play_test::LoopbackPlayTest {
 protected:
     std::shared_ptr<PlayState> start(const StageCase& c, bool down = false, int sections = 6) {
+        VelkEngineData::initSave();  // a new player's settings
         save->set("distractions", true);
         save->set("downscroll", down);
         PlayState::isStoryMode = true;
@@ -39,7 +43,19 @@ protected:
         chart.set("gfVersion", c.gfVersion);
         chart.set("player1", c.player1);
         if (std::string(c.player1) == "bf-pixel") chart.set("noteStyle", "pixel");
-        return play(chart);
+        auto s = play(chart);
+        // The screen runs on a variable step; whole fixed steps let a footprint redraw one frame as it is.
+        FlxG::fixedTimestep = true;
+        return s;
+    }
+    // One update step with its audio (at the update rate the screen asks for): whole steps leave no time over, so a
+    // footprint's redraws (step(0)) draw the same frame without updating.
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            const double ms = 1000.0 / FlxG::updateFramerate();
+            step(1, ms);
+            eng::audio::renderMs(ms);
+        }
     }
     // Pixels of the game camera that nothing covers: drawn once with a magenta backdrop.
     int uncovered(FlxCamera& cam, int* firstX = nullptr, int* firstY = nullptr) {
@@ -72,7 +88,7 @@ TEST_P(StageCoverTest, StageFillsTheViewOnBothSidesOfTheSong) {
     bool sawPlayer = false, sawOpponent = false;
     // The countdown, then sections that turn the camera to the player and to the opponent.
     for (int t = 0; t < 24; ++t) {
-        for (int f = 0; f < 50; ++f) frame();
+        tick(60);
         const double toPlayer = std::abs(ps->camFollow->x - (PlayState::boyfriend->getMidpoint().x - 100));
         const double toOpponent = std::abs(ps->camFollow->x - (PlayState::dad->getMidpoint().x + 150));
         const bool onPlayer = toPlayer < toOpponent;
@@ -107,5 +123,33 @@ INSTANTIATE_TEST_SUITE_P(Stages, StageCoverTest,
                                  if (ch == '-') ch = '_';
                              return name;
                          });
+
+class HudLayoutTest : public PlayLayoutTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HudLayoutTest, ScoreLineStaysClearOfTheHealthIcons) {
+    const bool down = GetParam();
+    ASSERT_TRUE(start(StageCase{"stage", "dad", "gf"}, down));
+    // Through the countdown and the first beats, the icons bumping on each beat.
+    for (int t = 0; t < 30; ++t) {
+        tick(12);
+        const Footprint score = footprint(*game, *ps->scoreTxt, {ps->iconP1.get(), ps->iconP2.get()});
+        const Footprint p1 = footprint(*game, *ps->iconP1);
+        const Footprint p2 = footprint(*game, *ps->iconP2);
+        ASSERT_FALSE(score.empty() || p1.empty() || p2.empty()) << score.count << " " << p1.count << " " << p2.count;
+        SCOPED_TRACE(std::string(down ? "downscroll" : "upscroll") + " at " + std::to_string(t * 0.1) + " s: score " +
+                     box(score) + ", icons " + box(p1) + " and " + box(p2));
+        EXPECT_EQ(score.overlap(p1), 0);
+        EXPECT_EQ(score.overlap(p2), 0);
+        EXPECT_TRUE(p1.top > 0 && p2.top > 0 && p1.bottom < 719 && p2.bottom < 719);
+        if (t == 12) {
+            game->step(0);
+            game->savePNG(
+                (testing_support::outputDir() / (std::string("play-hud-") + (down ? "down" : "up") + ".png")).string());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scroll, HudLayoutTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "down" : "up"); });
 
 }  // namespace

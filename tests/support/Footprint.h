@@ -1,6 +1,8 @@
 #pragma once
 // Where an object shows in a stepped game's picture: the frame is drawn again without updating,
-// once with the object and once without it, and the pixels that differ are its footprint.
+// with the object, without it and with it again; the pixels that differ without it, and are the
+// same in both pictures with it (a flicker drawn anew each time, such as a shake, is left out),
+// are its footprint.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +47,9 @@ inline Footprint footprint(FlxGame& game, FlxBasic& target, std::initializer_lis
     target.visible = false;
     game.step(0);
     const std::vector<uint8_t> without = game.readPixels();
+    target.visible = true;
+    game.step(0);
+    const std::vector<uint8_t> again = game.readPixels();
     target.visible = shown;
     size_t k = 0;
     for (FlxBasic* h : hidden) h->visible = was[k++];
@@ -58,10 +63,12 @@ inline Footprint footprint(FlxGame& game, FlxBasic& target, std::initializer_lis
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x) {
             const size_t p = (size_t(y) * f.width + x) * 4;
-            bool d = false;
-            for (int c = 0; c < 3 && p + c < with.size() && p + c < without.size(); ++c)
+            bool d = false, same = true;
+            for (int c = 0; c < 3 && p + c < with.size() && p + c < without.size() && p + c < again.size(); ++c) {
                 d = d || std::abs(int(with[p + c]) - int(without[p + c])) > threshold;
-            if (!d) continue;
+                same = same && std::abs(int(with[p + c]) - int(again[p + c])) <= threshold;
+            }
+            if (!d || !same) continue;
             f.on[size_t(y) * f.width + x] = 1;
             ++f.count;
             f.left = std::min(f.left, x);

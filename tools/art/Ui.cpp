@@ -15,7 +15,10 @@ namespace {
 const Rgba kLane[4] = {hex(0xC24B99), hex(0x00FFFF), hex(0x12FA05), hex(0xF9393F)};
 const Rgba kPissLane[4] = {hex(0xF2A0D8), hex(0xF8E070), hex(0xFFB040), hex(0xFF70A0)};
 const Rgba kInk = hex(0x0E0B16);
-const double kIconMargin = 3;
+// A health icon's head stays in the middle 76 x 76 pixels of its 150-pixel cell. The icons are centred
+// on the health bar and bump to 1.2 times their size on each beat; the score line stands 46 pixels
+// below the bar's middle (above it in downscroll), so a head of this size never covers it.
+const double kIconMargin = 37;
 const char* kDirWord[4] = {"left", "down", "up", "right"};
 const char* kColour[4] = {"purple", "blue", "green", "red"};
 const std::vector<std::string> kNoLib = {""};
@@ -322,7 +325,7 @@ void iconGrid(const PackPaths& P) {
         };
         bool pixel = id == "bf-pixel" || id == "senpai" || id == "spirit";
         if (pixel) {
-            // Blocky: draw at 1/6 size without antialiasing, then enlarge with nearest filtering.
+            // Blocky: draw small without antialiasing, then enlarge with nearest filtering.
             cairo_surface_t* small = newSurface(25, 25);
             cairo_t* sc = cairo_create(small);
             cairo_set_antialias(sc, CAIRO_ANTIALIAS_NONE);
@@ -338,7 +341,9 @@ void iconGrid(const PackPaths& P) {
                 drawHeadOnly(to, lk, pp);
             });
             cairo_destroy(sc);
-            cairo_scale(cr, 6, 6);
+            // Enlarged three times into the cell's middle, inside the same margin as the other heads.
+            cairo_translate(cr, 75 - 12.5 * 3, 75 - 12.5 * 3);
+            cairo_scale(cr, 3, 3);
             cairo_set_source_surface(cr, small, 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);
