@@ -231,21 +231,26 @@ void campaignUi(const PackPaths& P) {
 // Story-menu characters: white figures with dark lines (the menu tints nothing; they read on yellow).
 void menuCharacters(const PackPaths& P) {
     Atlas a;
+    // `lift`: frame pixels between the frame's bottom and the feet. The menu scales each slot and
+    // character by its own factor, so a figure whose feet would stand below the band's bottom edge
+    // (row 455) is drawn higher in its frame: the player in the middle slot (0.9 of the frame) and
+    // the week-6 opponent on the left (0.7).
     struct Row {
         const char* prefix;
         const char* id;
         Act act;
         int frames;
+        double lift = 6;
     };
-    const Row rows[] = {{"BF idle dance white", "bf", Act::Idle, 6},
-                        {"BF HEY!!", "bf", Act::Hey, 6},
+    const Row rows[] = {{"BF idle dance white", "bf", Act::Idle, 6, 36},
+                        {"BF HEY!!", "bf", Act::Hey, 6, 36},
                         {"GF Dancing Beat WHITE", "gf", Act::Dance, 31},
                         {"Dad idle dance BLACK LINE", "dad", Act::Idle, 6},
                         {"spooky dance idle BLACK LINES", "spooky", Act::SpookyDance, 15},
                         {"Pico Idle Dance", "pico", Act::Idle, 6},
                         {"Mom Idle BLACK LINES", "mom", Act::Idle, 6},
                         {"Parent Christmas Idle", "parents-christmas", Act::Idle, 6},
-                        {"SENPAI idle Black Lines", "senpai", Act::Idle, 6},
+                        {"SENPAI idle Black Lines", "senpai", Act::Idle, 6, 125},
                         {"QZV anim IDLE", "quorvex", Act::Idle, 6},
                         {"QZV anim LEFT", "quorvex", Act::SingL, 6}};
     const double u = 1.3;
@@ -254,10 +259,11 @@ void menuCharacters(const PackPaths& P) {
         std::string id = r.id;
         Act act = r.act;
         int n = r.frames;
+        const double lift = r.lift;
         a.addSeq(
             r.prefix, n, W, H, [=](int i) { return id + poseKey(posePick(act, i, n, castLook(id).facingLeft)); },
             [=](cairo_t* cr, int i) {
-                cairo_translate(cr, W / 2.0, H - 6);
+                cairo_translate(cr, W / 2.0, H - lift);
                 cairo_scale(cr, u, u);
                 drawCast(cr, id, act, i, n);
             });
