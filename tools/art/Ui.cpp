@@ -503,8 +503,11 @@ void portraits(const PackPaths& P) {
                 p.tint = hex(0xC01020, 0.1 + 0.08 * (i % 4));
             }
             double t = crazy ? 1 : std::min(1.0, (i + 1.0) / 3);
-            cairo_translate(cr, 55 + (crazy ? (i % 2 ? 2 : -2) : 0), 62 + (1 - t) * 20);
-            cairo_scale(cr, 0.95, 0.95);
+            // The dialogue box shows the speakers at y 40, 5.4 times enlarged, and its own frame
+            // from y 337 on: a speaker's head keeps to the frame's top 55 rows, above the box.
+            const double cy = crazy ? 62 : 29, s = crazy ? 0.95 : 0.6;
+            cairo_translate(cr, 55 + (crazy ? (i % 2 ? 2 : -2) : 0), cy + (1 - t) * 20);
+            cairo_scale(cr, s, s);
             drawHeadOnly(cr, lk, p);
         });
         a.writeSparrow(P.images({"", "week6"}, key));
