@@ -6,6 +6,8 @@
 #include "Alphabet.h"
 #include "FrontEndSupport.h"
 #include "flixel/FlxGroup.h"
+#include "flixel/FlxSound.h"
+#include "flixel/FlxSoundFrontEnd.h"
 #include "flixel/FlxSprite.h"
 #include "support/Footprint.h"
 
@@ -63,6 +65,9 @@ TEST_F(TitleArtTest, ConfirmedLogoShakesWhereTheLogoStood) {
 }
 
 TEST_F(TitleArtTest, CreditWordsStandApartBelowTheirLine) {
+    // The beats are played by hand: the music (whose clock runs in real time) is held still so that
+    // its own beat 4 cannot clear the lines while the test looks at them.
+    if (FlxG::sound->music) FlxG::sound->music->pause();
     beat(2);
     beat(3);
     ASSERT_GE(title->textGroup->members.size(), 2u);

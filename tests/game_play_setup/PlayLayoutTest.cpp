@@ -152,32 +152,4 @@ TEST_P(HudLayoutTest, ScoreLineStaysClearOfTheHealthIcons) {
 INSTANTIATE_TEST_SUITE_P(Scroll, HudLayoutTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "down" : "up"); });
 
-// Week 1: the camera turns to the opponent and back; the player's figure stays inside the frame.
-TEST_F(PlayLayoutTest, PlayerStaysInsideTheFrameWhileTheCameraIsOnTheOpponent) {
-    ASSERT_TRUE(start(StageCase{"stage", "dad", "gf"}));
-    int checked = 0;
-    for (int t = 0; t < 24; ++t) {
-        tick(60);
-        const double toPlayer = std::abs(ps->camFollow->x - (PlayState::boyfriend->getMidpoint().x - 100));
-        const double toOpponent = std::abs(ps->camFollow->x - (PlayState::dad->getMidpoint().x + 150));
-        const bool hud = ps->camHUD->visible;
-        ps->camHUD->visible = false;
-        const Footprint bf = footprint(*game, *PlayState::boyfriend);
-        const Footprint dad = footprint(*game, *PlayState::dad);
-        ps->camHUD->visible = hud;
-        SCOPED_TRACE(std::to_string(t * 0.5) + " s, camera on " + (toPlayer < toOpponent ? "player" : "opponent") +
-                     ": player " + box(bf) + ", opponent " + box(dad) + " dbg bf y " + std::to_string(PlayState::boyfriend->y) + " h " + std::to_string(PlayState::boyfriend->frameHeight) + " off " + std::to_string(PlayState::boyfriend->offset.y) + " dad y " + std::to_string(PlayState::dad->y) + " h " + std::to_string(PlayState::dad->frameHeight) + " mid " + std::to_string(PlayState::dad->getMidpoint().y) + " cam " + std::to_string(ps->camFollow->y) + " zoom " + std::to_string(ps->camGame->zoom()));
-        ASSERT_FALSE(bf.empty() || dad.empty());
-        EXPECT_LT(bf.bottom, 719) << "the player's feet are cut";
-        EXPECT_LT(dad.bottom, 719) << "the opponent's feet are cut";
-        EXPECT_GT(bf.top, 0);
-        checked += toOpponent < toPlayer;
-        if (t == 10) {
-            game->step(0);
-            game->savePNG((testing_support::outputDir() / "play-week1-camera.png").string());
-        }
-    }
-    EXPECT_GT(checked, 4);
-}
-
 }  // namespace

@@ -375,33 +375,42 @@ void iconGrid(const PackPaths& P) {
 }
 
 // Bitmap font: "L bold", "l lowercase", "L capital", digits, symbols; 3 wobble frames each.
+// The bold letters set the menus' rows, one letter after the other at the frame's width (a space
+// adds 40 pixels); a row may start as far right as x 130, and the longest rows the menus show
+// ("replay-Winter Horrorland- NORMAL", "Deuteranopia support OFF") must end inside the window, so
+// the bold letters are set at 50 pixels, drawn 0.8 as wide, with 6 pixels of room for the outline.
+const double kBoldSize = 50, kBoldCondense = 0.8;
+
 void alphabet(const PackPaths& P) {
     Atlas a;
     auto glyph = [&](const std::string& prefix, const std::string& ch, bool bold, double size, int h, double lift) {
         cairo_surface_t* probe = newSurface(4, 4);
         cairo_t* pc = cairo_create(probe);
-        int w = std::max(20, int(textWidth(pc, ch, size, true)) + (bold ? 14 : 8));
+        int w = bold ? std::max(18, int(textWidth(pc, ch, size, true) * kBoldCondense) + 6)
+                     : std::max(20, int(textWidth(pc, ch, size, true)) + 8);
         cairo_destroy(pc);
         cairo_surface_destroy(probe);
         a.addSeq(prefix, 3, w, h, nullptr, [=](cairo_t* cr, int i) {
             double dy = (i == 1 ? -1.5 : i == 2 ? 1.0 : 0), dx = (i == 2 ? 1.0 : 0);
-            if (bold)
-                text(cr, ch, w / 2.0 + dx, h - 12 + dy - lift, size, true, hex(0xFFFFFF), kInk, 5);
-            else
+            if (bold) {
+                cairo_translate(cr, w / 2.0 + dx, 0);
+                cairo_scale(cr, kBoldCondense, 1);
+                text(cr, ch, 0, h - 12 + dy - lift, size, true, hex(0xFFFFFF), kInk, 5);
+            } else
                 text(cr, ch, w / 2.0 + dx, h - 10 + dy - lift, size, true, hex(0x101014), hex(0xFFFFFF), 0);
         });
     };
     glyph("space", " ", false, 50, 60, 0);  // first frame: blank, shown for glyphs the atlas lacks
     for (char c = 'a'; c <= 'z'; ++c) {
         std::string lo(1, c), up(1, char(c - 'a' + 'A'));
-        glyph(up + " bold", up, true, 60, 72, 0);
+        glyph(up + " bold", up, true, kBoldSize, 72, 0);
         glyph(lo + " lowercase", lo, false, 52, 60, 0);
         glyph(up + " capital", up, false, 52, 60, 0);
     }
     for (char c = '0'; c <= '9'; ++c) {
         std::string d(1, c);
         glyph(d, d, false, 52, 60, 0);
-        glyph(d + " bold", d, true, 60, 72, 0);
+        glyph(d + " bold", d, true, kBoldSize, 72, 0);
     }
     const std::pair<const char*, const char*> syms[] = {
         {"exclamation point", "!"}, {"\"", "\""}, {"#", "#"}, {"$", "$"}, {"%", "%"}, {"&", "&"},
@@ -410,7 +419,7 @@ void alphabet(const PackPaths& P) {
     for (auto [prefix, ch] : syms) {
         bool low = std::string(ch) == "." || std::string(ch) == "_";
         glyph(prefix, ch, false, 52, low ? 24 : 60, 0);
-        glyph(std::string(prefix) + " bold", ch, true, 60, 72, 0);
+        glyph(std::string(prefix) + " bold", ch, true, kBoldSize, 72, 0);
     }
     a.writeSparrow(P.images({""}, "alphabet"));
 }
