@@ -115,8 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Stages, StageCoverTest,
                                            StageCase{"halloween", "monster", "gf"}, StageCase{"lab", "quorvex", "gf"},
                                            StageCase{"stage", "dad", "gf"}, StageCase{"philly", "pico", "gf"},
                                            StageCase{"limo", "mom-car", "gf-car"},
+                                           StageCase{"mall", "parents-christmas", "gf-christmas"},
                                            StageCase{"mallEvil", "monster-christmas", "gf-christmas"},
-                                           StageCase{"school", "senpai", "gf-pixel", "bf-pixel"}),
+                                           StageCase{"school", "senpai", "gf-pixel", "bf-pixel"},
+                                           StageCase{"schoolEvil", "spirit", "gf-pixel", "bf-pixel"}),
                          [](const auto& info) {
                              std::string name = std::string(info.param.stage) + "_" + info.param.player2;
                              for (char& ch : name)

@@ -343,9 +343,12 @@ void snowFloor(cairo_t* cr, double w, double h, bool evil) {
 
 void stageMall(const PackPaths& P) {
     const std::vector<std::string> L = {"week5"};
-    writeImage(P.images(L, "christmas/bgWalls"), 3000, 1700, false, [](cairo_t* cr) {
-        bands(cr, 0, 0, 3000, 1700, hex(0x5A1E2A), hex(0x8A3040), 6);
-        for (int x = 0; x < 3000; x += 300) {
+    // The walls stand at (-1000, -500), drawn at 0.8 of their size with scroll factor 0.2 under a camera at
+    // zoom 0.8: 3600 pixels wide they reach past the view's right edge wherever the camera goes.
+    const int wallsW = 3600;
+    writeImage(P.images(L, "christmas/bgWalls"), wallsW, 1700, false, [wallsW](cairo_t* cr) {
+        bands(cr, 0, 0, wallsW, 1700, hex(0x5A1E2A), hex(0x8A3040), 6);
+        for (int x = 0; x < wallsW; x += 300) {
             cairo_rectangle(cr, x + 40, 200, 220, 500);
             fillStroke(cr, hex(0xF8E0A0, 0.3), 8, kInk);
             for (int g = 0; g < 6; ++g) {
@@ -354,7 +357,7 @@ void stageMall(const PackPaths& P) {
                 cairo_fill(cr);
             }
         }
-        cairo_rectangle(cr, 0, 900, 3000, 60);
+        cairo_rectangle(cr, 0, 900, wallsW, 60);
         fillStroke(cr, hex(0xD0B070), 8, kInk);
     });
     Atlas up;
@@ -594,9 +597,13 @@ void stageSchool(const PackPaths& P) {
             });
     }
     freaks.writeSparrow(P.images(L, "weeb/bgFreaks"));
+    // The evil school stands at (400, 200), six times enlarged about its middle, with scroll factor
+    // (0.8, 0.9) under a camera at zoom 1.05: a 360 x 320 picture (the school in its middle, where the
+    // 256 x 160 one had it) covers the view wherever the camera goes.
     Atlas evil(true);
-    evil.addSeq("background 2", 6, 256, 160, nullptr, [](cairo_t* cr, int i) {
-        bands(cr, 0, 0, 256, 160, hex(0x200010), hex(0x600020), 4);
+    evil.addSeq("background 2", 6, 360, 320, nullptr, [](cairo_t* cr, int i) {
+        bands(cr, 0, 0, 360, 320, hex(0x200010), hex(0x600020), 4);
+        cairo_translate(cr, (360 - 256) / 2, (320 - 160) / 2);
         double wob = (i % 3) - 1;
         polygonPath(cr, {40 + wob, 110, 40, 40, 128 + wob, 14, 216, 40, 216 - wob, 110});
         fillStroke(cr, hex(0x100008), 1, hex(0xE02040));
@@ -605,7 +612,7 @@ void stageSchool(const PackPaths& P) {
             setColor(cr, hex(i % 2 ? 0xFF3050 : 0xC01030));
             cairo_fill(cr);
         }
-        cairo_rectangle(cr, 0, 110, 256, 50);
+        cairo_rectangle(cr, -(360 - 256) / 2, 110, 360, 320 - (320 - 160) / 2 - 110);
         setColor(cr, hex(0x300818));
         cairo_fill(cr);
     });
