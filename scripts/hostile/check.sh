@@ -6,7 +6,7 @@
 # Each case writes its hostile files into a copy of the default pack (and a save folder of its own) with one of
 # the makers beside this script (charts.sh, scripts.sh, save.sh), then the game starts on that copy and is
 # driven by real key presses (xdotool) to where the case bites; two screenshots are taken 1 s apart (they
-# must differ: the frame loop still runs), then SIGTERM must end it within 3 s. The log's line count is shown
+# must differ: the frame loop still runs; where the screen stands still, a key that moves it is pressed between them), then SIGTERM must end it within 3 s. The log's line count is shown
 # so a flood stands out. Needs a Release build in build/release (make run builds one); installs Xvfb,
 # xdotool and ImageMagick if they are missing. Screenshots and the log's end of a failed case are kept in
 # build/release/hostile/ (every case's with KEEP=1).
@@ -42,11 +42,13 @@ here=$root/scripts/hostile
 # song under the cursor. "wait" pauses 2 s.
 freeplay="Return wait Return wait wait Down Return wait"
 story="Return wait Return wait wait Return wait"
-declare -A make route
+declare -A make route probe
 for k in $(bash "$here/scripts.sh" --list); do
   make[script-$k]="bash $here/scripts.sh PACK $k"
   # A stopped script shows its box (ENTER closes it) and gives the main menu back.
   route[script-$k]="$freeplay Return wait wait Return"
+  # The main menu stands still until a key moves its choice.
+  probe[script-$k]=Down
 done
 make[chart-bound]="bash $here/charts.sh PACK bound";                 route[chart-bound]="$freeplay Down Return"
 make[chart-no-folder]="bash $here/charts.sh PACK no-folder";         route[chart-no-folder]="$freeplay Down Down Return"
@@ -79,6 +81,7 @@ for c in "${cases[@]}"; do
   done
   sleep 4
   import -window root "$dir/a.png" 2>/dev/null
+  [ -n "${probe[$c]:-}" ] && xdotool key "${probe[$c]}"
   sleep 1
   import -window root "$dir/b.png" 2>/dev/null
   running=no
