@@ -42,13 +42,20 @@ here=$root/scripts/hostile
 # song under the cursor. "wait" pauses 2 s.
 freeplay="Return wait Return wait wait Down Return wait"
 story="Return wait Return wait wait Return wait"
-declare -A make route probe
+declare -A make route probe expect
 for k in $(bash "$here/scripts.sh" --list); do
   make[script-$k]="bash $here/scripts.sh PACK $k"
   # A stopped script shows its box (ENTER closes it) and gives the main menu back.
   route[script-$k]="$freeplay Return wait wait Return"
   # The main menu stands still until a key moves its choice.
   probe[script-$k]=Down
+  expect[script-$k]="LUA (COMPILE )?ERROR"
+done
+# The floods are refused call by call (the script catches each refusal) and the song plays on.
+for k in tween-flood sprite-flood; do
+  route[script-$k]="$freeplay Return wait"
+  probe[script-$k]=""
+  expect[script-$k]="PlayState.cpp:[0-9]+: generated"
 done
 make[chart-bound]="bash $here/charts.sh PACK bound";                 route[chart-bound]="$freeplay Down Return"
 make[chart-no-folder]="bash $here/charts.sh PACK no-folder";         route[chart-no-folder]="$freeplay Down Down Return"
@@ -58,13 +65,21 @@ make[chart-short-inst]="bash $here/charts.sh PACK short-inst";       route[chart
 # Week 6 is the seventh week of the story menu; its first song opens with the dialogue.
 make[chart-dialogue]="bash $here/charts.sh PACK dialogue";           route[chart-dialogue]="$story Down Down Down Down Down Down Return"
 make[save-slot]="bash $here/save.sh SAVE";                           route[save-slot]="$freeplay Return"
+# What the log shows once the case has been reached (a lost key press shows as "reached: no").
+expect[chart-bound]="cut to 100000"
+expect[chart-no-folder]="Nowhere Song: a silent track"
+expect[chart-missing-inst]="a silent track"
+expect[chart-no-songs-manifest]="a silent track"
+expect[chart-short-inst]="PlayState.cpp:[0-9]+: generated"
+expect[chart-dialogue]="a typed text of [0-9]+ bytes is cut"
+expect[save-slot]="save value"
 
 cases=("${!make[@]}")
 IFS=$'\n' cases=($(sort <<<"${cases[*]}")); unset IFS
 [ $# -gt 0 ] && cases=("$@")
 
 failed=0
-printf '%-28s %-8s %-8s %s\n' case running quit "exit after SIGTERM"
+printf '%-28s %-8s %-8s %-8s %s\n' case reached running quit "exit after SIGTERM"
 for c in "${cases[@]}"; do
   if [ -z "${make[$c]:-}" ]; then echo "unknown case $c" >&2; failed=1; continue; fi
   dir=$work/$c
@@ -77,7 +92,7 @@ for c in "${cases[@]}"; do
   pid=$!
   sleep 6
   for k in ${route[$c]}; do
-    if [ "$k" = wait ]; then sleep 2; else xdotool key "$k"; sleep 0.7; fi
+    if [ "$k" = wait ]; then sleep 2; else xdotool key --delay 60 "$k"; sleep 1; fi
   done
   sleep 4
   import -window root "$dir/a.png" 2>/dev/null
@@ -96,9 +111,11 @@ for c in "${cases[@]}"; do
   ms=$(( ($(date +%s%N) - t0) / 1000000 ))
   if kill -0 $pid 2>/dev/null; then kill -KILL $pid; else [ $ms -le 3000 ] && quit=yes; fi
   wait $pid 2>/dev/null
-  printf '%-28s %-8s %-8s %d ms (log lines: %d)\n' "$c" $running $quit $ms "$(wc -l <"$dir/log")"
-  [ $running != yes ] || [ $quit != yes ] && failed=1
-  if [ $running != yes ] || [ $quit != yes ] || [ -n "${KEEP:-}" ]; then
+  reached=yes
+  [ -n "${expect[$c]:-}" ] && ! grep -Eq "${expect[$c]}" "$dir/log" && reached=no
+  printf '%-28s %-8s %-8s %-8s %d ms (log lines: %d)\n' "$c" $reached $running $quit $ms "$(wc -l <"$dir/log")"
+  { [ $reached != yes ] || [ $running != yes ] || [ $quit != yes ]; } && failed=1
+  if [ $reached != yes ] || [ $running != yes ] || [ $quit != yes ] || [ -n "${KEEP:-}" ]; then
     mkdir -p "$root/$build/hostile"
     cp "$dir/a.png" "$root/$build/hostile/$c-a.png" 2>/dev/null
     cp "$dir/b.png" "$root/$build/hostile/$c-b.png" 2>/dev/null
