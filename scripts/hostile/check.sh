@@ -63,7 +63,7 @@ make[chart-missing-inst]="bash $here/charts.sh PACK missing-inst";   route[chart
 make[chart-no-songs-manifest]="bash $here/charts.sh PACK no-songs-manifest"; route[chart-no-songs-manifest]="$freeplay Return"
 make[chart-short-inst]="bash $here/charts.sh PACK short-inst";       route[chart-short-inst]="$freeplay Return wait wait wait"
 # Week 6 is the seventh week of the story menu; its first song opens with the dialogue.
-make[chart-dialogue]="bash $here/charts.sh PACK dialogue";           route[chart-dialogue]="$story Down Down Down Down Down Down Return"
+make[chart-dialogue]="bash $here/charts.sh PACK dialogue";           route[chart-dialogue]="$story Down Down Down Down Down Down Return wait wait wait Return wait"
 make[save-slot]="bash $here/save.sh SAVE";                           route[save-slot]="$freeplay Return"
 # What the log shows once the case has been reached (a lost key press shows as "reached: no").
 expect[chart-bound]="cut to 100000"
