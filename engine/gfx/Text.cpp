@@ -138,8 +138,11 @@ size_t nextChar(const std::string& s, size_t i) {
     return i;
 }
 
+std::atomic<std::uint64_t> measured{0};
+
 int textWidth(TTF_Font* f, const std::string& s) {
     if (s.empty() || !f) return 0;
+    measured += s.size();
     int w = 0, h = 0;
     if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
     return w;
@@ -160,6 +163,43 @@ Metrics borderMetrics(const TextStyle& st) {
     return m;
 }
 
+// Length in bytes of the longest prefix of word[pos..] that fits `width`, at least one character.
+// Returns 0 when the whole rest fits. The width of a prefix never shrinks as characters are added
+// (each glyph only widens the extent), so the first prefix that is too wide is found by doubling the
+// prefix and then halving the interval: O(k log k) measured bytes for a line of k bytes, where
+// trying every prefix of the rest in turn was quadratic in the word's length.
+size_t fittingPrefix(TTF_Font* f, std::string_view word, size_t pos, int width) {
+    std::vector<size_t> ends{pos};  // ends[k]: offset after the first k characters of the rest
+    auto endOf = [&](size_t k) {
+        while (ends.size() <= k && ends.back() < word.size()) {
+            size_t i = ends.back() + 1;
+            while (i < word.size() && ((unsigned char)word[i] & 0xC0) == 0x80) ++i;
+            ends.push_back(i);
+        }
+        return std::min(k, ends.size() - 1);
+    };
+    auto tooWide = [&](size_t k) { return textWidth(f, std::string(word.substr(pos, ends[k] - pos))) > width; };
+    size_t fits = 0, over = 1;  // prefix of `fits` characters fits; `over` is the next one tried
+    for (;;) {
+        size_t k = endOf(over);
+        if (tooWide(k)) {
+            over = k;
+            break;
+        }
+        if (ends[k] == word.size()) return 0;
+        fits = k;
+        over = k * 2;
+    }
+    while (over - fits > 1) {
+        size_t mid = fits + (over - fits) / 2;
+        if (tooWide(mid))
+            over = mid;
+        else
+            fits = mid;
+    }
+    return ends[std::max<size_t>(fits, 1)] - pos;
+}
+
 void wrapParagraph(TTF_Font* f, const std::string& para, int width, std::vector<std::string>& lines,
                    std::vector<bool>& lastOfParagraph) {
     if (width <= 0 || textWidth(f, para) <= width) {
@@ -175,9 +215,9 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int width, std::vector<
     };
     while (i < para.size()) {
         size_t sp = para.find(' ', i);
-        std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+        std::string_view word(para.data() + i, (sp == std::string::npos ? para.size() : sp) - i);
         i = sp == std::string::npos ? para.size() : sp + 1;
-        std::string candidate = line.empty() ? word : line + " " + word;
+        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
         if (textWidth(f, candidate) <= width) {
             line = std::move(candidate);
             continue;
@@ -185,19 +225,12 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int width, std::vector<
         if (!line.empty()) push(line);
         line.clear();
         // A word wider than the line is broken between characters.
-        while (textWidth(f, word) > width) {
-            size_t cut = 0, k = 0;
-            while (k < word.size()) {
-                size_t n = nextChar(word, k);
-                if (textWidth(f, word.substr(0, n)) > width) break;
-                cut = n;
-                k = n;
-            }
-            if (cut == 0) cut = nextChar(word, 0);  // at least one character per line
-            push(word.substr(0, cut));
-            word = word.substr(cut);
+        size_t pos = 0;
+        while (size_t cut = fittingPrefix(f, word, pos, width)) {
+            push(std::string(word.substr(pos, cut)));
+            pos += cut;
         }
-        line = word;
+        line = std::string(word.substr(pos));
     }
     lines.push_back(line);
     lastOfParagraph.push_back(true);
@@ -275,6 +308,7 @@ SDL_Surface* renderRun(TTF_Font* f, const std::string& s) {
 // [SECTION] Public API
 
 std::uint64_t laidOutBytes() { return laidOut.load(); }
+std::uint64_t measuredBytes() { return measured.load(); }
 
 TextLayout measureText(std::string_view utf8, const TextStyle& style) {
     TextStyle st = style;

@@ -58,6 +58,9 @@ TextImage renderText(std::string_view utf8, const TextStyle& style);
 // Bytes of text laid out so far by measureText and renderText, in all threads (a work count for
 // tests and benchmarks).
 std::uint64_t laidOutBytes();
+// Bytes of text measured by the font so far (a line is measured several times while it is broken
+// to a wrap width), in all threads: a work count for tests and benchmarks.
+std::uint64_t measuredBytes();
 
 // Font registry. Font data must stay alive as long as the registry (embedded data does).
 // Registering a name again replaces it. Names are exact, case-sensitive strings.

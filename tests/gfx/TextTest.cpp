@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "assets/Image.h"
 #include "gfx/Font.h"
@@ -177,6 +179,111 @@ TEST(Text, ShadowIsOffsetAndColoured) {
     for (size_t i = 0; i < t.rgba.size(); i += 4)
         red = red || (t.rgba[i + 3] > 200 && t.rgba[i] > 200 && t.rgba[i + 1] < 50);
     EXPECT_TRUE(red);
+}
+
+namespace {
+
+// The line breaking as it was first written (every prefix of an over-wide word measured in turn,
+// the rest of the word measured again for every line): the reference for the breaks of ordinary text.
+std::vector<std::string> referenceWrap(const std::string& para, const TextStyle& st) {
+    TextStyle plain = st;
+    plain.wrapWidth = 0;
+    auto width = [&](const std::string& s) { return s.empty() ? 0 : measureText(s, plain).lineWidths[0]; };
+    auto next = [](const std::string& s, size_t i) {
+        ++i;
+        while (i < s.size() && ((unsigned char)s[i] & 0xC0) == 0x80) ++i;
+        return i;
+    };
+    const int w = st.wrapWidth;
+    if (width(para) <= w) return {para};
+    std::vector<std::string> lines;
+    std::string line;
+    size_t i = 0;
+    while (i < para.size()) {
+        size_t sp = para.find(' ', i);
+        std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+        i = sp == std::string::npos ? para.size() : sp + 1;
+        std::string candidate = line.empty() ? word : line + " " + word;
+        if (width(candidate) <= w) {
+            line = candidate;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+        while (width(word) > w) {
+            size_t cut = 0, k = 0;
+            while (k < word.size()) {
+                size_t n = next(word, k);
+                if (width(word.substr(0, n)) > w) break;
+                cut = n;
+                k = n;
+            }
+            if (cut == 0) cut = next(word, 0);
+            lines.push_back(word.substr(0, cut));
+            word = word.substr(cut);
+        }
+        line = word;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+TEST(Text, WrappingBreaksWhereTheFirstLayoutDid) {
+    std::string mixed;
+    for (int i = 0; i < 60; ++i)
+        mixed += i % 7 == 3 ? " " : i % 5 == 0 ? "\xc3\xa9" : i % 11 == 0 ? "\xe2\x82\xac" : "W";
+    const std::string texts[] = {
+        "the quick brown fox jumps over the lazy dog",
+        "Supercalifragilisticexpialidocious",
+        "AVAVAVAVAVAVAVAVAV To Wa Ty LT yA fi fl ffi office",
+        "a  b   c    d      e",
+        " leading and trailing spaces ",
+        "short Pneumonoultramicroscopicsilicovolcanoconiosis then more words after it",
+        "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88\xe3\x81\xa7"
+        "\xe3\x81\x99",
+        mixed,
+        std::string(300, 'm'),
+        std::string(97, 'i') + " " + std::string(41, 'W'),
+        "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii.WWW",
+        "Week 7: Ugh, Guns, Stress! (Tankman's week) -- 100% done",
+    };
+    struct Font {
+        const char* name;
+        int size;
+    } fonts[] = {{"", 16}, {"DejaVuSansMono", 12}, {"DejaVuSerif", 24}, {"DejaVuSans-Bold", 9}};
+    for (const Font& font : fonts)
+        for (int wrap : {1, 7, 23, 40, 80, 150, 333}) {
+            TextStyle st = style(font.size);
+            st.font = font.name;
+            st.wrapWidth = wrap;
+            for (const std::string& text : texts)
+                EXPECT_EQ(measureText(text, st).lines, referenceWrap(text, st))
+                    << font.name << " " << font.size << " at " << wrap << ": " << text;
+        }
+}
+
+TEST(Text, BreakingALongWordMeasuresEachLineAFewTimes) {
+    // A word much wider than its line: the work grows with the word, not with its square (measuring
+    // the rest of the word for every line was over 100 MB of measuring for these 20 KB).
+    for (const std::string& word : {std::string(20000, 'x'), [] {
+                                        std::string s;
+                                        for (int i = 0; i < 5000; ++i) s += "\xc3\xa9\xe2\x82\xac";
+                                        return s;
+                                    }()}) {
+        TextStyle st = style(16);
+        st.wrapWidth = 100;
+        const std::uint64_t before = measuredBytes();
+        auto L = measureText("label " + word, st);
+        const std::uint64_t work = measuredBytes() - before;
+        EXPECT_GT(L.lines.size(), 100u);
+        EXPECT_LT(work, 64 * word.size()) << "bytes measured";
+        std::string joined;
+        for (size_t i = 1; i < L.lines.size(); ++i) joined += L.lines[i];
+        EXPECT_EQ(joined, word);
+        for (int w : L.lineWidths) EXPECT_LE(w, 100);
+    }
 }
 
 TEST(Text, BadInputNeverCrashes) {
