@@ -200,9 +200,28 @@ size_t fittingPrefix(TTF_Font* f, std::string_view word, size_t pos, int width) 
     return ends[std::max<size_t>(fits, 1)] - pos;
 }
 
+// The widest and tallest text image; nothing laid out past it can be drawn.
+constexpr int kMaxSide = 16384;
+// Paragraphs longer than this are measured only as far as they can be drawn: a prefix that fits is
+// found by doubling, so a paragraph of megabytes costs about what fits its lines.
+constexpr size_t kLongText = 4096;
+
+// Breaks one paragraph into lines, adding at most `maxLines` lines in all to `lines`.
 void wrapParagraph(TTF_Font* f, const std::string& para, int width, std::vector<std::string>& lines,
-                   std::vector<bool>& lastOfParagraph) {
-    if (width <= 0 || textWidth(f, para) <= width) {
+                   std::vector<bool>& lastOfParagraph, size_t maxLines) {
+    const bool longText = para.size() > kLongText;
+    if (width <= 0) {
+        // Without a wrap width, a line wider than the widest image keeps what fits that width.
+        size_t cut = longText ? fittingPrefix(f, para, 0, kMaxSide) : 0;
+        lines.push_back(cut ? para.substr(0, cut) : para);
+        lastOfParagraph.push_back(true);
+        return;
+    }
+    auto fits = [&](const std::string& s) {
+        return s.size() > kLongText ? fittingPrefix(f, s, 0, width) == 0 : textWidth(f, s) <= width;
+    };
+    // (A long paragraph goes straight to the word loop, which gives the same single line when it fits.)
+    if (!longText && fits(para)) {
         lines.push_back(para);
         lastOfParagraph.push_back(true);
         return;
@@ -212,22 +231,23 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int width, std::vector<
     auto push = [&](std::string l) {
         lines.push_back(std::move(l));
         lastOfParagraph.push_back(false);
+        return lines.size() < maxLines;
     };
     while (i < para.size()) {
         size_t sp = para.find(' ', i);
         std::string_view word(para.data() + i, (sp == std::string::npos ? para.size() : sp) - i);
         i = sp == std::string::npos ? para.size() : sp + 1;
         std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-        if (textWidth(f, candidate) <= width) {
+        if (fits(candidate)) {
             line = std::move(candidate);
             continue;
         }
-        if (!line.empty()) push(line);
+        if (!line.empty() && !push(line)) return;
         line.clear();
         // A word wider than the line is broken between characters.
         size_t pos = 0;
         while (size_t cut = fittingPrefix(f, word, pos, width)) {
-            push(std::string(word.substr(pos, cut)));
+            if (!push(std::string(word.substr(pos, cut)))) return;
             pos += cut;
         }
         line = std::string(word.substr(pos));
@@ -243,12 +263,15 @@ TextLayout layoutWith(TTF_Font* f, const std::string& text, const TextStyle& st,
     TextLayout L;
     std::vector<bool> last;
     Metrics m = borderMetrics(st);
+    L.lineHeight = (f ? TTF_FontLineSkip(f) : 0) + st.lineSpacing;
+    // Lines below the tallest image are never drawn: they are not laid out.
+    const size_t maxLines = size_t(L.lineHeight > 0 ? kMaxSide / L.lineHeight + 1 : kMaxSide);
     size_t pos = 0;
-    for (;;) {
+    while (L.lines.size() < maxLines) {
         size_t nl = text.find('\n', pos);
         std::string para = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
         if (!para.empty() && para.back() == '\r') para.pop_back();
-        wrapParagraph(f, para, st.wrapWidth, L.lines, last);
+        wrapParagraph(f, para, st.wrapWidth, L.lines, last, maxLines);
         if (nl == std::string::npos) break;
         pos = nl + 1;
     }
@@ -257,7 +280,6 @@ TextLayout layoutWith(TTF_Font* f, const std::string& text, const TextStyle& st,
         L.lineWidths.push_back(textWidth(f, l));
         maxW = std::max(maxW, L.lineWidths.back());
     }
-    L.lineHeight = (f ? TTF_FontLineSkip(f) : 0) + st.lineSpacing;
     int pad = std::clamp(st.padding, 0, 1024);
     L.width = (st.wrapWidth > 0 ? st.wrapWidth : maxW) + 2 * m.border + m.shadowX + 2 * pad;
     L.height = int(L.lines.size()) * std::max(L.lineHeight, 0) + 2 * m.border + m.shadowY + 2 * pad;

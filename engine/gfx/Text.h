@@ -9,6 +9,9 @@
 // paragraph is broken at spaces so that lines fit (a word wider than the line is broken
 // between characters). Lines are laid out by the fill font; the outline pass reuses the same
 // lines, so fill and outline always break identically (wrap + 2 * outline for the outline).
+// Images are at most 16384 pixels wide and tall, and what lies past that is not laid out either:
+// lines below it are dropped, and a line without a wrap width keeps what fits 16384 pixels. So the
+// work of a layout is bounded by what can be drawn, whatever the length of the text.
 // Output is straight-alpha RGBA.
 #include <cstdint>
 #include <memory>

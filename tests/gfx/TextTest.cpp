@@ -1,6 +1,7 @@
 // Text layout, rasterisation and the font registry (CPU only).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -262,14 +263,28 @@ TEST(Text, WrappingBreaksWhereTheFirstLayoutDid) {
                 EXPECT_EQ(measureText(text, st).lines, referenceWrap(text, st))
                     << font.name << " " << font.size << " at " << wrap << ": " << text;
         }
+    // A paragraph longer than 4 KB is measured by another path; its breaks are the same.
+    std::string longText;
+    for (int i = 0; longText.size() < 6000; ++i) longText += i % 9 == 0 ? "Quorvex-week " : "the fast tune ";
+    for (const Font& font : fonts)
+        for (int wrap : {150, 333, 1000}) {
+            TextStyle st = style(font.size);
+            st.font = font.name;
+            st.wrapWidth = wrap;
+            // (Lines below the tallest image are not laid out.)
+            auto L = measureText(longText, st);
+            auto ref = referenceWrap(longText, st);
+            ref.resize(std::min(ref.size(), size_t(16384 / L.lineHeight + 1)));
+            EXPECT_EQ(L.lines, ref) << font.name << " at " << wrap;
+        }
 }
 
 TEST(Text, BreakingALongWordMeasuresEachLineAFewTimes) {
     // A word much wider than its line: the work grows with the word, not with its square (measuring
-    // the rest of the word for every line was over 100 MB of measuring for these 20 KB).
-    for (const std::string& word : {std::string(20000, 'x'), [] {
+    // the rest of the word for every line was over 1 MB of measuring for these 5 KB).
+    for (const std::string& word : {std::string(5000, 'x'), [] {
                                         std::string s;
-                                        for (int i = 0; i < 5000; ++i) s += "\xc3\xa9\xe2\x82\xac";
+                                        for (int i = 0; i < 1500; ++i) s += "\xc3\xa9\xe2\x82\xac";
                                         return s;
                                     }()}) {
         TextStyle st = style(16);
@@ -278,12 +293,48 @@ TEST(Text, BreakingALongWordMeasuresEachLineAFewTimes) {
         auto L = measureText("label " + word, st);
         const std::uint64_t work = measuredBytes() - before;
         EXPECT_GT(L.lines.size(), 100u);
-        EXPECT_LT(work, 64 * word.size()) << "bytes measured";
+        EXPECT_LT(work, 32 * word.size()) << "bytes measured";
         std::string joined;
         for (size_t i = 1; i < L.lines.size(); ++i) joined += L.lines[i];
-        EXPECT_EQ(joined, word);
+        EXPECT_TRUE(joined == word);
         for (int w : L.lineWidths) EXPECT_LE(w, 100);
     }
+}
+
+TEST(Text, TextOfMegabytesIsLaidOutOnlyAsFarAsAnImageReaches) {
+    // Labels, list entries and descriptions come from files other people wrote.
+    const std::string word(2 << 20, 'x');
+    std::string manyLines;
+    for (int i = 0; i < 200000; ++i) manyLines += "line\n";
+    struct Case {
+        const char* what;
+        const std::string& text;
+        int wrap;
+    } cases[] = {{"a word of 2 MiB", word, 100},
+                 {"a word of 2 MiB, no wrap", word, 0},
+                 {"200,000 lines", manyLines, 0},
+                 {"200,000 lines, wrapped", manyLines, 100}};
+    for (const Case& c : cases) {
+        TextStyle st = style(16);
+        st.wrapWidth = c.wrap;
+        const std::uint64_t before = measuredBytes();
+        auto L = measureText(c.text, st);
+        EXPECT_LT(measuredBytes() - before, std::uint64_t(1) << 20) << c.what << ": bytes measured";
+        ASSERT_FALSE(L.lines.empty());
+        EXPECT_LE(L.lines.size(), size_t(16384 / L.lineHeight + 1)) << c.what;
+        if (L.lines.size() > 1) EXPECT_GE(L.height, 16384) << c.what << ": still fills the tallest image";
+        EXPECT_TRUE(c.text.compare(0, L.lines[0].size(), L.lines[0]) == 0) << c.what;
+        for (int w : L.lineWidths) EXPECT_LE(w, c.wrap > 0 ? c.wrap : 16384) << c.what;
+        if (c.wrap == 0 && &c.text == &word) {
+            EXPECT_EQ(L.lines.size(), 1u);
+            EXPECT_GT(L.lineWidths[0], 16384 - 20) << "keeps what fits the widest image";
+        }
+    }
+    TextStyle st = style(16);
+    st.wrapWidth = 100;
+    auto img = renderText(word, st);
+    EXPECT_EQ(img.height, 16384);
+    EXPECT_LE(inkColumns(img, img.height - 40, img.height).first, 10) << "the image is filled to its bottom";
 }
 
 TEST(Text, BadInputNeverCrashes) {
