@@ -3,8 +3,11 @@
 // the wall-clock time of each frame (update, draw and the window's draw calls, then glFinish) is
 // recorded. Reported per hand-off budget: the frame count, the median, the 99th percentile and the
 // longest frame, and how many frames took longer than 16 ms. The unlimited budget applies every
-// queued item in the frame it arrives. Then, alone on the main thread with no worker running, the
-// hand-off of each character picture (bitmap and texture upload) is timed once.
+// queued item in the frame it arrives. The frames between the first (which builds the screen) and
+// the last (which builds the title screen) carry the hand-off; for them the longest frame, the
+// frames over 16 ms and the most texture bytes sent in one frame are reported too (BENCH_FRAMES=1
+// lists every frame). Then, alone on the main thread with no worker running, each character
+// picture is timed once as an ordinary load and in the caching screen's two halves.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench_caching [runs]
 #include <epoxy/gl.h>
@@ -32,6 +35,7 @@
 #include "flixel/FlxGame.h"
 #include "gfx/BitmapData.h"
 #include "gfx/Stage.h"
+#include "gfx/Texture.h"
 #include "gfx/Window.h"
 
 namespace {
@@ -55,8 +59,13 @@ bool loadPack(const std::string& pack) {
     return true;
 }
 
-// The frame times (ms) of one run from the caching screen's first frame to the title screen.
-std::vector<double> run(lime::Window& window) {
+struct Frame {
+    double ms = 0;
+    uint64_t bytes = 0;  // texture bytes sent to the GPU in the frame
+};
+
+// The frames of one run from the caching screen's first frame to the title screen's first.
+std::vector<Frame> run(lime::Window& window) {
     Caching::phasePause = 0;
     eng::audio::clearCache();
     FlxG::fixedTimestep = true;
@@ -69,16 +78,18 @@ std::vector<double> run(lime::Window& window) {
                                                            .steppedClock = true,
                                                            .headless = true});
     window.stage().addChild(game);
-    std::vector<double> times;
+    std::vector<Frame> times;
     auto next = Clock::now();
     for (int i = 0; i < 120 * 120 && !std::dynamic_pointer_cast<TitleState>(game->currentState()); ++i) {
         std::this_thread::sleep_until(next);
         next += std::chrono::microseconds(int64_t(kFrame * 1000));
         const auto t0 = Clock::now();
+        const uint64_t sent = eng::gfx::Texture::uploadedBytes();
         game->step(kFrame);
         window.renderFrame();
         glFinish();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        times.push_back({std::chrono::duration<double, std::milli>(Clock::now() - t0).count(),
+                         eng::gfx::Texture::uploadedBytes() - sent});
         if (Clock::now() > next) next = Clock::now();
     }
     window.stage().removeChild(game.get());
@@ -114,16 +125,35 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r)
         for (const Budget& b : budgets) {
             Caching::handOffBytesPerFrame = b.bytes;
-            const std::vector<double> t = run(*window);
+            const std::vector<Frame> frames = run(*window);
+            std::vector<double> t;
+            for (const Frame& f : frames) t.push_back(f.ms);
             const long slow = std::count_if(t.begin(), t.end(), [](double ms) { return ms > 16; });
             std::printf(
                 "caching: budget %-9s  %4zu frames, median %.2f ms, p99 %.2f ms, longest %.2f ms, %ld over 16 ms\n",
                 b.name, t.size(), percentile(t, 0.5), percentile(t, 0.99),
                 t.empty() ? 0.0 : *std::max_element(t.begin(), t.end()), slow);
+            // The first frame builds the screen and the last one the title screen: both apart from
+            // the hand-off. The frames between carry it.
+            std::vector<double> middle(t.size() > 2 ? t.begin() + 1 : t.end(), t.size() > 2 ? t.end() - 1 : t.end());
+            uint64_t most = 0;
+            for (size_t i = 1; i + 1 < frames.size(); ++i) most = std::max(most, frames[i].bytes);
+            std::printf(
+                "caching: budget %-9s  between the first and last frame: longest %.2f ms, %ld over 16 ms, "
+                "most texture bytes in a frame %.2f MiB (first %.2f ms, last %.2f ms)\n",
+                b.name, middle.empty() ? 0.0 : *std::max_element(middle.begin(), middle.end()),
+                long(std::count_if(middle.begin(), middle.end(), [](double ms) { return ms > 16; })),
+                double(most) / (1024.0 * 1024.0), t.empty() ? 0.0 : t.front(), t.empty() ? 0.0 : t.back());
+            if (std::getenv("BENCH_FRAMES"))
+                for (size_t i = 0; i < frames.size(); ++i)
+                    std::printf("  frame %3zu %7.2f ms %8.2f MiB\n", i, frames[i].ms,
+                                double(frames[i].bytes) / (1024.0 * 1024.0));
         }
     Caching::handOffBytesPerFrame = standard;
 
-    // One picture's hand-off alone: the cost a frame of the budgeted hand-off carries.
+    // One picture alone on the main thread, no worker running: the ordinary load (bitmap and
+    // texture in one go), then the two halves the caching screen uses: readying the texels (on its
+    // worker) and sending them a frame's budget at a time (the longest piece is what a frame carries).
     for (const auto& e : std::filesystem::directory_iterator("assets/shared/images/characters")) {
         if (e.path().extension() != ".png") continue;
         const std::string id = Paths::image("characters/" + e.path().stem().string(), "shared");
@@ -133,13 +163,36 @@ int main(int argc, char** argv) {
         if (!image) continue;
         const double mib = double(image->rgba.size()) / (1024.0 * 1024.0);
         const int w = image->width, h = image->height;
-        const auto t0 = Clock::now();
-        auto bitmap = openfl::BitmapData::fromImage(std::move(*image));
+        auto ms = [](Clock::time_point t0) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        };
+        auto t0 = Clock::now();
+        auto bitmap = openfl::BitmapData::fromImage(*image);
         bitmap->texture();
         glFinish();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        std::printf("caching: hand-off of %-28s %4d x %4d (%5.1f MiB) %6.2f ms\n", e.path().filename().c_str(), w, h,
-                    mib, ms);
+        const double ordinary = ms(t0);
+        bitmap.reset();
+        glFinish();
+
+        t0 = Clock::now();
+        auto upload =
+            eng::gfx::TextureUpload::prepare(w, h, std::move(image->rgba), false, eng::gfx::Texture::maxSize());
+        const double prepare = ms(t0);
+        double sending = 0, longest = 0;
+        int pieces = 0;
+        while (upload && !upload->finished() && !upload->failed()) {
+            t0 = Clock::now();
+            upload->upload(std::max(standard, upload->rowBytes()));
+            glFinish();
+            const double piece = ms(t0);
+            sending += piece;
+            longest = std::max(longest, piece);
+            ++pieces;
+        }
+        std::printf(
+            "caching: %-28s %4d x %4d (%5.1f MiB) ordinary load %6.2f ms | readied %6.2f ms, sent %6.2f ms "
+            "in %2d pieces, longest %5.2f ms\n",
+            e.path().filename().c_str(), w, h, mib, ordinary, prepare, sending, pieces, longest);
     }
     return 0;
 }

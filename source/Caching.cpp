@@ -38,10 +38,12 @@
 #include "flixel/FlxSprite.h"
 #include "flixel/FlxText.h"
 #include "gfx/BitmapData.h"
+#include "gfx/Renderer.h"
+#include "gfx/Texture.h"
 #include "input/FlxMouse.h"
 
 double Caching::phasePause = 0.1;
-// About one 1024 x 1024 picture: its upload takes a few milliseconds in the Release build.
+// About one 1024 x 1024 picture: sending it takes a few milliseconds on a software GL driver.
 std::size_t Caching::handOffBytesPerFrame = std::size_t(4) << 20;
 
 // [SECTION] Helpers
@@ -201,6 +203,7 @@ void Caching::create() {
     add(funnyEmote);
 
     TRACE("starting caching..");
+    maxTextureSize_ = eng::gfx::currentContextGeneration() != 0 ? eng::gfx::Texture::maxSize() : 0;
     worker_ = eng::Worker([this] { cache(); });
 
     MusicBeatState::create();
@@ -236,9 +239,10 @@ void Caching::destroy() {
 }
 
 // [SECTION] The hand-off to the main thread
-void Caching::handOver(std::function<void()> apply, std::size_t bytes) {
+void Caching::handOver(std::function<void()> apply, std::size_t bytes,
+                       std::shared_ptr<eng::gfx::TextureUpload> upload) {
     std::lock_guard<std::mutex> lock(handOffMutex_);
-    handOffs_.push_back({std::move(apply), bytes});
+    handOffs_.push_back({std::move(apply), bytes, std::move(upload)});
 }
 
 std::size_t Caching::handOffPending() const {
@@ -252,20 +256,39 @@ void Caching::applyHandOffs() {
         if (FlxG::game->frameCount() == handOffFrame_) return;
         handOffFrame_ = FlxG::game->frameCount();
     }
+    const std::size_t budget = handOffBytesPerFrame;
     std::size_t spent = 0;
     bool first = true;
     for (;;) {
-        HandOff item;
+        HandOff* item = nullptr;
         {
+            // Only the main thread takes items off the front, so the front item stays put while
+            // the worker adds more behind it.
             std::lock_guard<std::mutex> lock(handOffMutex_);
             if (handOffs_.empty()) return;
-            if (!first && spent + handOffs_.front().bytes > handOffBytesPerFrame) return;
-            item = std::move(handOffs_.front());
+            item = &handOffs_.front();
+        }
+        if (item->upload) {
+            eng::gfx::TextureUpload& u = *item->upload;
+            if (!first && spent >= budget) return;
+            // The least a frame sends, in whole rows (at least one): a tiny budget still ends.
+            const std::size_t least = std::max(kLeastBytesPerFrame, u.rowBytes());
+            const std::size_t allowed = first ? std::max(budget, std::min(least, u.bytesLeft())) : budget - spent;
+            spent += u.upload(allowed);
+            first = false;
+            if (!u.finished() && !u.failed()) return;  // the rest of the picture goes next frame
+        } else {
+            if (!first && spent + item->bytes > budget) return;
+            spent += item->bytes;
+            first = false;
+        }
+        HandOff done;
+        {
+            std::lock_guard<std::mutex> lock(handOffMutex_);
+            done = std::move(handOffs_.front());
             handOffs_.pop_front();
         }
-        first = false;
-        spent += item.bytes;
-        item.apply();
+        done.apply();
     }
 }
 
@@ -296,11 +319,15 @@ void Caching::cache() {
         keys.push_back(eng::text::replace(name, ".png", ""));
         ids.push_back(Paths::image("characters/" + keys.back(), "shared"));
     }
-    // The file's bytes stay with the bitmap, which drops its pixels once they are on the GPU.
+    // The file's bytes stay with the bitmap, which holds no pixels once they are on the GPU. The
+    // texels are readied here (premultiplied, packed); a picture too large for a texture (or with
+    // no GL context) keeps its decoded pixels instead, and its bitmap is made as any other.
     struct Decoded {
-        eng::Image image;
+        std::optional<eng::Image> image;
+        std::shared_ptr<eng::gfx::TextureUpload> upload;
         std::shared_ptr<const std::vector<std::uint8_t>> encoded;
     };
+    const int maxSize = maxTextureSize_;
     using DecodedPtr = std::shared_ptr<Decoded>;
     bool going = inOrderOnAFewThreads<DecodedPtr>(
         images.size(),
@@ -315,16 +342,35 @@ void Caching::cache() {
                 TRACE("cannot decode " + id + ": " + error);
                 return nullptr;
             }
-            return std::make_shared<Decoded>(Decoded{std::move(*image), std::move(encoded)});
+            auto d = std::make_shared<Decoded>();
+            d->encoded = std::move(encoded);
+            if (image->width <= maxSize && image->height <= maxSize)
+                d->upload = eng::gfx::TextureUpload::prepare(image->width, image->height, std::move(image->rgba), false,
+                                                             maxSize);
+            else
+                d->image = std::move(*image);
+            return d;
         },
         [&](size_t i, DecodedPtr& decoded) {
-            if (decoded) {
-                const std::size_t bytes = decoded->image.rgba.size();
+            if (decoded && decoded->upload) {
                 handOver(
                     [decoded, id = ids[i]] {
-                        auto bitmap = openfl::BitmapData::fromImage(std::move(decoded->image));
+                        auto bitmap = openfl::BitmapData::fromTexture(decoded->upload->texture(), decoded->encoded);
+                        if (!bitmap) {  // the upload failed: the pixels come from the file when drawn
+                            bitmap = openfl::BitmapData::fromBytes(decoded->encoded->data(), decoded->encoded->size());
+                            if (!bitmap) return;
+                            bitmap->keepEncoded(decoded->encoded);
+                        }
+                        FlxG::bitmap.add(bitmap, false, id);
+                    },
+                    0, decoded->upload);
+            } else if (decoded && decoded->image) {
+                const std::size_t bytes = decoded->image->rgba.size();
+                handOver(
+                    [decoded, id = ids[i]] {
+                        auto bitmap = openfl::BitmapData::fromImage(std::move(*decoded->image));
                         bitmap->keepEncoded(decoded->encoded);
-                        bitmap->texture();  // uploaded now: the decoded pixels go at once
+                        bitmap->texture();
                         FlxG::bitmap.add(bitmap, false, id);
                     },
                     bytes);

@@ -1,10 +1,10 @@
 #pragma once
 // The first screen: a worker thread lists the character images and song folders, reads and
-// decodes them, and hands each item to the main thread, which puts it in the caches a few items
-// per frame (an image's texture upload is the costly part), so the loading animation keeps its
-// frame rate. Meanwhile the screen shows the loading picture, the animated loader and
-// "Loading... (N%)" with a line of the loading-line file. When the worker has finished and every
-// item is applied, the title screen follows (switched at a frame start, on the main thread).
+// decodes them (and readies each image's texels for the GPU), and hands each item to the main
+// thread, which puts it in the caches within a budget of texture bytes per frame (a large picture
+// goes up in rows over several frames), so the loading animation keeps its frame rate. Meanwhile the screen shows the
+// loading picture, the animated loader and "Loading... (N%)" with a line of the loading-line file. When the worker has
+// finished and every item is applied, the title screen follows (switched at a frame start, on the main thread).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -20,15 +20,20 @@
 
 class FlxSprite;
 class FlxText;
+namespace eng::gfx {
+class TextureUpload;
+}
 
 class Caching : public MusicBeatState {
     ECLASS(Caching, MusicBeatState)
 public:
     // Pause of the worker between its phases (seconds).
     static double phasePause;
-    // Decoded image bytes the main thread turns into bitmaps and textures per frame. A frame takes
-    // at least one item, so an image larger than this still goes, alone in its frame.
+    // Texture bytes the main thread sends to the GPU per frame. A picture is usable (in the image
+    // cache) once its last row is in. A frame sends at least kLeastBytesPerFrame (or what is left of
+    // a picture), so that any budget ends.
     static std::size_t handOffBytesPerFrame;
+    static constexpr std::size_t kLeastBytesPerFrame = std::size_t(1) << 20;
 
     explicit Caching(std::shared_ptr<TransitionData> transIn = nullptr,
                      std::shared_ptr<TransitionData> transOut = nullptr);
@@ -66,14 +71,18 @@ private:
     struct HandOff {
         std::function<void()> apply;
         std::size_t bytes = 0;
+        // A picture's texture, sent in rows before `apply` runs (null for other items).
+        std::shared_ptr<eng::gfx::TextureUpload> upload;
     };
     // Worker side: queues an item for the main thread.
-    void handOver(std::function<void()> apply, std::size_t bytes);
+    void handOver(std::function<void()> apply, std::size_t bytes,
+                  std::shared_ptr<eng::gfx::TextureUpload> upload = nullptr);
     // Main thread, once per frame: applies queued items within the frame's budget.
     void applyHandOffs();
 
     mutable std::mutex handOffMutex_;
     std::deque<HandOff> handOffs_;
+    int maxTextureSize_ = 0;  // read on the main thread for the worker's texture plans
     std::int64_t handOffFrame_ = -1;
     // Declared last: joined before the rest of the screen goes.
     eng::Worker worker_;

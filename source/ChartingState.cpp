@@ -869,7 +869,8 @@ void ChartingState::addSectionUI() {
     check_mustHitSection->setChecked(true);
     check_chor = std::make_shared<FlxUICheckBox>(174, 30, nullptr, nullptr, "Chorus?", 100);
     check_chor->name = "check_chor";
-    check_altAnim = std::make_shared<FlxUICheckBox>(10, 400, nullptr, nullptr, "Alternate Animation", 100);
+    // At y 370, not 400: the panel's content is 400 pixels high, so a box at 400 stood below it.
+    check_altAnim = std::make_shared<FlxUICheckBox>(10, 370, nullptr, nullptr, "Alternate Animation", 100);
     check_altAnim->name = "check_altAnim";
     check_changeBPM = std::make_shared<FlxUICheckBox>(10, 60, nullptr, nullptr, "Change BPM", 100);
     check_changeBPM->name = "check_changeBPM";

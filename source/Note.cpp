@@ -149,8 +149,15 @@ Note::Note(double strumTime_, int noteData_, std::shared_ptr<Note> prev, bool su
 }
 
 Note::~Note() {
-    if (entry_ < 0) return;
-    if (auto q = queue_.lock()) q->forget(entry_, this);
+    if (entry_ >= 0)
+        if (auto q = queue_.lock()) q->forget(entry_, this);
+    // Notes made together (a script reading the whole list) each hold the one before them: let go of
+    // that chain one note at a time, not by one nested destructor per note, which overflows the stack.
+    std::shared_ptr<Note> prev = std::move(prevNote_);
+    while (prev && prev.use_count() == 1) {
+        std::shared_ptr<Note> older = std::move(prev->prevNote_);
+        prev = std::move(older);
+    }
 }
 
 void Note::becomeHoldPiece(double holdScale) {

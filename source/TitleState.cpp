@@ -28,6 +28,7 @@
 #include "assets/LimeAssets.h"
 #include "assets/OpenFLAssets.h"
 #include "assets/Polymod.h"
+#include "audio/Channel.h"
 #include "flixel/FlxSound.h"
 #include "flixel/FlxSoundFrontEnd.h"
 #include "core/FileSystem.h"
@@ -241,6 +242,10 @@ void TitleState::startIntro() {
         transOut = FlxTransitionableState::defaultTransOut;
 
         FlxG::sound->playMusic(Paths::music("freakyMenu"), 0);
+        // Started at once rather than with the next frame's sounds: building the pictures below
+        // takes a noticeable while, and the intro's beats follow the music's clock, so a deferred
+        // start added that while to the black before the first line.
+        eng::audio::flushPendingStarts();
         if (FlxG::sound->music) FlxG::sound->music->fadeIn(4, 0, 0.7);
     }
 

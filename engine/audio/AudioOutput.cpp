@@ -514,6 +514,14 @@ void channelPlay(Channel& ch, double posMs) {
     ch.wallStart = steadyMs();
 }
 
+size_t pendingStartCount() {
+    Output& o = out();
+    std::lock_guard<std::recursive_mutex> lock(o.mu);
+    size_t n = 0;
+    for (auto& w : o.pending) n += !w.expired();
+    return n;
+}
+
 void flushPendingStarts() {
     Output& o = out();
     std::lock_guard<std::recursive_mutex> lock(o.mu);

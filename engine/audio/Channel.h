@@ -60,6 +60,8 @@ void channelRelease(Channel& ch);
 
 /// Starts every channel whose start was requested, together (one alSourcePlayv).
 void flushPendingStarts();
+/// Channels whose start waits for the next flush.
+size_t pendingStartCount();
 /// Refills every stream and detects ends; any thread that renders calls it.
 void serviceChannels();
 /// Refills the pull streams (audio/PullStream.h); serviceChannels calls it on the main thread only.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Reflection.h"
+#include "flixel/FlxCamera.h"
 #include "flixel/FlxGraphic.h"
 #include "gfx/BitmapData.h"
 #include "gfx/Text.h"
@@ -224,7 +225,15 @@ void FlxText::drawOn(FlxCamera& camera) {
     // The colour is already in the pixels; draw them untinted.
     const FlxColor fill = color;
     color = FlxColor::WHITE;
+    // Glyph strokes are one or two pixels wide: drawn smaller than the picture (a zoomed-out camera,
+    // a scale below 1) or turned, nearest sampling skips whole columns or rows and strokes vanish,
+    // so the picture is then sampled smoothly. At full size or larger it stays pixel-exact.
+    const bool smooth = antialiasing;
+    const double zoom = camera.zoom();
+    const bool turned = std::fmod(std::abs(angle), 90.0) != 0;
+    if (std::abs(scale.x * zoom) < 1 || std::abs(scale.y * zoom) < 1 || turned) antialiasing = true;
     FlxSprite::drawOn(camera);
+    antialiasing = smooth;
     color = fill;
 }
 

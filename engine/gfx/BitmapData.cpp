@@ -392,6 +392,18 @@ eng::Image BitmapData::toImage() const {
     return eng::Image{width_, height_, pixels_};
 }
 
+std::shared_ptr<BitmapData> BitmapData::fromTexture(std::shared_ptr<eng::gfx::Texture> texture,
+                                                    std::shared_ptr<const std::vector<uint8_t>> encoded) {
+    if (!texture || !encoded) return nullptr;
+    auto b = std::make_shared<BitmapData>(0, 0, true, 0);
+    b->width_ = texture->width();
+    b->height_ = texture->height();
+    b->encoded_ = std::move(encoded);
+    b->texture_ = std::move(texture);
+    b->uploadedVersion_ = b->version_;
+    return b;
+}
+
 void BitmapData::keepEncoded(std::shared_ptr<const std::vector<uint8_t>> encoded) { encoded_ = std::move(encoded); }
 
 const uint8_t* BitmapData::readable() const {

@@ -67,6 +67,11 @@ public:
     static std::shared_ptr<BitmapData> fromImage(const eng::Image& image, bool transparent = true);
     // The same, taking the image's pixels without copying them.
     static std::shared_ptr<BitmapData> fromImage(eng::Image&& image, bool transparent = true);
+    // A bitmap of a picture already on the GPU: `texture` holds it and `encoded` is the file it was
+    // decoded from. No pixels are held; reading them decodes `encoded` (as after keepEncoded()).
+    // Null when either is missing.
+    static std::shared_ptr<BitmapData> fromTexture(std::shared_ptr<eng::gfx::Texture> texture,
+                                                   std::shared_ptr<const std::vector<uint8_t>> encoded);
     // Decodes a PNG (or any SDL_image format) file; null with a trace line when unreadable.
     static std::shared_ptr<BitmapData> fromFile(const std::string& path);
     // Decodes image bytes in memory; null with a trace line when unreadable.

@@ -74,6 +74,9 @@ FPS::FPS(double x_, double y_, uint32_t color) {
     x = x_;
     y = y_;
     TextFormat f;
+    // The condensed face keeps "FPS: 120" within 50 pixels, clear of what screens put at x 60 (the
+    // chart editor's snap line).
+    f.font = "DejaVuSansCondensed";
     f.size = 12;
     f.color = color & 0xFFFFFF;
     setDefaultTextFormat(f);

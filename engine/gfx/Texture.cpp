@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ namespace eng::gfx {
 namespace {
 
 std::atomic<size_t> gLiveBytes{0};
-bool gPacking = true;
+std::atomic<uint64_t> gUploadedBytes{0};
+std::atomic<bool> gPacking{true};
 
 // Packing pays from about half a million texels (the health icon grid, 1500 x 600, halves;
 // smaller pictures save little memory and would cost pieces per draw), when the backing is at most this share of the
@@ -30,12 +32,6 @@ constexpr double kPackMaxShare = 0.85;
 constexpr int kPackGapColumns = 32;
 // The wholly transparent block kept in the backing for drawing gaps.
 constexpr int kClearBlock = 4;
-
-int maxTextureSize() {
-    GLint v = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
-    return v > 0 ? v : 4096;
-}
 
 void applyFilter(bool smooth) {
     GLint f = smooth ? GL_LINEAR : GL_NEAREST;
@@ -82,13 +78,30 @@ int shelve(std::vector<ShelfItem>& items, int width) {
     return total;
 }
 
+struct PackPlan {
+    std::unique_ptr<PackedLayout> layout;
+    std::vector<ShelfItem> items;  // where each run (with its gutter) and the transparent block go
+};
+
 }  // namespace
+
+int Texture::maxSize() {
+    GLint v = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+    return v > 0 ? v : 4096;
+}
+
+uint64_t Texture::uploadedBytes() { return gUploadedBytes.load(); }
 
 void Texture::setPacking(bool on) { gPacking = on; }
 bool Texture::packingEnabled() { return gPacking; }
 
-bool Texture::createPacked(const uint8_t* rgba, bool premultiplied) {
-    const int W = width_, H = height_, B = PackedLayout::kBandRows;
+namespace {
+
+// The packed form of a W x H picture: its layout, with where each run and the transparent block lie
+// in the backing. False when packing would not save enough (or fit in maxSize). Pure CPU.
+bool planPacked(const uint8_t* rgba, int W, int H, bool premultiplied, int maxSize, PackPlan& plan) {
+    const int B = PackedLayout::kBandRows;
     auto layout = std::make_unique<PackedLayout>();
     const int bands = (H + B - 1) / B;
     layout->bandFirst.reserve(size_t(bands) + 1);
@@ -146,7 +159,6 @@ bool Texture::createPacked(const uint8_t* rgba, bool premultiplied) {
     items.push_back({kClearBlock, kClearBlock, -1});
     std::stable_sort(items.begin(), items.end(),
                      [](const ShelfItem& a, const ShelfItem& b) { return a.h != b.h ? a.h > b.h : a.w > b.w; });
-    const int maxSize = maxTextureSize();
     const double side = std::sqrt(double(area));
     std::vector<ShelfItem> best, trial;
     int bestW = 0, bestH = 0;
@@ -162,17 +174,10 @@ bool Texture::createPacked(const uint8_t* rgba, bool premultiplied) {
         }
     }
     if (bestW == 0 || double(bestW) * double(bestH) > kPackMaxShare * double(W) * double(H)) return false;
-
     layout->width = bestW;
     layout->height = bestH;
-    id_ = newGlTexture(bestW, bestH, smooth_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<uint8_t> block;
     for (const auto& it : best) {
         if (it.index < 0) {
-            block.assign(size_t(kClearBlock) * kClearBlock * 4, 0);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, it.x, it.y, kClearBlock, kClearBlock, GL_RGBA, GL_UNSIGNED_BYTE,
-                            block.data());
             layout->clearU = float(it.x + kClearBlock / 2) / float(bestW);
             layout->clearV = float(it.y + kClearBlock / 2) / float(bestH);
             continue;
@@ -180,26 +185,53 @@ bool Texture::createPacked(const uint8_t* rgba, bool premultiplied) {
         auto& run = layout->runs[size_t(it.index)];
         run.bx = it.x + 1;
         run.by = it.y + 1;
-        // The run's texels and the gutter around them, the picture's edge repeated beyond it.
-        const auto band =
-            size_t(std::upper_bound(layout->bandFirst.begin(), layout->bandFirst.end(), uint32_t(it.index)) -
-                   layout->bandFirst.begin()) -
-            1;
-        const int top = int(band) * B - 1;
-        block.resize(size_t(it.w) * size_t(it.h) * 4);
-        for (int r = 0; r < it.h; ++r) {
-            const int y = std::clamp(top + r, 0, H - 1);
-            const uint8_t* row = rgba + size_t(y) * size_t(W) * 4;
-            uint8_t* out = block.data() + size_t(r) * size_t(it.w) * 4;
-            for (int c = 0; c < it.w; ++c) {
-                const int x = std::clamp(run.x0 - 1 + c, 0, W - 1);
-                std::copy_n(row + size_t(x) * 4, 4, out + size_t(c) * 4);
-            }
-        }
-        if (!premultiplied) detail::premultiply(block.data(), block.data(), size_t(it.w) * size_t(it.h));
-        glTexSubImage2D(GL_TEXTURE_2D, 0, it.x, it.y, it.w, it.h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
     }
-    packed_ = std::move(layout);
+    plan.layout = std::move(layout);
+    plan.items = std::move(best);
+    return true;
+}
+
+// Writes a run's texels and the gutter around them (the picture's edge repeated beyond it),
+// premultiplied: it.h rows of it.w texels, `stride` bytes apart.
+void fillRun(const uint8_t* rgba, int W, int H, bool premultiplied, const PackedLayout& layout, const ShelfItem& it,
+             uint8_t* out, size_t stride) {
+    const int B = PackedLayout::kBandRows;
+    const auto& run = layout.runs[size_t(it.index)];
+    const auto band = size_t(std::upper_bound(layout.bandFirst.begin(), layout.bandFirst.end(), uint32_t(it.index)) -
+                             layout.bandFirst.begin()) -
+                      1;
+    const int top = int(band) * B - 1;
+    for (int r = 0; r < it.h; ++r) {
+        const int y = std::clamp(top + r, 0, H - 1);
+        const uint8_t* row = rgba + size_t(y) * size_t(W) * 4;
+        uint8_t* line = out + size_t(r) * stride;
+        for (int c = 0; c < it.w; ++c) {
+            const int x = std::clamp(run.x0 - 1 + c, 0, W - 1);
+            std::copy_n(row + size_t(x) * 4, 4, line + size_t(c) * 4);
+        }
+        if (!premultiplied) detail::premultiply(line, line, size_t(it.w));
+    }
+}
+
+}  // namespace
+
+bool Texture::createPacked(const uint8_t* rgba, bool premultiplied) {
+    PackPlan plan;
+    if (!planPacked(rgba, width_, height_, premultiplied, maxSize(), plan)) return false;
+    const PackedLayout& layout = *plan.layout;
+    id_ = newGlTexture(layout.width, layout.height, smooth_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> block;
+    for (const auto& it : plan.items) {
+        block.resize(size_t(it.w) * size_t(it.h) * 4);
+        if (it.index < 0)
+            std::fill(block.begin(), block.end(), 0);
+        else
+            fillRun(rgba, width_, height_, premultiplied, layout, it, block.data(), size_t(it.w) * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, it.x, it.y, it.w, it.h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+        gUploadedBytes += block.size();
+    }
+    packed_ = std::move(plan.layout);
     writeWhole(rgba, premultiplied, false);
     return true;
 }
@@ -253,7 +285,7 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const uint8_t* r
         TRACE("Texture::create: no GL context");
         return nullptr;
     }
-    if (width <= 0 || height <= 0 || width > maxTextureSize() || height > maxTextureSize()) {
+    if (width <= 0 || height <= 0 || width > maxSize() || height > maxSize()) {
         TRACE("Texture::create: refused size " + std::to_string(width) + "x" + std::to_string(height));
         return nullptr;
     }
@@ -274,7 +306,10 @@ size_t Texture::liveBytes() { return gLiveBytes.load(); }
 
 Texture::~Texture() {
     if (id_) gLiveBytes -= storedBytes();
-    if (auto* r = Renderer::current(); r && context_ == currentContextGeneration()) r->releasing(this, nullptr);
+    // A readied texture whose upload never began (it may go on any thread) has no context and
+    // nothing on the GPU.
+    if (context_ != 0 && context_ == currentContextGeneration())
+        if (auto* r = Renderer::current()) r->releasing(this, nullptr);
     if (id_ && context_ == currentContextGeneration()) glDeleteTextures(1, &id_);
 }
 
@@ -295,7 +330,10 @@ void Texture::writeWhole(const uint8_t* rgba, bool premultiplied, bool upload) {
             }
             noteRows(p, y, rows);
         }
-        if (upload) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        if (upload) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, p);
+            gUploadedBytes += rowBytes * size_t(rows);
+        }
     }
 }
 
@@ -370,6 +408,7 @@ void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba, bool
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
+    gUploadedBytes += tmp.size();
 }
 
 void Texture::setSmooth(bool smooth) {
@@ -379,6 +418,82 @@ void Texture::setSmooth(bool smooth) {
     glBindTexture(GL_TEXTURE_2D, id_);
     applyFilter(smooth);
 }
+
+std::unique_ptr<TextureUpload> TextureUpload::prepare(int width, int height, std::vector<uint8_t> rgba,
+                                                      bool premultiplied, int maxSize) {
+    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize ||
+        rgba.size() != size_t(width) * size_t(height) * 4) {
+        TRACE("TextureUpload::prepare: refused size " + std::to_string(width) + "x" + std::to_string(height) + " (" +
+              std::to_string(rgba.size()) + " bytes)");
+        return nullptr;
+    }
+    std::unique_ptr<TextureUpload> u(new TextureUpload());
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    // Premultiplied once, in place: the packing plan, the runs and what the pixels hold all read
+    // the same texels Texture::create premultiplies band by band.
+    if (!premultiplied) detail::premultiply(rgba.data(), rgba.data(), size_t(width) * size_t(height));
+    PackPlan plan;
+    if (gPacking && size_t(width) * size_t(height) >= kPackMinTexels &&
+        planPacked(rgba.data(), width, height, true, maxSize, plan)) {
+        const PackedLayout& layout = *plan.layout;
+        u->texels_.assign(size_t(layout.width) * size_t(layout.height) * 4, 0);  // the transparent block included
+        const size_t stride = size_t(layout.width) * 4;
+        for (const auto& it : plan.items)
+            if (it.index >= 0)
+                fillRun(rgba.data(), width, height, true, layout, it,
+                        u->texels_.data() + size_t(it.y) * stride + size_t(it.x) * 4, stride);
+        t->packed_ = std::move(plan.layout);
+        t->noteRows(rgba.data(), 0, height);
+    } else {
+        t->noteRows(rgba.data(), 0, height);
+        u->texels_ = std::move(rgba);
+    }
+    u->texture_ = std::move(t);
+    u->rowBytes_ = size_t(u->texture_->storedWidth()) * 4;
+    return u;
+}
+
+size_t TextureUpload::bytes() const { return rowBytes_ * size_t(texture_->storedHeight()); }
+
+size_t TextureUpload::bytesLeft() const {
+    return failed_ ? 0 : rowBytes_ * size_t(texture_->storedHeight() - rowsDone_);
+}
+
+size_t TextureUpload::upload(size_t budget) {
+    Texture& t = *texture_;
+    const int rows = std::min(t.storedHeight() - rowsDone_,
+                              int(std::min<size_t>(budget / rowBytes_, size_t(std::numeric_limits<int>::max()))));
+    if (failed_ || rows <= 0) return 0;
+    if (!t.id_) {
+        if (currentContextGeneration() == 0) {
+            TRACE("TextureUpload: no GL context");
+            failed_ = true;
+            return 0;
+        }
+        t.context_ = currentContextGeneration();
+        t.id_ = newGlTexture(t.storedWidth(), t.storedHeight(), t.smooth_);
+        gLiveBytes += t.storedBytes();
+    } else if (t.context_ != currentContextGeneration()) {
+        TRACE("TextureUpload: the GL context went during the upload");
+        failed_ = true;
+        return 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, t.id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rowsDone_, t.storedWidth(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels_.data() + size_t(rowsDone_) * rowBytes_);
+    rowsDone_ += rows;
+    const size_t sent = size_t(rows) * rowBytes_;
+    gUploadedBytes += sent;
+    if (finished()) std::vector<uint8_t>().swap(texels_);
+    return sent;
+}
+
+bool TextureUpload::finished() const { return !failed_ && rowsDone_ == texture_->storedHeight(); }
+
+std::shared_ptr<Texture> TextureUpload::texture() const { return finished() ? texture_ : nullptr; }
 
 std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
     auto tex = Texture::create(width, height);

@@ -48,6 +48,10 @@ public:
     int height() const { return height_; }
     // The GL texture that holds the texels: the backing when packed.
     unsigned glId() const { return id_; }
+    // The largest side a texture may have (asks GL: main thread).
+    static int maxSize();
+    // Bytes of texels sent to the GPU so far by every texture upload, for counting what a frame sends.
+    static uint64_t uploadedBytes();
     // Texel storage of every live texture, 4 bytes a texel (render targets included, a packed
     // texture's backing only): on a software GL driver this lies in the process's own memory.
     static size_t liveBytes();
@@ -85,6 +89,7 @@ public:
 private:
     Texture() = default;
     friend class RenderTarget;
+    friend class TextureUpload;
     // Records what the premultiplied pixels of an upload (w x h of them at x, y, rows w apart) hold.
     void noteUpload(const uint8_t* premultiplied, int x, int y, int w, int h);
     // The same for whole rows y..y+h of a whole picture written band by band (y 0 starts it).
@@ -106,6 +111,42 @@ private:
     std::vector<uint8_t> inkCells_;
     std::unique_ptr<PackedLayout> packed_;
     uint64_t context_ = 0;  // generation of the GL context that owns id_
+};
+
+// A texture of a whole picture made in two halves, so that a large picture costs the main thread
+// only a few rows' upload a frame: prepare() does all the CPU work on any thread (the premultiply,
+// what the pixels hold, the packing plan and the packed backing's texels), upload() then sends the
+// texels to the GPU some rows at a time. The finished texture is what Texture::create gives for the
+// same pixels, texel for texel.
+class TextureUpload {
+public:
+    // Any thread, no GL. `maxSize` is Texture::maxSize(), read on the main thread. Straight pixels
+    // are premultiplied in place. Null (with a trace line) for sizes <= 0 or above maxSize, or
+    // pixels that are not width*height*4 bytes.
+    static std::unique_ptr<TextureUpload> prepare(int width, int height, std::vector<uint8_t> rgba, bool premultiplied,
+                                                  int maxSize);
+    // Main thread. Sends the next whole rows that fit in `budget` bytes (none when not even one
+    // fits) and returns the bytes sent. The first rows make the texture's storage. Nothing more is
+    // sent once finished, or once failed (no GL context, or the context changed midway).
+    size_t upload(size_t budget);
+    bool finished() const;
+    bool failed() const { return failed_; }
+    // Bytes of one stored row, of all rows, and of the rows not yet sent.
+    size_t rowBytes() const { return rowBytes_; }
+    size_t bytes() const;
+    size_t bytesLeft() const;
+    int width() const { return texture_->width(); }
+    int height() const { return texture_->height(); }
+    // The texture once every row is in; null before.
+    std::shared_ptr<Texture> texture() const;
+
+private:
+    TextureUpload() = default;
+    std::shared_ptr<Texture> texture_;  // no GL texture until the first rows go
+    std::vector<uint8_t> texels_;       // the stored texels (the backing when packed), rows top first
+    size_t rowBytes_ = 0;
+    int rowsDone_ = 0;
+    bool failed_ = false;
 };
 
 // An offscreen picture (framebuffer object with a colour texture) that quads can be drawn

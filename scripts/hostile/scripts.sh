@@ -58,7 +58,7 @@ case $kind in
     'function beatHit() for i = 1, 100000 do pcall(tweenAngle, i % 8, i, 1, "") end end' ;;
   sprite-flood)
     # A picture of the pack's own for the sprites (any PNG of the pack will do).
-    pic=$(find "$pack/assets" -name '*.png' -size -200k | head -1)
+    pic=$(find "$pack/assets" -name '*.png' -size -200k -print -quit)
     [ -n "$pic" ] && cp "$pic" "$dir/flood.png"
     printf '%s\n' 'function start() for i = 1, 1000 do pcall(makeSprite, "flood", "s" .. i, false) end end' ;;
   *) echo "unknown kind $kind (see --list)" >&2; exit 1 ;;

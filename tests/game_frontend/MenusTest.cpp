@@ -309,9 +309,11 @@ TEST_F(FreeplayTest, UnreadableChartKeepsTheListUsable) {
     EXPECT_NE(current<PlayState>(), nullptr);
 }
 
-// Every health icon's figure lies inside its 150-pixel cell of the sheet: nothing reaches the cell's
-// edge, where it would be cut (long hair hanging low did).
+// Every health icon's figure lies inside the middle of its 150-pixel cell of the sheet: nothing
+// reaches the cell's edge, where it would be cut (long hair hanging low did), nor the score line
+// below the health bar when the icon bumps on a beat.
 TEST(HealthIcons, EveryFigureLiesInsideItsCell) {
+    constexpr int kRoom = 36;  // the head keeps to the middle 78 x 78 pixels
     const fs::path sheet = testing_support::packDir() / "assets" / "images" / "iconGrid.png";
     SDL_Surface* raw = IMG_Load(sheet.c_str());
     if (!raw) SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
@@ -327,11 +329,12 @@ TEST(HealthIcons, EveryFigureLiesInsideItsCell) {
             int edge = 0, inside = 0;
             for (int y = 0; y < 150; ++y)
                 for (int x = 0; x < 150; ++x) {
-                    const bool rim = x < 2 || y < 2 || x >= 148 || y >= 148;
+                    const bool rim = x < kRoom || y < kRoom || x >= 150 - kRoom || y >= 150 - kRoom;
                     (rim ? edge : inside) += alpha(cx + x, cy + y) > 24;
                 }
-            EXPECT_EQ(edge, 0) << row.id << " cell " << cell << " reaches its edge";
-            EXPECT_GT(inside, 2000) << row.id << " cell " << cell << " is nearly empty";
+            EXPECT_EQ(edge, 0) << row.id << " cell " << cell << " reaches out of the cell's middle";
+            EXPECT_GT(inside, (150 - 2 * kRoom) * (150 - 2 * kRoom) / 4)
+                << row.id << " cell " << cell << " is nearly empty";
         }
 }
 

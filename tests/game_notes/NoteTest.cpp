@@ -206,6 +206,19 @@ TEST_F(Notes, SchoolStagesShiftHoldPieces) {
     EXPECT_DOUBLE_EQ(school->x, plain->x + 30);
 }
 
+TEST_F(Notes, ALongChainOfPreviousNotesIsFreedWithoutDeepRecursion) {
+    // Each note holds the one before it; freeing the last must not free the rest recursively.
+    std::shared_ptr<Note> last;
+    std::weak_ptr<Note> first;
+    for (int i = 0; i < 100000; ++i) {
+        last = std::make_shared<Note>(i * 10.0, i % 4, last, i % 3 != 0);
+        if (i == 0) first = last;
+    }
+    EXPECT_FALSE(first.expired());
+    last.reset();
+    EXPECT_TRUE(first.expired());
+}
+
 TEST_F(Notes, ByNameAccess) {
     auto obj = eng::createInstance("Note", {1000.4, 2});
     auto n = std::dynamic_pointer_cast<Note>(obj);

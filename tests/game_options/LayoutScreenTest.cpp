@@ -175,12 +175,13 @@ TEST_F(LayoutTest, ScreenShotShowsStageReceptorsSpriteAndHelpLine) {
         }
     EXPECT_GT(differing, 10);
     // The help line is white text; it stands on the game camera (zoom 0.9 around the centre), so
-    // its top-left at (5, 702) shows at about (68, 668).
+    // its top-left at (5, 702) shows at about (68, 668). Drawn smaller than its picture it is sampled
+    // smoothly, so its strokes are light rather than pure white.
     int white = 0;
     for (int x = 60; x < 560; ++x)
         for (int y = 668; y < 690; ++y) {
             auto p = pixel(x, y);
-            if (p[0] > 230 && p[1] > 230 && p[2] > 230) ++white;
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++white;
         }
     EXPECT_GT(white, 200);
     auto left = pixel(40, 678);

@@ -13,6 +13,8 @@
 #include "flixel/FlxTypeText.h"
 #include "gfx/Text.h"
 
+#include "support/Footprint.h"
+
 using namespace overlays_test;
 
 namespace {
@@ -231,6 +233,29 @@ TEST_F(DialogueBoxTest, DrawnBoxWithBackdropPortraitAndText) {
         return std::abs(r - 125) < 8 && std::abs(g - 156) < 8 && std::abs(b - 151) < 8;
     });
     EXPECT_LT(backdrop, 640 * 240 * 0.9) << "portrait drawn over the backdrop";
+}
+
+// Each speaker's portrait shows above the box, not behind it: hiding the box uncovers little of it.
+TEST_F(DialogueBoxTest, PortraitsStandAboveTheBox) {
+    build("Senpai", {":dad:Hello", ":bf:Beep bop"});
+    openBox();
+    stepSeconds(4.5);
+    for (int line = 0; line < 2; ++line) {
+        auto portrait = line == 0 ? box->portraitLeft : box->portraitRight;
+        ASSERT_TRUE(portrait->visible) << "line " << line;
+        stepSeconds(0.5);  // the portrait's entrance is over
+        const testing_support::Footprint seen = testing_support::footprint(*game, *portrait);
+        const testing_support::Footprint whole = testing_support::footprint(*game, *portrait, {box->box.get()});
+        ASSERT_FALSE(whole.empty());
+        EXPECT_GE(seen.count, whole.count * 95 / 100)
+            << "line " << line << ": " << seen.count << " of " << whole.count << " portrait pixels show";
+        if (line == 0) {
+            game->step(0);
+            shot("dialogue_box_portrait.png");
+            press(FlxKey::ENTER);
+            step();
+        }
+    }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "Caching.h"
@@ -23,11 +25,15 @@
 #include "core/FlxSave.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
+#include "assets/OpenFLAssets.h"
 #include "flixel/FlxG.h"
+#include "flixel/FlxGraphic.h"
+#include "gfx/BitmapData.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/FlxText.h"
 #include "gfx/Renderer.h"
 #include "gfx/Stage.h"
+#include "gfx/Texture.h"
 #include "gfx/TextField.h"
 #include "gfx/Window.h"
 #include "input/FlxGamepad.h"
@@ -321,7 +327,8 @@ TEST_F(StartupGame, CachingHandsOverToTheTitleScreen) {
 
 // The decoded pictures reach their bitmaps and textures a frame's budget at a time, never in one
 // frame. The main thread waits, drawing nothing, until the worker has decoded everything, then each
-// frame may upload one picture (the budget here is one byte: one item per frame).
+// frame may finish one picture at most (the budget here is one byte: each frame sends the least it
+// may).
 TEST_F(StartupGame, CachingSpreadsTheImageUploadsOverFrames) {
     WorkingDir wd(testing_support::packDir());
     startup_test::registerDefaultPack();
@@ -362,6 +369,83 @@ TEST_F(StartupGame, CachingSpreadsTheImageUploadsOverFrames) {
     EXPECT_TRUE(std::dynamic_pointer_cast<TitleState>(m->game->currentState()));
     EXPECT_EQ(before, long(ids.size())) << "every picture was cached before the switch";
     EXPECT_LE(*std::max_element(perFrame.begin(), perFrame.end()), 1) << "at most one upload per frame";
+}
+
+// The textures go up within the frame's budget of bytes, a large picture over several frames, and a
+// picture enters the image cache only whole: each cached picture's texture is the one an ordinary
+// load of the file makes (the same layout and texels, read back). The worker decodes everything
+// first, so every frame has more to send than its budget.
+TEST_F(StartupGame, CachingSendsABudgetOfTextureBytesAFrameAndTheSamePictures) {
+    WorkingDir wd(testing_support::packDir());
+    startup_test::registerDefaultPack();
+    std::vector<std::string> ids;
+    for (auto& n : eng::fs::listFolder("assets/shared/images/characters").names)
+        if (n.size() > 4 && n.ends_with(".png"))
+            ids.push_back(Paths::image("characters/" + n.substr(0, n.size() - 4), "shared"));
+    ASSERT_GT(ids.size(), 2u);
+    const std::size_t budget = Caching::handOffBytesPerFrame;
+    struct Restore {
+        std::size_t b;
+        ~Restore() { Caching::handOffBytesPerFrame = b; }
+    } restore{budget};
+    Caching::handOffBytesPerFrame = std::size_t(2) << 20;
+
+    auto m = start();
+    m->game->step(1000.0 / 120);
+    auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState());
+    ASSERT_TRUE(c);
+    for (int i = 0; i < 60000 && !(c->toBeDone > 0 && c->done == c->toBeDone); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(c->done, c->toBeDone) << "the worker did not finish";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    std::map<std::string, std::shared_ptr<eng::gfx::Texture>> cached;
+    std::vector<uint64_t> sentPerFrame;
+    for (int i = 0; i < 2000 && !std::dynamic_pointer_cast<TitleState>(m->game->currentState()); ++i) {
+        const uint64_t before = eng::gfx::Texture::uploadedBytes();
+        m->game->step(1000.0 / 120);
+        if (!std::dynamic_pointer_cast<Caching>(m->game->currentState())) break;
+        sentPerFrame.push_back(eng::gfx::Texture::uploadedBytes() - before);
+        for (const std::string& id : ids)
+            if (!cached.count(id) && FlxG::bitmap.checkCache(id)) {
+                auto bitmap = FlxG::bitmap.get(id)->bitmap();
+                EXPECT_FALSE(bitmap->pixelsResident()) << id << ": held once, on the GPU";
+                cached[id] = bitmap->texture();
+                ASSERT_TRUE(cached[id]) << id;
+            }
+    }
+    ASSERT_TRUE(std::dynamic_pointer_cast<TitleState>(m->game->currentState()));
+    ASSERT_EQ(cached.size(), ids.size()) << "every picture was cached before the switch";
+    uint64_t total = 0;
+    for (uint64_t n : sentPerFrame) {
+        EXPECT_LE(n, Caching::handOffBytesPerFrame);
+        total += n;
+    }
+    EXPECT_GT(total, 8 * Caching::handOffBytesPerFrame) << "the pictures needed many frames";
+
+    for (const std::string& id : ids) {
+        auto bytes = openfl::Assets::getBytes(id);
+        ASSERT_TRUE(bytes) << id;
+        auto ordinary = openfl::BitmapData::fromBytes(bytes->data(), bytes->size());
+        ASSERT_TRUE(ordinary) << id;
+        auto want = ordinary->texture();
+        auto& got = cached[id];
+        ASSERT_TRUE(want) << id;
+        ASSERT_EQ(got->packed(), want->packed()) << id;
+        ASSERT_EQ(got->storedWidth(), want->storedWidth()) << id;
+        ASSERT_EQ(got->storedHeight(), want->storedHeight()) << id;
+        EXPECT_EQ(got->inkCells(), want->inkCells()) << id;
+        EXPECT_EQ(got->opaque(), want->opaque()) << id;
+        auto texels = [](eng::gfx::Texture& t) {
+            t.makeDense();
+            std::vector<uint8_t> out(size_t(t.width()) * size_t(t.height()) * 4);
+            glBindTexture(GL_TEXTURE_2D, t.glId());
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+            return out;
+        };
+        EXPECT_TRUE(texels(*got) == texels(*want)) << id << ": the same texels as an ordinary load";
+    }
 }
 
 // The title screen drawn with the renderer's shortcuts and without them gives the same pixels, frame

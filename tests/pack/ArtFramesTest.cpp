@@ -218,7 +218,8 @@ TEST(ArtPictures, IconGridCellsUsedByCharactersAreDrawn) {
         int cx = (cell % cols) * 150, cy = (cell / cols) * 150, opaque = 0;
         for (int y = cy; y < cy + 150; y += 3)
             for (int x = cx; x < cx + 150; x += 3) opaque += px[y * img.s->pitch + x * 4 + 3] > 128;
-        EXPECT_GT(opaque, 300) << "icon cell " << cell << " is nearly empty";
+        // The head keeps to the middle 76 x 76 pixels (sampled every third pixel both ways).
+        EXPECT_GT(opaque, 76 * 76 / 9 / 4) << "icon cell " << cell << " is nearly empty";
     }
 }
 

@@ -56,7 +56,9 @@ void backgrounds(const PackPaths& P) {
     });
 }
 
-// A word that bumps: big on the first frame, then settling.
+// A word that bumps: big on the first frame, then settling. The intro centres the three credit words
+// vertically and moves them by -5 ("druvel"), +55 ("zuq") and +122 ("halvik") pixels, below the line at
+// y 260, so each word is set small enough to keep clear of its neighbours even on its largest frame.
 void bumpWord(const PackPaths& P, const std::string& key, const std::string& prefix, const std::string& word, Rgba fill,
               int w, int h, double size, int frames) {
     Atlas a;
@@ -64,45 +66,56 @@ void bumpWord(const PackPaths& P, const std::string& key, const std::string& pre
         double s = 1.0 + 0.08 * std::max(0.0, 1.0 - i / 2.0);
         cairo_translate(cr, w / 2.0, h / 2.0);
         cairo_scale(cr, s, s);
-        cairo_rotate(cr, -0.05);
+        cairo_rotate(cr, -0.02);
         text(cr, word, 0, size * 0.35, size, true, fill, kInk, size * 0.08);
     });
     a.writeSparrow(P.images(kNoLib, key));
 }
 
+// The title logo in a 700 x 480 frame, its centre at (350, 240) plus (dx, dy), enlarged by `s`.
+void drawLogo(cairo_t* cr, double s, double dx, double dy) {
+    cairo_translate(cr, 350 + dx, 240 + dy);
+    cairo_scale(cr, s, s);
+    cairo_rotate(cr, -0.08);
+    roundRect(cr, -300, -170, 600, 330, 60);
+    fillStroke(cr, hex(0x2A1E48), 14, kInk);
+    text(cr, "VS", 0, -60, 90, true, hex(0xF84080), kInk, 7);
+    text(cr, "QUORVEX", 0, 70, 120, true, hex(0x6FD8B8), kInk, 9);
+    for (int l = 0; l < 4; ++l) {
+        static const uint32_t c[4] = {0xC24B99, 0x00FFFF, 0x12FA05, 0xF9393F};
+        ellipsePath(cr, -150 + l * 100, 130, 16, 16);
+        fillStroke(cr, hex(c[l]), 5, kInk);
+    }
+}
+
+// The bumping logo stands at (30, -40); the confirmed one, "ShakeThing", at (20, -100). Its frames are
+// the same logo moved by that difference, so it takes the logo's place and shakes there.
+const int kShakeDx = 30 - 20;
+const int kShakeDy = -40 - -100;
+
 void titleLogo(const PackPaths& P) {
     Atlas a;
-    a.addSeq("logo bumpin", 6, 700, 480, nullptr, [](cairo_t* cr, int i) {
-        double s = 1.0 + 0.06 * std::max(0.0, 1.0 - i / 3.0);
-        cairo_translate(cr, 350, 240);
-        cairo_scale(cr, s, s);
-        cairo_rotate(cr, -0.08);
-        roundRect(cr, -300, -170, 600, 330, 60);
-        fillStroke(cr, hex(0x2A1E48), 14, kInk);
-        text(cr, "VS", 0, -60, 90, true, hex(0xF84080), kInk, 7);
-        text(cr, "QUORVEX", 0, 70, 120, true, hex(0x6FD8B8), kInk, 9);
-        for (int l = 0; l < 4; ++l) {
-            static const uint32_t c[4] = {0xC24B99, 0x00FFFF, 0x12FA05, 0xF9393F};
-            ellipsePath(cr, -150 + l * 100, 130, 16, 16);
-            fillStroke(cr, hex(c[l]), 5, kInk);
-        }
-    });
+    a.addSeq("logo bumpin", 6, 700, 480, nullptr,
+             [](cairo_t* cr, int i) { drawLogo(cr, 1.0 + 0.06 * std::max(0.0, 1.0 - i / 3.0), 0, 0); });
     a.writeSparrow(P.images(kNoLib, "logoBumpin"));
     Atlas shake;
-    shake.addSeq("cum", 4, 500, 200, nullptr, [](cairo_t* cr, int i) {
-        cairo_translate(cr, 250 + (i % 2 ? 4 : -4), 100 + (i / 2 ? 3 : -3));
-        text(cr, "REMIX", 0, 30, 90, true, hex(0xF0C040), kInk, 7);
+    shake.addSeq("cum", 4, 700 + kShakeDx + 10, 480 + kShakeDy + 10, nullptr, [](cairo_t* cr, int i) {
+        cairo_translate(cr, kShakeDx, kShakeDy);
+        drawLogo(cr, 1.03, i % 2 ? 4 : -4, i / 2 ? 3 : -3);
     });
     shake.writeSparrow(P.images(kNoLib, "ShakeThing"));
 }
 
+// The dancer's frame stands at (512, 170), under the right part of the logo and above the prompt at
+// y 576: the figure is drawn right of the logo's edge (x 730 on screen) with its feet above y 576.
 void titleDancer(const PackPaths& P) {
     Atlas a;
-    const double u = 1.7;
+    const double u = 1.35;
+    const double centre = 395;
     a.addSeq(
-        "gfDance", 31, int(270 * u), int(300 * u), [](int i) { return poseKey(posePick(Act::Dance, i, 31, false)); },
-        [u](cairo_t* cr, int i) {
-            cairo_translate(cr, 135 * u, 296 * u);
+        "gfDance", 31, 620, int(300 * u), [](int i) { return poseKey(posePick(Act::Dance, i, 31, false)); },
+        [u, centre](cairo_t* cr, int i) {
+            cairo_translate(cr, centre, 296 * u);
             cairo_scale(cr, u, u);
             drawCast(cr, "gf", Act::Dance, i, 31);
         });
@@ -218,21 +231,26 @@ void campaignUi(const PackPaths& P) {
 // Story-menu characters: white figures with dark lines (the menu tints nothing; they read on yellow).
 void menuCharacters(const PackPaths& P) {
     Atlas a;
+    // `lift`: frame pixels between the frame's bottom and the feet. The menu scales each slot and
+    // character by its own factor, so a figure whose feet would stand below the band's bottom edge
+    // (row 455) is drawn higher in its frame: the player in the middle slot (0.9 of the frame) and
+    // the week-6 opponent on the left (0.7).
     struct Row {
         const char* prefix;
         const char* id;
         Act act;
         int frames;
+        double lift = 6;
     };
-    const Row rows[] = {{"BF idle dance white", "bf", Act::Idle, 6},
-                        {"BF HEY!!", "bf", Act::Hey, 6},
+    const Row rows[] = {{"BF idle dance white", "bf", Act::Idle, 6, 36},
+                        {"BF HEY!!", "bf", Act::Hey, 6, 36},
                         {"GF Dancing Beat WHITE", "gf", Act::Dance, 31},
                         {"Dad idle dance BLACK LINE", "dad", Act::Idle, 6},
                         {"spooky dance idle BLACK LINES", "spooky", Act::SpookyDance, 15},
                         {"Pico Idle Dance", "pico", Act::Idle, 6},
                         {"Mom Idle BLACK LINES", "mom", Act::Idle, 6},
                         {"Parent Christmas Idle", "parents-christmas", Act::Idle, 6},
-                        {"SENPAI idle Black Lines", "senpai", Act::Idle, 6},
+                        {"SENPAI idle Black Lines", "senpai", Act::Idle, 6, 125},
                         {"QZV anim IDLE", "quorvex", Act::Idle, 6},
                         {"QZV anim LEFT", "quorvex", Act::SingL, 6}};
     const double u = 1.3;
@@ -241,10 +259,11 @@ void menuCharacters(const PackPaths& P) {
         std::string id = r.id;
         Act act = r.act;
         int n = r.frames;
+        const double lift = r.lift;
         a.addSeq(
             r.prefix, n, W, H, [=](int i) { return id + poseKey(posePick(act, i, n, castLook(id).facingLeft)); },
             [=](cairo_t* cr, int i) {
-                cairo_translate(cr, W / 2.0, H - 6);
+                cairo_translate(cr, W / 2.0, H - lift);
                 cairo_scale(cr, u, u);
                 drawCast(cr, id, act, i, n);
             });
@@ -260,9 +279,9 @@ void addMenuJobs(std::vector<Job>& jobs, const PackPaths& P) {
     jobs.push_back({"gfDanceTitle", [P] { titleDancer(P); }});
     jobs.push_back({"titleEnter", [P] { titleEnter(P); }});
     jobs.push_back({"title words", [P] {
-                        bumpWord(P, "TextAdd", "zuq", "ZUQ", hex(0xF84080), 420, 180, 110, 4);
-                        bumpWord(P, "druvelText", "druvel", "DRUVEL", hex(0x40E0F8), 620, 180, 110, 4);
-                        bumpWord(P, "halvikText", "halvik", "HALVIK", hex(0x70F060), 620, 180, 110, 4);
+                        bumpWord(P, "TextAdd", "zuq", "ZUQ", hex(0xF84080), 420, 180, 64, 4);
+                        bumpWord(P, "druvelText", "druvel", "DRUVEL", hex(0x40E0F8), 620, 180, 60, 4);
+                        bumpWord(P, "halvikText", "halvik", "HALVIK", hex(0x70F060), 620, 180, 60, 4);
                     }});
     jobs.push_back({"main menu items", [P] { mainMenuItems(P); }});
     jobs.push_back({"campaign UI", [P] { campaignUi(P); }});

@@ -112,10 +112,15 @@ void stageDefault(const PackPaths& P) {
     });
 }
 
+// The lab's back wall stands at (-400, -360) with scroll factor 0.9 and the camera at zoom 0.8: with the
+// camera on the player its view reaches about x 2080 and y 1060 of the wall's layer, so the wall is
+// drawn 2560 x 1480 (to x 2160, y 1120).
+const int kLabW = 2560, kLabH = 1480;
+
 void stageLab(const PackPaths& P) {
-    writeImage(P.images({""}, "Quorvex/Background/bg"), 2400, 1400, false, [](cairo_t* cr) {
-        bands(cr, 0, 0, 2400, 1400, hex(0x1A2E3A), hex(0x0E1A22), 6);
-        for (int x = 0; x < 2400; x += 200) {
+    writeImage(P.images({""}, "Quorvex/Background/bg"), kLabW, kLabH, false, [](cairo_t* cr) {
+        bands(cr, 0, 0, kLabW, kLabH, hex(0x1A2E3A), hex(0x0E1A22), 6);
+        for (int x = 0; x < kLabW; x += 200) {
             cairo_rectangle(cr, x, 0, 200, 1000);
             fillStroke(cr, hex(0x22404E), 6, hex(0x0A161C));
         }
@@ -131,11 +136,11 @@ void stageLab(const PackPaths& P) {
             cairo_rectangle(cr, x - 20, 830, 190, 50);
             fillStroke(cr, hex(0x506070), 8, kInk);
         }
-        cairo_rectangle(cr, 0, 1000, 2400, 400);
+        cairo_rectangle(cr, 0, 1000, kLabW, kLabH - 1000);
         fillStroke(cr, hex(0x2A3440), 8, kInk);
-        for (int x = 0; x < 2400; x += 160) {
+        for (int x = 0; x < kLabW + 200; x += 160) {
             cairo_move_to(cr, x, 1000);
-            cairo_line_to(cr, x - 200, 1400);
+            cairo_line_to(cr, x - 200, kLabH);
             cairo_set_line_width(cr, 5);
             setColor(cr, hex(0x1A222A));
             cairo_stroke(cr);
@@ -157,15 +162,19 @@ void stageLab(const PackPaths& P) {
     });
 }
 
+// The house stands at (-200, -100) under a camera at zoom 1.05: with the camera on the player the view
+// reaches about x 1560 and y 980, so the picture is 1820 x 1120 (to x 1620, y 1020).
+const int kHouseW = 1820, kHouseH = 1120;
+
 void stageHalloween(const PackPaths& P) {
     auto house = [](cairo_t* cr, double flash) {
-        bands(cr, 0, 0, 1700, 1000, mix(hex(0x0E0A1E), hex(0xC8C8FF), flash), mix(hex(0x2A1A40), hex(0xFFFFFF), flash),
-              7);
+        bands(cr, 0, 0, kHouseW, kHouseH, mix(hex(0x0E0A1E), hex(0xC8C8FF), flash),
+              mix(hex(0x2A1A40), hex(0xFFFFFF), flash), 7);
         ellipsePath(cr, 1380, 180, 90, 90);
         setColor(cr, hex(0xF8F0C0));
         cairo_fill(cr);
         Rgba wall = mix(hex(0x3A2A4A), hex(0xA0A0D0), flash);
-        polygonPath(cr, {150, 1000, 150, 380, 850, 120, 1550, 380, 1550, 1000});
+        polygonPath(cr, {150, kHouseH, 150, 380, 850, 120, 1550, 380, 1550, kHouseH});
         fillStroke(cr, wall, 10, kInk);
         polygonPath(cr, {80, 420, 850, 90, 1620, 420, 1540, 420, 850, 170, 160, 420});
         fillStroke(cr, hex(0x1A1224), 8, kInk);
@@ -173,13 +182,13 @@ void stageHalloween(const PackPaths& P) {
             roundRect(cr, 260 + w * 330, 480, 180, 220, 20);
             fillStroke(cr, mix(hex(0xF0A040), hex(0xFFFFFF), flash), 8, kInk);
         }
-        cairo_rectangle(cr, 0, 880, 1700, 120);
+        cairo_rectangle(cr, 0, 880, kHouseW, kHouseH - 880);
         fillStroke(cr, mix(hex(0x2A2030), hex(0x9090B0), flash), 8, kInk);
     };
     Atlas a;
     a.addSeq(
-        "halloweem bg0", 2, 1700, 1000, [](int) { return "calm"; }, [=](cairo_t* cr, int) { house(cr, 0); });
-    a.addSeq("halloweem bg lightning strike", 4, 1700, 1000, nullptr, [=](cairo_t* cr, int i) {
+        "halloweem bg0", 2, kHouseW, kHouseH, [](int) { return "calm"; }, [=](cairo_t* cr, int) { house(cr, 0); });
+    a.addSeq("halloweem bg lightning strike", 4, kHouseW, kHouseH, nullptr, [=](cairo_t* cr, int i) {
         house(cr, i == 0 ? 0.8 : i == 1 ? 0.4 : i == 2 ? 0.6 : 0.15);
         if (i < 3) {
             cairo_move_to(cr, 1200, 0);
@@ -334,9 +343,12 @@ void snowFloor(cairo_t* cr, double w, double h, bool evil) {
 
 void stageMall(const PackPaths& P) {
     const std::vector<std::string> L = {"week5"};
-    writeImage(P.images(L, "christmas/bgWalls"), 3000, 1700, false, [](cairo_t* cr) {
-        bands(cr, 0, 0, 3000, 1700, hex(0x5A1E2A), hex(0x8A3040), 6);
-        for (int x = 0; x < 3000; x += 300) {
+    // The walls stand at (-1000, -500), drawn at 0.8 of their size with scroll factor 0.2 under a camera at
+    // zoom 0.8: 3600 pixels wide they reach past the view's right edge wherever the camera goes.
+    const int wallsW = 3600;
+    writeImage(P.images(L, "christmas/bgWalls"), wallsW, 1700, false, [wallsW](cairo_t* cr) {
+        bands(cr, 0, 0, wallsW, 1700, hex(0x5A1E2A), hex(0x8A3040), 6);
+        for (int x = 0; x < wallsW; x += 300) {
             cairo_rectangle(cr, x + 40, 200, 220, 500);
             fillStroke(cr, hex(0xF8E0A0, 0.3), 8, kInk);
             for (int g = 0; g < 6; ++g) {
@@ -345,7 +357,7 @@ void stageMall(const PackPaths& P) {
                 cairo_fill(cr);
             }
         }
-        cairo_rectangle(cr, 0, 900, 3000, 60);
+        cairo_rectangle(cr, 0, 900, wallsW, 60);
         fillStroke(cr, hex(0xD0B070), 8, kInk);
     });
     Atlas up;
@@ -585,9 +597,13 @@ void stageSchool(const PackPaths& P) {
             });
     }
     freaks.writeSparrow(P.images(L, "weeb/bgFreaks"));
+    // The evil school stands at (400, 200), six times enlarged about its middle, with scroll factor
+    // (0.8, 0.9) under a camera at zoom 1.05: a 360 x 320 picture (the school in its middle, where the
+    // 256 x 160 one had it) covers the view wherever the camera goes.
     Atlas evil(true);
-    evil.addSeq("background 2", 6, 256, 160, nullptr, [](cairo_t* cr, int i) {
-        bands(cr, 0, 0, 256, 160, hex(0x200010), hex(0x600020), 4);
+    evil.addSeq("background 2", 6, 360, 320, nullptr, [](cairo_t* cr, int i) {
+        bands(cr, 0, 0, 360, 320, hex(0x200010), hex(0x600020), 4);
+        cairo_translate(cr, (360 - 256) / 2, (320 - 160) / 2);
         double wob = (i % 3) - 1;
         polygonPath(cr, {40 + wob, 110, 40, 40, 128 + wob, 14, 216, 40, 216 - wob, 110});
         fillStroke(cr, hex(0x100008), 1, hex(0xE02040));
@@ -596,7 +612,7 @@ void stageSchool(const PackPaths& P) {
             setColor(cr, hex(i % 2 ? 0xFF3050 : 0xC01030));
             cairo_fill(cr);
         }
-        cairo_rectangle(cr, 0, 110, 256, 50);
+        cairo_rectangle(cr, -(360 - 256) / 2, 110, 360, 320 - (320 - 160) / 2 - 110);
         setColor(cr, hex(0x300818));
         cairo_fill(cr);
     });

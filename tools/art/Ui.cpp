@@ -15,7 +15,10 @@ namespace {
 const Rgba kLane[4] = {hex(0xC24B99), hex(0x00FFFF), hex(0x12FA05), hex(0xF9393F)};
 const Rgba kPissLane[4] = {hex(0xF2A0D8), hex(0xF8E070), hex(0xFFB040), hex(0xFF70A0)};
 const Rgba kInk = hex(0x0E0B16);
-const double kIconMargin = 3;
+// A health icon's head stays in the middle 76 x 76 pixels of its 150-pixel cell. The icons are centred
+// on the health bar and bump to 1.2 times their size on each beat; the score line stands 46 pixels
+// below the bar's middle (above it in downscroll), so a head of this size never covers it.
+const double kIconMargin = 37;
 const char* kDirWord[4] = {"left", "down", "up", "right"};
 const char* kColour[4] = {"purple", "blue", "green", "red"};
 const std::vector<std::string> kNoLib = {""};
@@ -322,7 +325,7 @@ void iconGrid(const PackPaths& P) {
         };
         bool pixel = id == "bf-pixel" || id == "senpai" || id == "spirit";
         if (pixel) {
-            // Blocky: draw at 1/6 size without antialiasing, then enlarge with nearest filtering.
+            // Blocky: draw small without antialiasing, then enlarge with nearest filtering.
             cairo_surface_t* small = newSurface(25, 25);
             cairo_t* sc = cairo_create(small);
             cairo_set_antialias(sc, CAIRO_ANTIALIAS_NONE);
@@ -338,7 +341,9 @@ void iconGrid(const PackPaths& P) {
                 drawHeadOnly(to, lk, pp);
             });
             cairo_destroy(sc);
-            cairo_scale(cr, 6, 6);
+            // Enlarged three times into the cell's middle, inside the same margin as the other heads.
+            cairo_translate(cr, 75 - 12.5 * 3, 75 - 12.5 * 3);
+            cairo_scale(cr, 3, 3);
             cairo_set_source_surface(cr, small, 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);
@@ -370,33 +375,42 @@ void iconGrid(const PackPaths& P) {
 }
 
 // Bitmap font: "L bold", "l lowercase", "L capital", digits, symbols; 3 wobble frames each.
+// The bold letters set the menus' rows, one letter after the other at the frame's width (a space
+// adds 40 pixels); a row may start as far right as x 130, and the longest rows the menus show
+// ("replay-Winter Horrorland- NORMAL", "Deuteranopia support OFF") must end inside the window, so
+// the bold letters are set at 50 pixels, drawn 0.8 as wide, with 6 pixels of room for the outline.
+const double kBoldSize = 50, kBoldCondense = 0.8;
+
 void alphabet(const PackPaths& P) {
     Atlas a;
     auto glyph = [&](const std::string& prefix, const std::string& ch, bool bold, double size, int h, double lift) {
         cairo_surface_t* probe = newSurface(4, 4);
         cairo_t* pc = cairo_create(probe);
-        int w = std::max(20, int(textWidth(pc, ch, size, true)) + (bold ? 14 : 8));
+        int w = bold ? std::max(18, int(textWidth(pc, ch, size, true) * kBoldCondense) + 6)
+                     : std::max(20, int(textWidth(pc, ch, size, true)) + 8);
         cairo_destroy(pc);
         cairo_surface_destroy(probe);
         a.addSeq(prefix, 3, w, h, nullptr, [=](cairo_t* cr, int i) {
             double dy = (i == 1 ? -1.5 : i == 2 ? 1.0 : 0), dx = (i == 2 ? 1.0 : 0);
-            if (bold)
-                text(cr, ch, w / 2.0 + dx, h - 12 + dy - lift, size, true, hex(0xFFFFFF), kInk, 5);
-            else
+            if (bold) {
+                cairo_translate(cr, w / 2.0 + dx, 0);
+                cairo_scale(cr, kBoldCondense, 1);
+                text(cr, ch, 0, h - 12 + dy - lift, size, true, hex(0xFFFFFF), kInk, 5);
+            } else
                 text(cr, ch, w / 2.0 + dx, h - 10 + dy - lift, size, true, hex(0x101014), hex(0xFFFFFF), 0);
         });
     };
     glyph("space", " ", false, 50, 60, 0);  // first frame: blank, shown for glyphs the atlas lacks
     for (char c = 'a'; c <= 'z'; ++c) {
         std::string lo(1, c), up(1, char(c - 'a' + 'A'));
-        glyph(up + " bold", up, true, 60, 72, 0);
+        glyph(up + " bold", up, true, kBoldSize, 72, 0);
         glyph(lo + " lowercase", lo, false, 52, 60, 0);
         glyph(up + " capital", up, false, 52, 60, 0);
     }
     for (char c = '0'; c <= '9'; ++c) {
         std::string d(1, c);
         glyph(d, d, false, 52, 60, 0);
-        glyph(d + " bold", d, true, 60, 72, 0);
+        glyph(d + " bold", d, true, kBoldSize, 72, 0);
     }
     const std::pair<const char*, const char*> syms[] = {
         {"exclamation point", "!"}, {"\"", "\""}, {"#", "#"}, {"$", "$"}, {"%", "%"}, {"&", "&"},
@@ -405,7 +419,7 @@ void alphabet(const PackPaths& P) {
     for (auto [prefix, ch] : syms) {
         bool low = std::string(ch) == "." || std::string(ch) == "_";
         glyph(prefix, ch, false, 52, low ? 24 : 60, 0);
-        glyph(std::string(prefix) + " bold", ch, true, 60, 72, 0);
+        glyph(std::string(prefix) + " bold", ch, true, kBoldSize, 72, 0);
     }
     a.writeSparrow(P.images({""}, "alphabet"));
 }
@@ -498,8 +512,11 @@ void portraits(const PackPaths& P) {
                 p.tint = hex(0xC01020, 0.1 + 0.08 * (i % 4));
             }
             double t = crazy ? 1 : std::min(1.0, (i + 1.0) / 3);
-            cairo_translate(cr, 55 + (crazy ? (i % 2 ? 2 : -2) : 0), 62 + (1 - t) * 20);
-            cairo_scale(cr, 0.95, 0.95);
+            // The dialogue box shows the speakers at y 40, 5.4 times enlarged, and its own frame
+            // from y 337 on: a speaker's head keeps to the frame's top 55 rows, above the box.
+            const double cy = crazy ? 62 : 29, s = crazy ? 0.95 : 0.6;
+            cairo_translate(cr, 55 + (crazy ? (i % 2 ? 2 : -2) : 0), cy + (1 - t) * 20);
+            cairo_scale(cr, s, s);
             drawHeadOnly(cr, lk, p);
         });
         a.writeSparrow(P.images({"", "week6"}, key));

@@ -1,0 +1,42 @@
+// The story menu's characters stand inside the coloured band (rows 56 to 455) for every week.
+#include <string>
+
+#include "FrontEndSupport.h"
+#include "MenuCharacter.h"
+#include "flixel/FlxGroup.h"
+#include "support/Footprint.h"
+
+namespace {
+
+using frontend_test::FrontEndTest;
+using testing_support::Footprint;
+using testing_support::footprint;
+
+class StoryBandTest : public FrontEndTest {};
+
+TEST_F(StoryBandTest, EveryWeeksCharactersStandInsideTheBand) {
+    VelkEngineData::initSave();
+    auto st = start(std::make_shared<StoryMenuState>());
+    for (int week = 0; week < 9; ++week) {
+        if (week > 0) press(FlxKey::DOWN);
+        ASSERT_EQ(st->curWeek, week);
+        frames(30);
+        for (int i = 0; i < 3; ++i) {
+            auto ch = st->grpWeekCharacters->members[size_t(i)];
+            if (!ch->visible) continue;
+            const Footprint f = footprint(*game_, *ch);
+            SCOPED_TRACE("week " + std::to_string(week) + " character " + std::to_string(i) + " at (" +
+                         std::to_string(f.left) + ", " + std::to_string(f.top) + ") .. (" + std::to_string(f.right) +
+                         ", " + std::to_string(f.bottom) + ")");
+            ASSERT_FALSE(f.empty());
+            EXPECT_GE(f.top, 56);
+            EXPECT_LE(f.bottom, 455);
+        }
+        if (week == 6) {
+            game_->step(0);
+            shot("story_menu_week6");
+        }
+    }
+}
+
+}  // namespace

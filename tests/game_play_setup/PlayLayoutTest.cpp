@@ -1,0 +1,157 @@
+// The play screen's pictures in their places, read back from the picture: the stage covers the
+// whole view wherever the camera goes, the score line stays clear of the health icons, the player
+// stays inside the frame while the camera is on the opponent.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "HealthIcon.h"
+#include "PlaySetupSupport.h"
+#include "VelkEngineData.h"
+#include "flixel/FlxText.h"
+#include "flixel/FlxCamera.h"
+#include "support/Footprint.h"
+
+namespace {
+
+using testing_support::Footprint;
+using testing_support::footprint;
+
+std::string box(const Footprint& f) {
+    return "(" + std::to_string(f.left) + ", " + std::to_string(f.top) + ") .. (" + std::to_string(f.right) + ", " +
+           std::to_string(f.bottom) + "), " + std::to_string(f.count) + " pixels";
+}
+
+struct StageCase {
+    const char* stage;
+    const char* player2;
+    const char* gfVersion;
+    const char* player1 = "bf";
+};
+
+class PlayLayoutTest : public play_test::LoopbackPlayTest {
+protected:
+    std::shared_ptr<PlayState> start(const StageCase& c, bool down = false, int sections = 6) {
+        VelkEngineData::initSave();  // a new player's settings
+        save->set("distractions", true);
+        save->set("downscroll", down);
+        PlayState::isStoryMode = true;
+        eng::Value chart = play_test::makeChart("Bopeebo", 120, sections);
+        chart.set("stage", c.stage);
+        chart.set("player2", c.player2);
+        chart.set("gfVersion", c.gfVersion);
+        chart.set("player1", c.player1);
+        if (std::string(c.player1) == "bf-pixel") chart.set("noteStyle", "pixel");
+        auto s = play(chart);
+        // The screen runs on a variable step; whole fixed steps let a footprint redraw one frame as it is.
+        FlxG::fixedTimestep = true;
+        return s;
+    }
+    // One update step with its audio (at the update rate the screen asks for): whole steps leave no time over, so a
+    // footprint's redraws (step(0)) draw the same frame without updating.
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            const double ms = 1000.0 / FlxG::updateFramerate();
+            step(1, ms);
+            eng::audio::renderMs(ms);
+        }
+    }
+    // Pixels of the game camera that nothing covers: drawn once with a magenta backdrop.
+    int uncovered(FlxCamera& cam, int* firstX = nullptr, int* firstY = nullptr) {
+        const FlxColor bg = cam.bgColor;
+        cam.bgColor = FlxColor(0xFFFF00FFu);
+        const bool hud = ps->camHUD->visible;
+        ps->camHUD->visible = false;
+        game->step(0);
+        const auto px = game->readPixels();
+        cam.bgColor = bg;
+        ps->camHUD->visible = hud;
+        int n = 0, minX = 1280, minY = 720;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            if (px[i] == 255 && px[i + 1] == 0 && px[i + 2] == 255) {
+                ++n;
+                minX = std::min(minX, int((i / 4) % 1280));
+                minY = std::min(minY, int((i / 4) / 1280));
+            }
+        if (firstX) *firstX = minX;
+        if (firstY) *firstY = minY;
+        return n;
+    }
+};
+
+class StageCoverTest : public PlayLayoutTest, public ::testing::WithParamInterface<StageCase> {};
+
+TEST_P(StageCoverTest, StageFillsTheViewOnBothSidesOfTheSong) {
+    const StageCase& c = GetParam();
+    ASSERT_TRUE(start(c));
+    bool sawPlayer = false, sawOpponent = false;
+    // The countdown, then sections that turn the camera to the player and to the opponent.
+    for (int t = 0; t < 24; ++t) {
+        tick(60);
+        const double toPlayer = std::abs(ps->camFollow->x - (PlayState::boyfriend->getMidpoint().x - 100));
+        const double toOpponent = std::abs(ps->camFollow->x - (PlayState::dad->getMidpoint().x + 150));
+        const bool onPlayer = toPlayer < toOpponent;
+        const bool onOpponent = !onPlayer;
+        sawPlayer = sawPlayer || onPlayer;
+        sawOpponent = sawOpponent || onOpponent;
+        int x = 0, y = 0;
+        const int n = uncovered(*ps->camGame, &x, &y);
+        EXPECT_EQ(n, 0) << c.stage << " at " << t * 0.5 << " s, camera on " << (onPlayer ? "player" : "opponent")
+                        << ": first uncovered pixel at (" << x << ", " << y << "), zoom " << ps->camGame->zoom()
+                        << ", scroll " << ps->camGame->scroll.x << ", " << ps->camGame->scroll.y;
+        if (n && t % 4 == 0) {
+            game->step(0);
+            game->savePNG((testing_support::outputDir() /
+                           ("play-cover-" + std::string(c.stage) + "-" + c.player2 + "-" + std::to_string(t) + ".png"))
+                              .string());
+        }
+    }
+    EXPECT_TRUE(sawPlayer && sawOpponent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageCoverTest,
+                         ::testing::Values(StageCase{"halloween", "spooky", "gf"},
+                                           StageCase{"halloween", "monster", "gf"}, StageCase{"lab", "quorvex", "gf"},
+                                           StageCase{"stage", "dad", "gf"}, StageCase{"philly", "pico", "gf"},
+                                           StageCase{"limo", "mom-car", "gf-car"},
+                                           StageCase{"mall", "parents-christmas", "gf-christmas"},
+                                           StageCase{"mallEvil", "monster-christmas", "gf-christmas"},
+                                           StageCase{"school", "senpai", "gf-pixel", "bf-pixel"},
+                                           StageCase{"schoolEvil", "spirit", "gf-pixel", "bf-pixel"}),
+                         [](const auto& info) {
+                             std::string name = std::string(info.param.stage) + "_" + info.param.player2;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
+class HudLayoutTest : public PlayLayoutTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HudLayoutTest, ScoreLineStaysClearOfTheHealthIcons) {
+    const bool down = GetParam();
+    ASSERT_TRUE(start(StageCase{"stage", "dad", "gf"}, down));
+    // Through the countdown and the first beats, the icons bumping on each beat.
+    for (int t = 0; t < 30; ++t) {
+        tick(12);
+        const Footprint score = footprint(*game, *ps->scoreTxt, {ps->iconP1.get(), ps->iconP2.get()});
+        const Footprint p1 = footprint(*game, *ps->iconP1);
+        const Footprint p2 = footprint(*game, *ps->iconP2);
+        ASSERT_FALSE(score.empty() || p1.empty() || p2.empty()) << score.count << " " << p1.count << " " << p2.count;
+        SCOPED_TRACE(std::string(down ? "downscroll" : "upscroll") + " at " + std::to_string(t * 0.1) + " s: score " +
+                     box(score) + ", icons " + box(p1) + " and " + box(p2));
+        EXPECT_EQ(score.overlap(p1), 0);
+        EXPECT_EQ(score.overlap(p2), 0);
+        EXPECT_TRUE(p1.top > 0 && p2.top > 0 && p1.bottom < 719 && p2.bottom < 719);
+        if (t == 12) {
+            game->step(0);
+            game->savePNG(
+                (testing_support::outputDir() / (std::string("play-hud-") + (down ? "down" : "up") + ".png")).string());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scroll, HudLayoutTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "down" : "up"); });
+
+}  // namespace
