@@ -23,12 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (entries.size() != list.size()) std::abort();
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].name != std::to_string(i) || entries[i].label != list[i]) std::abort();
-    // The menu makes a button per entry: the first entries are enough for its checks, on the first
-    // kMaxShown bytes of each label (a label of a few MiB is a known flood of the text layout, which
-    // breaks a word wider than its button in time quadratic in its length; not what this checks).
-    constexpr size_t kMaxShown = 256;
+    // The menu makes a button per entry, its label laid out to the button's width: the first entries
+    // are enough for its checks, with their whole labels.
     std::vector<StrNameLabel> shown(entries.begin(), entries.begin() + long(std::min<size_t>(entries.size(), 32)));
-    for (StrNameLabel& e : shown) e.label.resize(std::min(e.label.size(), kMaxShown));
     eng::Value song = eng::Value::record();
     auto menu = std::make_shared<FlxUIDropDownMenu>(10, 10, shown, [&](const std::string& id) {
         const int64_t i = eng::Value(id).asInt(-1);

@@ -29,13 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++k;
     }
     if (k != songs.size()) std::abort();
-    // The menu's rows for the first songs, on the first kMaxShown bytes of each name: a row is a group
-    // of letter sprites, and a name of many thousand letters is a known flood of the menu (adding a
-    // sprite to a group costs a pass over the group), not what this target checks.
-    constexpr size_t kMaxShown = 256;
+    // The menu's rows for the first songs, on the whole names (a row builds at most
+    // Alphabet::kMaxRowChars letters of any name).
     for (size_t i = 0; i < songs.size() && i < 8; ++i) {
-        auto row =
-            std::make_shared<Alphabet>(0, 30 + 70.0 * double(i), songs[i].songName.substr(0, kMaxShown), true, false);
+        auto row = std::make_shared<Alphabet>(0, 30 + 70.0 * double(i), songs[i].songName, true, false);
+        if (row->listOAlphabets.size() > Alphabet::kMaxRowChars) std::abort();
         auto icon = songs[i].songCharacter ? std::make_shared<HealthIcon>(*songs[i].songCharacter)
                                            : std::make_shared<HealthIcon>();
         icon->sprTracker = row;

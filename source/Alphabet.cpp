@@ -4,6 +4,7 @@
 #include "flixel/FlxSoundFrontEnd.h"
 #include "core/Reflection.h"
 #include "core/Text.h"
+#include "core/Trace.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxRandom.h"
 #include "flixel/FlxTimer.h"
@@ -67,12 +68,26 @@ void Alphabet::reType(const std::string& newText) {
 void Alphabet::doSplitWords() { splitWords = characters(_finalText); }
 
 void Alphabet::addText() {
-    doSplitWords();
+    // A row of text from a data file (a song name, an intro line, a list entry) can be any length;
+    // what is past the window's width is never seen, and each letter is a sprite.
+    size_t end = 0;
+    for (size_t letters = 0; end < _finalText.size() && letters < kMaxRowChars; ++end)
+        if (isLetter(std::string(1, _finalText[end]))) ++letters;
+    if (end < _finalText.size()) {
+        TRACE("a text row of " + std::to_string(_finalText.size()) + " bytes is cut to its first " +
+              std::to_string(kMaxRowChars) + " letters: \"" + _finalText.substr(0, 32) + "...\"");
+        splitWords = characters(_finalText.substr(0, end));
+    } else {
+        doSplitWords();
+    }
+    // The glyphs are placed as if added one by one (a member's x includes the group's), then
+    // added in one pass.
+    std::vector<std::shared_ptr<FlxSprite>> glyphs;
     double xPos = 0;
     for (const std::string& character : splitWords) {
         if (character == " " || character == "-") lastWasSpace = true;
         if (!isLetter(character)) continue;
-        if (lastSprite) xPos = lastSprite->x + lastSprite->width;
+        if (lastSprite) xPos = (glyphs.empty() ? lastSprite->x : lastSprite->x + x) + lastSprite->width;
         if (lastWasSpace) {
             xPos += 40;
             lastWasSpace = false;
@@ -83,9 +98,10 @@ void Alphabet::addText() {
             glyph->createBold(character);
         else
             glyph->createLetter(character);
-        add(glyph);
+        glyphs.push_back(glyph);
         lastSprite = glyph;
     }
+    addAll(glyphs);
 }
 
 void Alphabet::startTypedText() {

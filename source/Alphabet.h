@@ -18,6 +18,11 @@ public:
              bool shouldMove = false);
     ~Alphabet() override;
 
+    // A row laid out at once (not typed) shows at most this many letters of its text (the rest is
+    // cut, with one trace line): a row starts at x >= 0 on the 1280-px window, so any alphabet
+    // whose letters are at least 10 px wide fills it (the pack's bold letters are 36 to 80 px).
+    static constexpr std::size_t kMaxRowChars = 128;
+
     double delay = 0.05;
     bool paused = false;
     double targetY = 0;

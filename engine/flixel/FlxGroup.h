@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "flixel/FlxBasic.h"
@@ -50,6 +51,29 @@ public:
         ++mutations_;
         onMemberAdded(*object);
         return object;
+    }
+    // Adds the objects in order as add() would, with one pass over the slots for all of them
+    // (add() looks through every slot for each object).
+    void addAll(const std::vector<std::shared_ptr<T>>& objects) {
+        std::unordered_set<const T*> present;
+        present.reserve(members.size() + objects.size());
+        for (auto& m : members)
+            if (m) present.insert(m.get());
+        size_t slot = 0;  // no empty slot before this one
+        for (const auto& object : objects) {
+            if (!object || !present.insert(object.get()).second) continue;
+            while (slot < members.size() && members[slot]) ++slot;
+            if (slot < members.size()) {
+                members[slot] = object;
+            } else if (maxSize > 0 && int(members.size()) >= maxSize) {
+                present.erase(object.get());
+                continue;
+            } else {
+                members.push_back(object);
+            }
+            ++mutations_;
+            onMemberAdded(*object);
+        }
     }
     // Puts the object at slot `position` (an empty slot there is filled, otherwise the members from
     // there move down).

@@ -5,6 +5,8 @@
 // setters here.
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "flixel/FlxGroup.h"
 #include "flixel/FlxSprite.h"
@@ -22,6 +24,9 @@ public:
 
     // The member's x/y are taken as relative to the group and shifted by the group's position.
     std::shared_ptr<T> add(std::shared_ptr<T> sprite);
+    // Adds the sprites in order as add() would, with one pass over the members for all of them
+    // (add() passes over the members for each sprite).
+    void addAll(const std::vector<std::shared_ptr<T>>& sprites);
     std::shared_ptr<T> insert(int position, std::shared_ptr<T> sprite);
     std::shared_ptr<T> remove(const std::shared_ptr<T>& sprite, bool splice = false);
     void clear() { group->clear(); }

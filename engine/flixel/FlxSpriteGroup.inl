@@ -80,6 +80,33 @@ std::shared_ptr<T> FlxTypedSpriteGroup<T>::add(std::shared_ptr<T> sprite) {
 }
 
 template <typename T>
+void FlxTypedSpriteGroup<T>::addAll(const std::vector<std::shared_ptr<T>>& sprites) {
+  if (group->maxSize > 0) {
+    // A full group still shifts the sprites it refuses, once per attempt: add() keeps that exact.
+    for (const auto& sprite : sprites) add(sprite);
+    return;
+  }
+  sync();
+  std::unordered_set<const T*> present;
+  present.reserve(group->members.size() + sprites.size());
+  for (auto& m : group->members)
+    if (m) present.insert(m.get());
+  std::vector<std::shared_ptr<T>> fresh;
+  fresh.reserve(sprites.size());
+  for (const auto& sprite : sprites) {
+    if (!sprite || !present.insert(sprite.get()).second) continue;
+    sprite->x += x;
+    sprite->y += y;
+    sprite->alpha = double(sprite->alpha) * double(alpha);
+    sprite->scrollFactor = scrollFactor;
+    if (!cameras.empty()) sprite->cameras = cameras;
+    fresh.push_back(sprite);
+  }
+  group->addAll(fresh);
+  updateBounds();
+}
+
+template <typename T>
 std::shared_ptr<T> FlxTypedSpriteGroup<T>::insert(int position, std::shared_ptr<T> sprite) {
   if (!sprite) return sprite;
   sync();

@@ -228,7 +228,9 @@ int FlxUIInputText::caretFromX(double localX) const {
             bestDist = std::fabs(localX - w);
             best = i;
         }
-        if (i == int(s.size())) break;
+        // Longer prefixes are no narrower: none comes nearer once one reaches the point (and a
+        // text of megabytes is measured only up to where it was clicked).
+        if (w >= localX || i == int(s.size())) break;
     }
     return best;
 }

@@ -138,8 +138,11 @@ size_t nextChar(const std::string& s, size_t i) {
     return i;
 }
 
+std::atomic<std::uint64_t> measured{0};
+
 int textWidth(TTF_Font* f, const std::string& s) {
     if (s.empty() || !f) return 0;
+    measured += s.size();
     int w = 0, h = 0;
     if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
     return w;
@@ -160,9 +163,65 @@ Metrics borderMetrics(const TextStyle& st) {
     return m;
 }
 
+// Length in bytes of the longest prefix of word[pos..] that fits `width`, at least one character.
+// Returns 0 when the whole rest fits. The width of a prefix never shrinks as characters are added
+// (each glyph only widens the extent), so the first prefix that is too wide is found by doubling the
+// prefix and then halving the interval: O(k log k) measured bytes for a line of k bytes, where
+// trying every prefix of the rest in turn was quadratic in the word's length.
+size_t fittingPrefix(TTF_Font* f, std::string_view word, size_t pos, int width) {
+    std::vector<size_t> ends{pos};  // ends[k]: offset after the first k characters of the rest
+    auto endOf = [&](size_t k) {
+        while (ends.size() <= k && ends.back() < word.size()) {
+            size_t i = ends.back() + 1;
+            while (i < word.size() && ((unsigned char)word[i] & 0xC0) == 0x80) ++i;
+            ends.push_back(i);
+        }
+        return std::min(k, ends.size() - 1);
+    };
+    auto tooWide = [&](size_t k) { return textWidth(f, std::string(word.substr(pos, ends[k] - pos))) > width; };
+    size_t fits = 0, over = 1;  // prefix of `fits` characters fits; `over` is the next one tried
+    for (;;) {
+        size_t k = endOf(over);
+        if (tooWide(k)) {
+            over = k;
+            break;
+        }
+        if (ends[k] == word.size()) return 0;
+        fits = k;
+        over = k * 2;
+    }
+    while (over - fits > 1) {
+        size_t mid = fits + (over - fits) / 2;
+        if (tooWide(mid))
+            over = mid;
+        else
+            fits = mid;
+    }
+    return ends[std::max<size_t>(fits, 1)] - pos;
+}
+
+// The widest and tallest text image; nothing laid out past it can be drawn.
+constexpr int kMaxSide = 16384;
+// Paragraphs longer than this are measured only as far as they can be drawn: a prefix that fits is
+// found by doubling, so a paragraph of megabytes costs about what fits its lines.
+constexpr size_t kLongText = 4096;
+
+// Breaks one paragraph into lines, adding at most `maxLines` lines in all to `lines`.
 void wrapParagraph(TTF_Font* f, const std::string& para, int width, std::vector<std::string>& lines,
-                   std::vector<bool>& lastOfParagraph) {
-    if (width <= 0 || textWidth(f, para) <= width) {
+                   std::vector<bool>& lastOfParagraph, size_t maxLines) {
+    const bool longText = para.size() > kLongText;
+    if (width <= 0) {
+        // Without a wrap width, a line wider than the widest image keeps what fits that width.
+        size_t cut = longText ? fittingPrefix(f, para, 0, kMaxSide) : 0;
+        lines.push_back(cut ? para.substr(0, cut) : para);
+        lastOfParagraph.push_back(true);
+        return;
+    }
+    auto fits = [&](const std::string& s) {
+        return s.size() > kLongText ? fittingPrefix(f, s, 0, width) == 0 : textWidth(f, s) <= width;
+    };
+    // (A long paragraph goes straight to the word loop, which gives the same single line when it fits.)
+    if (!longText && fits(para)) {
         lines.push_back(para);
         lastOfParagraph.push_back(true);
         return;
@@ -172,32 +231,26 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int width, std::vector<
     auto push = [&](std::string l) {
         lines.push_back(std::move(l));
         lastOfParagraph.push_back(false);
+        return lines.size() < maxLines;
     };
     while (i < para.size()) {
         size_t sp = para.find(' ', i);
-        std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+        std::string_view word(para.data() + i, (sp == std::string::npos ? para.size() : sp) - i);
         i = sp == std::string::npos ? para.size() : sp + 1;
-        std::string candidate = line.empty() ? word : line + " " + word;
-        if (textWidth(f, candidate) <= width) {
+        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (fits(candidate)) {
             line = std::move(candidate);
             continue;
         }
-        if (!line.empty()) push(line);
+        if (!line.empty() && !push(line)) return;
         line.clear();
         // A word wider than the line is broken between characters.
-        while (textWidth(f, word) > width) {
-            size_t cut = 0, k = 0;
-            while (k < word.size()) {
-                size_t n = nextChar(word, k);
-                if (textWidth(f, word.substr(0, n)) > width) break;
-                cut = n;
-                k = n;
-            }
-            if (cut == 0) cut = nextChar(word, 0);  // at least one character per line
-            push(word.substr(0, cut));
-            word = word.substr(cut);
+        size_t pos = 0;
+        while (size_t cut = fittingPrefix(f, word, pos, width)) {
+            if (!push(std::string(word.substr(pos, cut)))) return;
+            pos += cut;
         }
-        line = word;
+        line = std::string(word.substr(pos));
     }
     lines.push_back(line);
     lastOfParagraph.push_back(true);
@@ -210,12 +263,15 @@ TextLayout layoutWith(TTF_Font* f, const std::string& text, const TextStyle& st,
     TextLayout L;
     std::vector<bool> last;
     Metrics m = borderMetrics(st);
+    L.lineHeight = (f ? TTF_FontLineSkip(f) : 0) + st.lineSpacing;
+    // Lines below the tallest image are never drawn: they are not laid out.
+    const size_t maxLines = size_t(L.lineHeight > 0 ? kMaxSide / L.lineHeight + 1 : kMaxSide);
     size_t pos = 0;
-    for (;;) {
+    while (L.lines.size() < maxLines) {
         size_t nl = text.find('\n', pos);
         std::string para = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
         if (!para.empty() && para.back() == '\r') para.pop_back();
-        wrapParagraph(f, para, st.wrapWidth, L.lines, last);
+        wrapParagraph(f, para, st.wrapWidth, L.lines, last, maxLines);
         if (nl == std::string::npos) break;
         pos = nl + 1;
     }
@@ -224,7 +280,6 @@ TextLayout layoutWith(TTF_Font* f, const std::string& text, const TextStyle& st,
         L.lineWidths.push_back(textWidth(f, l));
         maxW = std::max(maxW, L.lineWidths.back());
     }
-    L.lineHeight = (f ? TTF_FontLineSkip(f) : 0) + st.lineSpacing;
     int pad = std::clamp(st.padding, 0, 1024);
     L.width = (st.wrapWidth > 0 ? st.wrapWidth : maxW) + 2 * m.border + m.shadowX + 2 * pad;
     L.height = int(L.lines.size()) * std::max(L.lineHeight, 0) + 2 * m.border + m.shadowY + 2 * pad;
@@ -275,6 +330,7 @@ SDL_Surface* renderRun(TTF_Font* f, const std::string& s) {
 // [SECTION] Public API
 
 std::uint64_t laidOutBytes() { return laidOut.load(); }
+std::uint64_t measuredBytes() { return measured.load(); }
 
 TextLayout measureText(std::string_view utf8, const TextStyle& style) {
     TextStyle st = style;

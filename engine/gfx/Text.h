@@ -9,6 +9,9 @@
 // paragraph is broken at spaces so that lines fit (a word wider than the line is broken
 // between characters). Lines are laid out by the fill font; the outline pass reuses the same
 // lines, so fill and outline always break identically (wrap + 2 * outline for the outline).
+// Images are at most 16384 pixels wide and tall, and what lies past that is not laid out either:
+// lines below it are dropped, and a line without a wrap width keeps what fits 16384 pixels. So the
+// work of a layout is bounded by what can be drawn, whatever the length of the text.
 // Output is straight-alpha RGBA.
 #include <cstdint>
 #include <memory>
@@ -58,6 +61,9 @@ TextImage renderText(std::string_view utf8, const TextStyle& style);
 // Bytes of text laid out so far by measureText and renderText, in all threads (a work count for
 // tests and benchmarks).
 std::uint64_t laidOutBytes();
+// Bytes of text measured by the font so far (a line is measured several times while it is broken
+// to a wrap width), in all threads: a work count for tests and benchmarks.
+std::uint64_t measuredBytes();
 
 // Font registry. Font data must stay alive as long as the registry (embedded data does).
 // Registering a name again replaces it. Names are exact, case-sensitive strings.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FlixelTestSupport.h"
+#include "flixel/FlxCamera.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/FlxSpriteGroup.h"
 
@@ -152,4 +153,55 @@ TEST(SpriteGroup, MovesMembersAndPassesAlphaAndScrollOn) {
     g->remove(a, true);
     EXPECT_EQ(a->x, 10);
     EXPECT_EQ(g->length(), 0);
+}
+
+TEST(SpriteGroup, AddingAllAtOnceEqualsAddingOneByOne) {
+    // Two groups with the same history: a moved, faded group with an empty slot; then the same
+    // sprites (a duplicate, a member, a null among them) added one by one and all at once.
+    struct Case {
+        int maxSize;
+        bool camera;
+    } cases[] = {{0, false}, {0, true}, {4, false}};
+    for (const Case& c : cases) {
+        std::shared_ptr<FlxSpriteGroup> groups[2];
+        std::vector<std::shared_ptr<FlxSprite>> added[2];
+        for (int k = 0; k < 2; ++k) {
+            auto g = std::make_shared<FlxSpriteGroup>(100, 50, c.maxSize);
+            auto first = std::make_shared<FlxSprite>(1, 2), second = std::make_shared<FlxSprite>(3, 4);
+            g->add(first);
+            g->add(second);
+            g->remove(first);
+            g->x = 130;
+            g->alpha = 0.5;
+            if (c.camera) g->cameras = {std::make_shared<FlxCamera>()};
+            std::vector<std::shared_ptr<FlxSprite>> batch;
+            for (int i = 0; i < 5; ++i) batch.push_back(std::make_shared<FlxSprite>(10.0 * i, i));
+            batch.push_back(batch[1]);
+            batch.push_back(second);
+            batch.push_back(nullptr);
+            if (k == 0)
+                for (const auto& s : batch) g->add(s);
+            else
+                g->addAll(batch);
+            groups[k] = g;
+            added[k] = batch;
+        }
+        ASSERT_EQ(groups[0]->members().size(), groups[1]->members().size()) << c.maxSize;
+        for (size_t i = 0; i < groups[0]->members().size(); ++i) {
+            const auto &a = groups[0]->members()[i], &b = groups[1]->members()[i];
+            ASSERT_EQ(a == nullptr, b == nullptr) << i;
+            if (!a) continue;
+            EXPECT_EQ(a->x, b->x) << i;
+            EXPECT_EQ(a->y, b->y) << i;
+            EXPECT_EQ(double(a->alpha), double(b->alpha)) << i;
+            EXPECT_EQ(a->cameras.size(), b->cameras.size()) << i;
+        }
+        for (size_t i = 0; i + 1 < added[0].size(); ++i) {
+            EXPECT_EQ(added[0][i]->x, added[1][i]->x) << "sprite " << i << ", also the ones a full group refused";
+            EXPECT_EQ(added[0][i]->y, added[1][i]->y) << i;
+        }
+        EXPECT_EQ(groups[0]->width, groups[1]->width);
+        EXPECT_EQ(groups[0]->height, groups[1]->height);
+        EXPECT_EQ(groups[0]->length(), groups[1]->length());
+    }
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "UiTestSupport.h"
 #include "flixel/FlxUIButton.h"
+#include "gfx/Text.h"
 #include "flixel/FlxUIInputText.h"
 #include "flixel/FlxUINumericStepper.h"
 #include "input/FlxKeyboard.h"
@@ -245,4 +247,21 @@ TEST_F(UiTest, ClickingInsideTheTextPutsTheCaretAtTheNearestCharacter) {
     in->setText("ab");
     EXPECT_EQ(in->caretIndex(), 2);  // held inside the new text
     EXPECT_EQ(in->width, 200);       // the field keeps its width whatever the text
+}
+
+TEST_F(UiTest, ClickingIntoALongTextMeasuresOnlyUpToTheClick) {
+    // A song name of thousands of characters from a chart file, in the editor's field.
+    std::string name;
+    for (int i = 0; i < 1000; ++i) name += "Quorvex ";
+    auto in = std::make_shared<FlxUIInputText>(10, 10, 200, name, 8);
+    screen->add(in);
+    frame();
+    auto probe = std::make_shared<FlxUIInputText>(10, 10, 200, name.substr(0, 3), 8);
+    const double threeChars = probe->textWidth();
+    const std::uint64_t before = eng::gfx::measuredBytes();
+    click(10 + 2 + threeChars, 14);
+    EXPECT_LT(eng::gfx::measuredBytes() - before, std::uint64_t(64) << 10) << "bytes measured for one click";
+    EXPECT_EQ(in->caretIndex(), 3);
+    click(11, 14);
+    EXPECT_EQ(in->caretIndex(), 0);
 }

@@ -5,6 +5,7 @@
 #include "AlphaCharacter.h"
 #include "Alphabet.h"
 #include "core/Reflection.h"
+#include "core/Trace.h"
 #include "flixel/FlxTimer.h"
 #include "game_common/GameTestSupport.h"
 
@@ -250,4 +251,61 @@ TEST_F(Text, ByNameAccess) {
     EXPECT_EQ(eng::getStatic("AlphaCharacter", "symbols")->asString().size(), 26u);
     const auto names = eng::findClass("Alphabet")->fieldNames();
     EXPECT_EQ(names.front(), "delay");
+}
+
+TEST_F(Text, ARowAwayFromTheOriginPlacesItsGlyphsAsOneByOneAddsDid) {
+    // Each member's x includes the group's; the next glyph follows the last one's x and width.
+    auto row = std::make_shared<Alphabet>(100, 30, "Ab cD-ef", true);
+    auto g = glyphs(*row);
+    ASSERT_EQ(g.size(), 6u);
+    FlxSpriteGroup reference(100, 30);
+    double xPos = 0;
+    std::shared_ptr<AlphaCharacter> last;
+    for (size_t i = 0; i < g.size(); ++i) {
+        if (last) xPos = last->x + last->width;
+        if (i == 2 || i == 4) xPos += 40;
+        auto glyph = std::make_shared<AlphaCharacter>(xPos, 0);
+        glyph->createBold(std::string(1, "abcdef"[i]));
+        reference.add(glyph);
+        last = glyph;
+        EXPECT_DOUBLE_EQ(g[i]->x, glyph->x) << i;
+        EXPECT_DOUBLE_EQ(g[i]->y, glyph->y) << i;
+        EXPECT_TRUE(row->members()[i] == g[i]);
+    }
+    EXPECT_DOUBLE_EQ(row->width, reference.width);
+    EXPECT_DOUBLE_EQ(row->height, reference.height);
+}
+
+TEST_F(Text, ARowFromALongTextBuildsOnlyWhatTheWindowCanShow) {
+    // A song name or intro line of thousands of letters: each letter is a sprite.
+    struct Case {
+        std::string text;
+        size_t glyphs;
+        int traces;
+    } cases[] = {
+        {std::string(Alphabet::kMaxRowChars, 'a'), Alphabet::kMaxRowChars, 0},
+        {std::string(5000, 'b'), Alphabet::kMaxRowChars, 1},
+        {std::string(3000, ' ') + "visible", 7, 0},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 3000; ++i) s += "a.";
+             return s;
+         }(),
+         Alphabet::kMaxRowChars, 1},
+        {"Pico " + std::string(20000, 'z'), Alphabet::kMaxRowChars, 1},
+    };
+    for (const Case& c : cases) {
+        for (bool bold : {true, false}) {
+            eng::TraceCapture trace;
+            auto row = std::make_shared<Alphabet>(0, 0, c.text, bold);
+            EXPECT_EQ(row->listOAlphabets.size(), c.glyphs) << c.text.size();
+            EXPECT_EQ(row->text, c.text) << "the text itself is kept";
+            int cuts = 0;
+            for (const auto& l : trace.lines()) cuts += l.find("is cut to its first") != std::string::npos;
+            EXPECT_EQ(cuts, c.traces) << c.text.size();
+            row->update(1.0 / 60);
+            row->reType(c.text);
+            EXPECT_EQ(row->listOAlphabets.size(), c.glyphs);
+        }
+    }
 }
