@@ -7,6 +7,7 @@
 #include <string>
 
 #include "HealthIcon.h"
+#include "ResultsScreen.h"
 #include "PlaySetupSupport.h"
 #include "VelkEngineData.h"
 #include "flixel/FlxText.h"
@@ -234,5 +235,38 @@ TEST_F(PlayLayoutTest, CharactersStayInsideTheFrameOnBothSides) {
     }
     EXPECT_TRUE(saw[0] && saw[1] && saw[2]);
 }
+
+// The results screen over the play screen it ends, in either scroll direction: its footer (the continue prompt
+// and the statistics line) stays clear of the play screen's own line of text at the window's bottom or top.
+class ResultsFooterTest : public PlayLayoutTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResultsFooterTest, FooterStaysClearOfThePlayScreensTextLine) {
+    const bool down = GetParam();
+    ASSERT_TRUE(start(StageCase{"stage", "dad", "gf"}, down));
+    tick(120);
+    auto results = std::make_shared<ResultsScreen>();
+    results->songLength = 10000;
+    ps->openSubState(results);
+    tick(90);  // past the screen's half-second slide-in
+    const Footprint cont = footprint(*game, *results->contText);
+    const Footprint stats = footprint(*game, *results->settingsText);
+    const Footprint mark =
+        footprint(*game, *ps->velkEngineWatermark, {results->contText.get(), results->settingsText.get()});
+    const Footprint score = footprint(*game, *ps->scoreTxt, {results->contText.get(), results->settingsText.get()});
+    ASSERT_FALSE(cont.empty() || stats.empty() || mark.empty());
+    SCOPED_TRACE(std::string(down ? "downscroll" : "upscroll") + ": prompt " + box(cont) + ", statistics " +
+                 box(stats) + ", watermark " + box(mark) + ", score " + box(score));
+    for (const Footprint* f : {&cont, &stats}) {
+        EXPECT_EQ(f->overlap(mark), 0);
+        EXPECT_EQ(f->overlap(score), 0);
+        EXPECT_TRUE(f->left > 0 && f->right < 1279 && f->bottom < 719);
+    }
+    game->step(0);
+    game->savePNG((testing_support::outputDir() / (std::string("results-over-play-") + (down ? "down" : "up") + ".png"))
+                      .string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scroll, ResultsFooterTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "down" : "up"); });
 
 }  // namespace
