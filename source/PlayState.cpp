@@ -645,6 +645,14 @@ void PlayState::buildHud() {
                             FlxColor::BLACK);
     botPlayState->setBorderSize(4);
     botPlayState->setBorderQuality(2);
+    // The game camera centres the player just where the replay label stands, and the characters fill the
+    // middle of the view wherever it looks, so the bot-play label goes to the top right corner, above the
+    // strums in either scroll direction and clear of the health bar. It is drawn by the game camera, which
+    // zooms about the view's centre, so its place is set for the stage's zoom to show 20 px from the edges
+    // (room for the beat's zoom bumps).
+    const double zoom = defaultCamZoom > 0 ? defaultCamZoom : 1.0;
+    botPlayState->x = FlxG::width / 2.0 + (FlxG::width / 2.0 - 20) / zoom - botPlayState->width;
+    botPlayState->y = FlxG::height / 2.0 - (FlxG::height / 2.0 - 20) / zoom;
     botPlayState->scrollFactor.set(0, 0);
     if (PlayStateChangeables::botPlay && !loadRep) add(botPlayState);
 

@@ -205,8 +205,11 @@ void ResultsScreen::create() {
     expo.ease = FlxEase::expoInOut;
     FlxTween::tween(text, {{"y", 20.0}}, 0.5, expo);
     FlxTween::tween(comboText, {{"y", 145.0}}, 0.5, expo);
-    FlxTween::tween(contText, {{"y", FlxG::height - 45.0}}, 0.5, expo);
-    FlxTween::tween(settingsText, {{"y", FlxG::height - 35.0}}, 0.5, expo);
+    // The footer ends above the play screen's own bottom line of text (its watermark and, in upscroll, its score
+    // line from 693 px down), which still shows through the half-dark backdrop: 30 and 20 px higher than a
+    // footer reaching the window's bottom edge.
+    FlxTween::tween(contText, {{"y", FlxG::height - 75.0}}, 0.5, expo);
+    FlxTween::tween(settingsText, {{"y", FlxG::height - 55.0}}, 0.5, expo);
     std::weak_ptr<HitGraph> wg = graph;
     std::weak_ptr<OFLSprite> ws = graphSprite;
     TweenOptions fade;

@@ -39,4 +39,25 @@ TEST_F(StoryBandTest, EveryWeeksCharactersStandInsideTheBand) {
     }
 }
 
+// Each difficulty's word stands level with the arrows either side of it, once its short drop has ended.
+TEST_F(StoryBandTest, DifficultyWordStandsLevelWithItsArrows) {
+    VelkEngineData::initSave();
+    auto st = start(std::make_shared<StoryMenuState>());
+    for (int d = 0; d < 3; ++d) {
+        if (d > 0) press(FlxKey::RIGHT);
+        frames(30);
+        const Footprint word = footprint(*game_, *st->sprDifficulty);
+        const Footprint left = footprint(*game_, *st->leftArrow);
+        const Footprint right = footprint(*game_, *st->rightArrow);
+        ASSERT_FALSE(word.empty() || left.empty() || right.empty());
+        const double wordMiddle = (word.top + word.bottom) / 2.0, arrowMiddle = (left.top + left.bottom) / 2.0;
+        SCOPED_TRACE("difficulty " + std::to_string(st->curDifficulty) + ": word rows " + std::to_string(word.top) +
+                     " .. " + std::to_string(word.bottom) + ", arrow rows " + std::to_string(left.top) + " .. " +
+                     std::to_string(left.bottom));
+        EXPECT_NEAR(wordMiddle, arrowMiddle, 4);
+        EXPECT_GT(word.left, left.right);
+        EXPECT_LT(word.right, right.left);
+    }
+}
+
 }  // namespace

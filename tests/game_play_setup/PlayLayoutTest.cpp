@@ -7,6 +7,7 @@
 #include <string>
 
 #include "HealthIcon.h"
+#include "ResultsScreen.h"
 #include "PlaySetupSupport.h"
 #include "VelkEngineData.h"
 #include "flixel/FlxText.h"
@@ -32,12 +33,12 @@ struct StageCase {
 
 class PlayLayoutTest : public play_test::LoopbackPlayTest {
 protected:
-    std::shared_ptr<PlayState> start(const StageCase& c, bool down = false, int sections = 6) {
+    std::shared_ptr<PlayState> start(const StageCase& c, bool down = false, int sections = 6, double bpm = 120) {
         VelkEngineData::initSave();  // a new player's settings
         save->set("distractions", true);
         save->set("downscroll", down);
         PlayState::isStoryMode = true;
-        eng::Value chart = play_test::makeChart("Bopeebo", 120, sections);
+        eng::Value chart = play_test::makeChart("Bopeebo", bpm, sections);
         chart.set("stage", c.stage);
         chart.set("player2", c.player2);
         chart.set("gfVersion", c.gfVersion);
@@ -56,6 +57,25 @@ protected:
             step(1, ms);
             eng::audio::renderMs(ms);
         }
+    }
+    // Which side the camera follows: the point the screen gives the player's or the opponent's turn, or else
+    // the opening view on the opponent.
+    enum class Side { player, opponent, opening };
+    Side cameraSide() const {
+        const auto b = PlayState::boyfriend->getMidpoint(), d = PlayState::dad->getMidpoint();
+        const double x = ps->camFollow->x, y = ps->camFollow->y;
+        if (std::hypot(x - (b.x - 100), y - (b.y - 100)) < 1) return Side::player;
+        if (std::hypot(x - (d.x + 150), y - (d.y - 100)) < 1) return Side::opponent;
+        return Side::opening;
+    }
+    static const char* name(Side s) {
+        return s == Side::player ? "player" : s == Side::opponent ? "opponent" : "opponent (opening view)";
+    }
+    // Whether the game camera has come to rest on the point it follows.
+    bool cameraSettled() const {
+        const double cx = ps->camGame->scroll.x + ps->camGame->width / 2.0;
+        const double cy = ps->camGame->scroll.y + ps->camGame->height / 2.0;
+        return std::hypot(cx - ps->camFollow->x, cy - ps->camFollow->y) < 8;
     }
     // Pixels of the game camera that nothing covers: drawn once with a magenta backdrop.
     int uncovered(FlxCamera& cam, int* firstX = nullptr, int* firstY = nullptr) {
@@ -152,6 +172,101 @@ TEST_P(HudLayoutTest, ScoreLineStaysClearOfTheHealthIcons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scroll, HudLayoutTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "down" : "up"); });
+
+// The bot-play label, with the camera settled on each side in turn, stands clear of the characters.
+class BotplayLabelTest : public PlayLayoutTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BotplayLabelTest, LabelStaysClearOfTheCharacters) {
+    const bool down = GetParam();
+    VelkEngineData::initSave();
+    save->set("botplay", true);
+    ASSERT_TRUE(start(StageCase{"stage", "dad", "gf"}, down, 8, 60));
+    ASSERT_TRUE(ps->botPlayState);
+    bool saw[3] = {false, false, false};
+    for (int t = 0; t < 120; ++t) {
+        tick(15);
+        if (!cameraSettled()) continue;  // only once the camera has come to rest on its side
+        const Side side = cameraSide();
+        if (saw[int(side)]) continue;
+        saw[int(side)] = true;
+        const Footprint label = footprint(*game, *ps->botPlayState);
+        const Footprint bf = footprint(*game, *PlayState::boyfriend, {ps->botPlayState.get()});
+        const Footprint dad = footprint(*game, *PlayState::dad, {ps->botPlayState.get()});
+        const Footprint gf = footprint(*game, *PlayState::gf, {ps->botPlayState.get()});
+        ASSERT_FALSE(label.empty());
+        SCOPED_TRACE(std::string(down ? "downscroll" : "upscroll") + ", camera on " + name(side) + ": label " +
+                     box(label) + ", player " + box(bf) + ", opponent " + box(dad) + ", girlfriend " + box(gf));
+        EXPECT_EQ(label.overlap(bf), 0);
+        EXPECT_EQ(label.overlap(dad), 0);
+        EXPECT_EQ(label.overlap(gf), 0);
+        EXPECT_TRUE(label.left > 0 && label.top > 0 && label.right < 1279 && label.bottom < 719);
+        game->step(0);
+        game->savePNG((testing_support::outputDir() /
+                       (std::string("play-botplay-") + (down ? "down-" : "up-") + std::to_string(int(side)) + ".png"))
+                          .string());
+    }
+    EXPECT_TRUE(saw[0] && saw[1] && saw[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scroll, BotplayLabelTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "down" : "up"); });
+
+// Week 1's stage from the song's start, the camera settled on each side in turn (the opening view too): the
+// player's and the opponent's figures stand inside the frame, head to feet.
+TEST_F(PlayLayoutTest, CharactersStayInsideTheFrameOnBothSides) {
+    ASSERT_TRUE(start(StageCase{"stage", "dad", "gf"}, false, 8, 60));
+    bool saw[3] = {false, false, false};
+    for (int t = 0; t < 120; ++t) {
+        tick(15);
+        if (!cameraSettled()) continue;
+        const Side side = cameraSide();
+        if (saw[int(side)]) continue;
+        saw[int(side)] = true;
+        const Footprint bf = footprint(*game, *PlayState::boyfriend);
+        const Footprint dad = footprint(*game, *PlayState::dad);
+        ASSERT_FALSE(bf.empty() || dad.empty());
+        SCOPED_TRACE(std::string("camera on ") + name(side) + " at " + std::to_string(t * 0.25) + " s: player " +
+                     box(bf) + ", opponent " + box(dad));
+        EXPECT_TRUE(bf.top > 0 && bf.bottom < 719);
+        EXPECT_TRUE(dad.top > 0 && dad.bottom < 719);
+        game->step(0);
+        game->savePNG((testing_support::outputDir() / ("play-frame-" + std::to_string(int(side)) + ".png")).string());
+    }
+    EXPECT_TRUE(saw[0] && saw[1] && saw[2]);
+}
+
+// The results screen over the play screen it ends, in either scroll direction: its footer (the continue prompt
+// and the statistics line) stays clear of the play screen's own line of text at the window's bottom or top.
+class ResultsFooterTest : public PlayLayoutTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResultsFooterTest, FooterStaysClearOfThePlayScreensTextLine) {
+    const bool down = GetParam();
+    ASSERT_TRUE(start(StageCase{"stage", "dad", "gf"}, down));
+    tick(120);
+    auto results = std::make_shared<ResultsScreen>();
+    results->songLength = 10000;
+    ps->openSubState(results);
+    tick(90);  // past the screen's half-second slide-in
+    const Footprint cont = footprint(*game, *results->contText);
+    const Footprint stats = footprint(*game, *results->settingsText);
+    const Footprint mark =
+        footprint(*game, *ps->velkEngineWatermark, {results->contText.get(), results->settingsText.get()});
+    const Footprint score = footprint(*game, *ps->scoreTxt, {results->contText.get(), results->settingsText.get()});
+    ASSERT_FALSE(cont.empty() || stats.empty() || mark.empty());
+    SCOPED_TRACE(std::string(down ? "downscroll" : "upscroll") + ": prompt " + box(cont) + ", statistics " +
+                 box(stats) + ", watermark " + box(mark) + ", score " + box(score));
+    for (const Footprint* f : {&cont, &stats}) {
+        EXPECT_EQ(f->overlap(mark), 0);
+        EXPECT_EQ(f->overlap(score), 0);
+        EXPECT_TRUE(f->left > 0 && f->right < 1279 && f->bottom < 719);
+    }
+    game->step(0);
+    game->savePNG((testing_support::outputDir() / (std::string("results-over-play-") + (down ? "down" : "up") + ".png"))
+                      .string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scroll, ResultsFooterTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "down" : "up"); });
 
 }  // namespace

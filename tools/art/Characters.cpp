@@ -29,6 +29,9 @@ struct CharSpec {
     bool pixel = false;
     bool packer = false;
     std::vector<AnimSpec> anims;
+    // Empty frame room under the feet: the frame's middle is where the camera looks on the character's turn
+    // (and at the opening), so a taller frame turns that view down onto the stage floor.
+    int roomBelow = 0;
 };
 
 const std::vector<std::string> kDefaultLibs = {"", "shared"};
@@ -117,6 +120,9 @@ std::vector<CharSpec> specs() {
         v.push_back({"characters/DADDY_DEAREST", kShared, "dad", 2.1, 230, 340, false, false,
                      fiveAnims("Dad idle dance", "Dad Sing Note UP", "Dad Sing Note DOWN", "Dad Sing Note LEFT",
                                "Dad Sing Note RIGHT", o)});
+        // Without it the view on his turn stops above his feet and cuts the player (who stands lower) in half;
+        // with it both the opening view and his turn's view hold both figures head to feet.
+        v.back().roomBelow = 462;
     }
     v.push_back({"characters/GF_assets", kDefaultLibs, "gf", 1.8, 270, 300, false, false, gfAnims()});
     v.push_back({"characters/gfChristmas", kDefaultLibs, "gf-christmas", 1.8, 270, 300, false, false, gfAnims()});
@@ -260,7 +266,7 @@ void buildCharacter(const CharSpec& c, const PackPaths& paths) {
     }
     // Side room so arms stretched out to sing stay inside the frame.
     const int bwPx = int(std::ceil((c.bw + 60) * c.u)), bhPx = int(std::ceil(c.bh * c.u));
-    const int fw = bwPx + int(std::ceil(maxX - minX)), fh = bhPx + int(std::ceil(maxY - minY));
+    const int fw = bwPx + int(std::ceil(maxX - minX)), fh = bhPx + int(std::ceil(maxY - minY)) + c.roomBelow;
     const bool facingLeft = castLook(c.id).facingLeft;
     Atlas atlas(c.pixel);
     atlas.setTrim(true);  // the figure fills a fraction of its frame: store only its ink

@@ -213,8 +213,11 @@ void campaignUi(const PackPaths& P) {
         std::string word = w.text;
         Rgba col = hex(w.colour);
         const int width = w.width;
-        a.add(frameName(word, 0), width, kWordH, "",
-              [=](cairo_t* cr) { text(cr, word, width / 2.0, kWordH / 2.0 + size * 0.36, size, true, col, kInk, 5); });
+        a.add(frameName(word, 0), width, kWordH, "", [=](cairo_t* cr) {
+            // The menu drops the word to 15 pixels below the arrows' top, so it is drawn 15 pixels above its
+            // frame's middle to stand level with them.
+            text(cr, word, width / 2.0, kWordH / 2.0 - 15 + size * 0.36, size, true, col, kInk, 5);
+        });
     }
     a.writeSparrow(P.images(kNoLib, "campaign_menu_UI_assets"));
     const char* titles[9] = {"TUTORIAL", "WEEK 1", "WEEK 2", "WEEK 3", "WEEK 4",

@@ -72,7 +72,12 @@ function update(elapsed)
 end
 
 function beatHit(beat)
-  if beat == 4 then tweenFadeIn("banner", 1, 0.5, "bannerShown") end
+  if beat == 4 then
+    -- a stage sprite: 90 px below the top of the view, which looks 100 px above the opponent's middle
+    local top = getActorY("dad") + getActorHeight("dad") / 2 - 100 - (screenHeight / 2 - 90) / cameraZoom
+    setActorY(math.floor(top), "banner")
+    tweenFadeIn("banner", 1, 0.5, "bannerShown")
+  end
   if beat == 8 then sway = 24 end
   if beat % 8 == 0 and beat > 0 then
     tweenCameraZoomOut(cameraZoom + 0.05, 0.15, "zoomBack")
