@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Boyfriend.h"
 #include "Character.h"
 #include "Conductor.h"
@@ -106,33 +107,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-long procKb(const char* field) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    size_t n = std::string(field).size();
-    while (std::getline(f, line))
-        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
-    return 0;
-}
-void resetPeak() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
-
-bool registerPack() {
-    for (const std::string& lib : eng::standardLibraryNames()) {
-        if (lime::Assets::hasLibrary(lib)) continue;
-        lime::AssetManifest manifest;
-        std::string error;
-        if (lime::AssetManifest::fromFile(std::filesystem::path("manifest") / (lib + ".json"), manifest, &error) !=
-            lime::AssetManifest::Status::Ok)
-            return false;
-        auto library = lime::AssetLibrary::fromManifest(manifest, lib, &error);
-        if (!library) return false;
-        lime::Assets::registerLibrary(lib, library);
-    }
-    return true;
-}
+using bench_support::procKb;
+using bench_support::registerPack;
+using bench_support::resetPeak;
 
 eng::Value sectionOf(std::vector<eng::Value> notes) {
     eng::Value s = eng::Value::record();

@@ -132,12 +132,6 @@ std::string sanitize(std::string_view s) {
     return out;
 }
 
-size_t nextChar(const std::string& s, size_t i) {
-    ++i;
-    while (i < s.size() && ((unsigned char)s[i] & 0xC0) == 0x80) ++i;
-    return i;
-}
-
 std::atomic<std::uint64_t> measured{0};
 
 int textWidth(TTF_Font* f, const std::string& s) {
