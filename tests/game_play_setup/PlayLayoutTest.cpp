@@ -300,8 +300,8 @@ TEST_P(PauseOffsetLineTest, LineStaysClearOfTheHudAndTheEntries) {
     for (const auto& [what, other] : others) {
         const Footprint f = footprint(*game, *other, {line});
         EXPECT_FALSE(f.empty()) << what;
-        EXPECT_EQ(offset.overlap(f), 0) << (down ? "downscroll" : "upscroll") << ": offset line " << box(offset)
-                                        << ", " << what << " " << box(f);
+        EXPECT_EQ(offset.overlap(f), 0) << (down ? "downscroll" : "upscroll") << ": offset line " << box(offset) << ", "
+                                        << what << " " << box(f);
     }
     game->step(0);
     game->savePNG((testing_support::outputDir() / (std::string("pause-") + (down ? "down" : "up") + ".png")).string());
