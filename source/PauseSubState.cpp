@@ -138,7 +138,10 @@ PauseSubState::PauseSubState(double, double) : MusicBeatSubstate() {
     grpMenuShit = std::make_shared<FlxTypedGroup<Alphabet>>();
     add(grpMenuShit);
 
-    perSongOffset = std::make_shared<FlxText>(5, FlxG::height - 18, 0, offsetLine(PlayState::songOffset), 12);
+    // The play screen's lines, bar and arrows show through the dimmed backdrop along the top and bottom
+    // edges in either scroll direction; the line stands in the menu's own gap, just above the selected entry
+    // (which settles at 0.48 of the height).
+    perSongOffset = std::make_shared<FlxText>(5, FlxG::height * 0.48 - 30, 0, offsetLine(PlayState::songOffset), 12);
     perSongOffset->scrollFactor.set(0, 0);
     perSongOffset->setFormat("VCR OSD Mono", 16, FlxColor::WHITE, FlxTextAlign::LEFT, FlxTextBorderStyle::OUTLINE,
                              FlxColor::BLACK);

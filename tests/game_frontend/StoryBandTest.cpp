@@ -39,6 +39,33 @@ TEST_F(StoryBandTest, EveryWeeksCharactersStandInsideTheBand) {
     }
 }
 
+// The opponent on the left stands on the same floor as the player in the middle, at a size near his.
+TEST_F(StoryBandTest, EveryWeeksOpponentStandsOnThePlayersFloor) {
+    VelkEngineData::initSave();
+    auto st = start(std::make_shared<StoryMenuState>());
+    for (int week = 0; week < 9; ++week) {
+        if (week > 0) press(FlxKey::DOWN);
+        ASSERT_EQ(st->curWeek, week);
+        frames(30);
+        auto opponent = st->grpWeekCharacters->members[0], player = st->grpWeekCharacters->members[1];
+        if (!opponent->visible) continue;
+        const Footprint o = footprint(*game_, *opponent), p = footprint(*game_, *player);
+        ASSERT_FALSE(o.empty() || p.empty());
+        const int oh = o.bottom - o.top + 1, ph = p.bottom - p.top + 1;
+        SCOPED_TRACE("week " + std::to_string(week) + ": opponent (" + std::to_string(o.left) + ", " +
+                     std::to_string(o.top) + ") .. (" + std::to_string(o.right) + ", " + std::to_string(o.bottom) +
+                     "), player (" + std::to_string(p.left) + ", " + std::to_string(p.top) + ") .. (" +
+                     std::to_string(p.right) + ", " + std::to_string(p.bottom) + ")");
+        EXPECT_NEAR(o.bottom, p.bottom, 12);
+        EXPECT_GE(oh, ph * 0.6);
+        EXPECT_LT(o.right, p.left + (p.right - p.left) / 4);  // beside the player, not in front of him
+        if (week == 1) {
+            game_->step(0);
+            shot("story_menu_week1");
+        }
+    }
+}
+
 // Each difficulty's word stands level with the arrows either side of it, once its short drop has ended.
 TEST_F(StoryBandTest, DifficultyWordStandsLevelWithItsArrows) {
     VelkEngineData::initSave();

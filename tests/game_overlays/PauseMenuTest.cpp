@@ -94,7 +94,8 @@ TEST_F(PauseMenuTest, OpensWithTitleDifficultyOffsetLineAndTweens) {
     EXPECT_EQ(menu->cameras[0], screen->camHUD) << "the last camera of the list";
     EXPECT_EQ(menu->perSongOffset->text(),
               "Additive Offset (Left, Right): 0 - Description - Adds value to global offset, per song.");
-    EXPECT_EQ(menu->perSongOffset->y, 720 - 18);
+    // Just above the selected entry, clear of the play screen's lines that show through.
+    EXPECT_DOUBLE_EQ(menu->perSongOffset->y, 720 * 0.48 - 30);
 
     auto title = textAt(15), diff = textAt(47);
     ASSERT_TRUE(title && diff);

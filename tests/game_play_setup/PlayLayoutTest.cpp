@@ -7,11 +7,15 @@
 #include <string>
 
 #include "HealthIcon.h"
+#include "PauseSubState.h"
 #include "ResultsScreen.h"
 #include "PlaySetupSupport.h"
 #include "VelkEngineData.h"
 #include "flixel/FlxText.h"
 #include "flixel/FlxCamera.h"
+#include "flixel/FlxRandom.h"
+#include "input/FlxKey.h"
+#include "input/Input.h"
 #include "support/Footprint.h"
 
 namespace {
@@ -267,6 +271,43 @@ TEST_P(ResultsFooterTest, FooterStaysClearOfThePlayScreensTextLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scroll, ResultsFooterTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "down" : "up"); });
+
+// The pause menu's offset line, once the menu has faded in, stands clear of the play screen's lines
+// and bar that show through the dimmed backdrop, of the arrows and of the menu's own entries.
+class PauseOffsetLineTest : public PlayLayoutTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PauseOffsetLineTest, LineStaysClearOfTheHudAndTheEntries) {
+    const bool down = GetParam();
+    ASSERT_TRUE(start(StageCase{"stage", "dad", "gf"}, down));
+    tick(180);
+    FlxG::random = std::make_shared<FlxRandom>(12345);  // no easter-egg screen instead of the menu
+    eng::input::injectKey(FlxKey::ENTER, true);
+    tick();
+    eng::input::injectKey(FlxKey::ENTER, false);
+    auto pause = std::dynamic_pointer_cast<PauseSubState>(ps->subState);
+    ASSERT_TRUE(pause && pause->perSongOffset);
+    tick(120);
+    FlxBasic* line = pause->perSongOffset.get();
+    const Footprint offset = footprint(*game, *line);
+    ASSERT_FALSE(offset.empty());
+    EXPECT_TRUE(offset.left >= 0 && offset.top >= 0 && offset.right < 1280 && offset.bottom < 720) << box(offset);
+    const std::pair<const char*, FlxBasic*> others[] = {
+        {"watermark", ps->velkEngineWatermark.get()}, {"score", ps->scoreTxt.get()},
+        {"health bar", ps->healthBarBG.get()},        {"player icon", ps->iconP1.get()},
+        {"opponent icon", ps->iconP2.get()},          {"arrows", PlayState::strumLineNotes.get()},
+        {"entries", pause->grpMenuShit.get()}};
+    for (const auto& [what, other] : others) {
+        const Footprint f = footprint(*game, *other, {line});
+        EXPECT_FALSE(f.empty()) << what;
+        EXPECT_EQ(offset.overlap(f), 0) << (down ? "downscroll" : "upscroll") << ": offset line " << box(offset) << ", "
+                                        << what << " " << box(f);
+    }
+    game->step(0);
+    game->savePNG((testing_support::outputDir() / (std::string("pause-") + (down ? "down" : "up") + ".png")).string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scroll, PauseOffsetLineTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "down" : "up"); });
 
 }  // namespace

@@ -238,24 +238,29 @@ void menuCharacters(const PackPaths& P) {
     // character by its own factor, so a figure whose feet would stand below the band's bottom edge
     // (row 455) is drawn higher in its frame: the player in the middle slot (0.9 of the frame) and
     // the week-6 opponent on the left (0.7).
+    // `w` x `h`: the frame's size, 0 for the common one. The left slot sizes its character by the slot's
+    // width (half the common frame's) over the character's frame width, and scales about the frame's
+    // middle: the opponents' narrower frames show them near the player's size, and their heights put
+    // the feet, after each character's menu offset, on the player's floor (row 452).
     struct Row {
         const char* prefix;
         const char* id;
         Act act;
         int frames;
         double lift = 6;
+        int w = 0, h = 0;
     };
     const Row rows[] = {{"BF idle dance white", "bf", Act::Idle, 6, 36},
                         {"BF HEY!!", "bf", Act::Hey, 6, 36},
                         {"GF Dancing Beat WHITE", "gf", Act::Dance, 31},
-                        {"Dad idle dance BLACK LINE", "dad", Act::Idle, 6},
-                        {"spooky dance idle BLACK LINES", "spooky", Act::SpookyDance, 15},
-                        {"Pico Idle Dance", "pico", Act::Idle, 6},
-                        {"Mom Idle BLACK LINES", "mom", Act::Idle, 6},
-                        {"Parent Christmas Idle", "parents-christmas", Act::Idle, 6},
+                        {"Dad idle dance BLACK LINE", "dad", Act::Idle, 6, 6, 349, 547},
+                        {"spooky dance idle BLACK LINES", "spooky", Act::SpookyDance, 15, 6, 349, 421},
+                        {"Pico Idle Dance", "pico", Act::Idle, 6, 6, 329, 374},
+                        {"Mom Idle BLACK LINES", "mom", Act::Idle, 6, 6, 311, 574},
+                        {"Parent Christmas Idle", "parents-christmas", Act::Idle, 6, 6, 0, 514},
                         {"SENPAI idle Black Lines", "senpai", Act::Idle, 6, 125},
-                        {"QZV anim IDLE", "quorvex", Act::Idle, 6},
-                        {"QZV anim LEFT", "quorvex", Act::SingL, 6}};
+                        {"QZV anim IDLE", "quorvex", Act::Idle, 6, 6, 349, 547},
+                        {"QZV anim LEFT", "quorvex", Act::SingL, 6, 6, 349, 547}};
     const double u = 1.3;
     const int W = int(430 * u), H = int(350 * u);
     for (const auto& r : rows) {
@@ -263,10 +268,11 @@ void menuCharacters(const PackPaths& P) {
         Act act = r.act;
         int n = r.frames;
         const double lift = r.lift;
+        const int fw = r.w ? r.w : W, fh = r.h ? r.h : H;
         a.addSeq(
-            r.prefix, n, W, H, [=](int i) { return id + poseKey(posePick(act, i, n, castLook(id).facingLeft)); },
+            r.prefix, n, fw, fh, [=](int i) { return id + poseKey(posePick(act, i, n, castLook(id).facingLeft)); },
             [=](cairo_t* cr, int i) {
-                cairo_translate(cr, W / 2.0, H - lift);
+                cairo_translate(cr, fw / 2.0, fh - lift);
                 cairo_scale(cr, u, u);
                 drawCast(cr, id, act, i, n);
             });
