@@ -227,17 +227,21 @@ void TitleState::fetchVersionAndLeave() {
 }
 
 // [SECTION] Intro
+void TitleState::setDefaultTransitions() {
+    auto diamond = GraphicTransTileDiamond::graphic();
+    diamond->persist = true;
+    diamond->destroyOnNoUse = false;
+    TransitionTileData tiles{diamond, 32, 32};
+    FlxRect region{-200, -200, FlxG::width * 1.4, FlxG::height * 1.4};
+    FlxTransitionableState::defaultTransIn =
+        std::make_shared<TransitionData>(TransitionType::FADE, FlxColor::BLACK, 1, FlxPoint{0, -1}, tiles, region);
+    FlxTransitionableState::defaultTransOut =
+        std::make_shared<TransitionData>(TransitionType::FADE, FlxColor::BLACK, 0.7, FlxPoint{0, 1}, tiles, region);
+}
+
 void TitleState::startIntro() {
     if (!initialized) {
-        auto diamond = GraphicTransTileDiamond::graphic();
-        diamond->persist = true;
-        diamond->destroyOnNoUse = false;
-        TransitionTileData tiles{diamond, 32, 32};
-        FlxRect region{-200, -200, FlxG::width * 1.4, FlxG::height * 1.4};
-        FlxTransitionableState::defaultTransIn =
-            std::make_shared<TransitionData>(TransitionType::FADE, FlxColor::BLACK, 1, FlxPoint{0, -1}, tiles, region);
-        FlxTransitionableState::defaultTransOut =
-            std::make_shared<TransitionData>(TransitionType::FADE, FlxColor::BLACK, 0.7, FlxPoint{0, 1}, tiles, region);
+        setDefaultTransitions();
         transIn = FlxTransitionableState::defaultTransIn;
         transOut = FlxTransitionableState::defaultTransOut;
 

@@ -57,6 +57,8 @@ public:
     // The intro pairs of "data/introText.txt": one entry per line, its parts split at "--".
     static std::vector<std::vector<std::string>> parseIntroText(const std::string& text);
     void startIntro();
+    // Installs the diamond-tile fades every later screen uses as its default transitions.
+    static void setDefaultTransitions();
     void skipIntro();
     void createCoolText(const std::vector<std::string>& textArray);
     void addMoreText(const std::string& text);

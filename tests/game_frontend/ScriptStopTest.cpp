@@ -9,7 +9,7 @@
 #include "FrontEndSupport.h"
 #include "ModchartState.h"
 #include "PlayState.h"
-#include "flixel/FlxGraphic.h"
+#include "TitleState.h"
 
 namespace {
 
@@ -32,18 +32,6 @@ protected:
         ModchartState::instructionBudget = 5'000'000;
         ModchartState::memoryLimit = size_t(16) << 20;
     }
-    // The screen transitions the title screen sets up for the rest of the run.
-    static void gameTransitions() {
-        auto diamond = GraphicTransTileDiamond::graphic();
-        diamond->persist = true;
-        diamond->destroyOnNoUse = false;
-        TransitionTileData tiles{diamond, 32, 32};
-        FlxRect region{-200, -200, FlxG::width * 1.4, FlxG::height * 1.4};
-        FlxTransitionableState::defaultTransIn =
-            std::make_shared<TransitionData>(TransitionType::FADE, FlxColor::BLACK, 1, FlxPoint{0, -1}, tiles, region);
-        FlxTransitionableState::defaultTransOut =
-            std::make_shared<TransitionData>(TransitionType::FADE, FlxColor::BLACK, 0.7, FlxPoint{0, 1}, tiles, region);
-    }
     void TearDown() override {
         if (PlayState::luaModchart) PlayState::luaModchart->die();
         PlayState::luaModchart = nullptr;
@@ -58,7 +46,7 @@ protected:
     // back or `seconds` of game time have passed. True when the main menu is back.
     bool playTutorialWith(const std::string& script, double seconds) {
         std::ofstream(root / "assets" / "data" / "tutorial" / "modchart.lua", std::ios::binary) << script;
-        start(std::make_shared<FreeplayState>(), [] { gameTransitions(); });
+        start(std::make_shared<FreeplayState>(), [] { TitleState::setDefaultTransitions(); });
         press(FlxKey::ENTER);
         for (int i = 0; i < 3 * 120 && !current<PlayState>(); ++i) frames(1);
         if (!current<PlayState>()) {
