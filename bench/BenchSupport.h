@@ -1,15 +1,24 @@
 // Helpers the benchmark programs share: the process's memory figures and the pack's libraries.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/AssetLibrary.h"
 #include "assets/AssetManifest.h"
 #include "assets/AssetType.h"
 #include "assets/LimeAssets.h"
+#include "audio/AudioOutput.h"
+#include "core/Trace.h"
+#include "flixel/FlxGame.h"
+#include "flixel/FlxState.h"
+#include "gfx/Stage.h"
+#include "gfx/Window.h"
 
 namespace bench_support {
 
@@ -43,6 +52,49 @@ inline bool registerPack() {
         lime::Assets::registerLibrary(lib, library);
     }
     return true;
+}
+
+// A 1280x720 game at 120 frames a second on a stepped clock, on the stage of a headless window, as the
+// game's main sprite puts it.
+struct SteppedGame {
+    std::string saveDir;
+    std::shared_ptr<lime::Window> window;
+    std::shared_ptr<FlxGame> game;
+};
+
+// What a play benchmark needs first, run from the pack folder: a save folder of its own (made from
+// `saveDirTemplate`, "/tmp/name-XXXXXX"), the pack's libraries, the loopback output, a GL context, no trace
+// output, and the game. Says what is missing and gives no game when one of them cannot be had.
+inline SteppedGame startSteppedGame(const char* saveDirTemplate) {
+    std::vector<char> saveDir(saveDirTemplate, saveDirTemplate + std::string(saveDirTemplate).size() + 1);
+    if (!mkdtemp(saveDir.data())) {
+        std::fprintf(stderr, "no save folder\n");
+        return {};
+    }
+    setenv("VELK_SAVE_DIR", saveDir.data(), 1);
+    if (!registerPack()) {
+        std::fprintf(stderr, "run from the generated pack folder\n");
+        return {};
+    }
+    if (!eng::audio::openOutput(eng::audio::OutputKind::Loopback)) {
+        std::fprintf(stderr, "no loopback audio output\n");
+        return {};
+    }
+    auto window = eng::gfx::createHeadlessWindow(1280, 720);
+    if (!window) {
+        std::fprintf(stderr, "no GL context\n");
+        return {};
+    }
+    eng::setTraceSink([](const std::string&) {});
+    auto game = std::make_shared<FlxGame>(FlxGame::Options{.gameWidth = 1280,
+                                                           .gameHeight = 720,
+                                                           .initialState = [] { return std::make_shared<FlxState>(); },
+                                                           .updateFramerate = 120,
+                                                           .drawFramerate = 120,
+                                                           .steppedClock = true,
+                                                           .headless = true});
+    window->stage().addChild(game);
+    return {saveDir.data(), window, game};
 }
 
 }  // namespace bench_support

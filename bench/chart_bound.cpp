@@ -93,31 +93,12 @@ int main(int argc, char** argv) {
     const size_t which = size_t(std::atoi(argv[1]));
     if (which >= std::size(kRuns)) return 1;
     eng::returnLargeBlocksToTheSystem();  // as the game does
-    char saveDir[] = "/tmp/bench-chart-bound-XXXXXX";
-    if (!mkdtemp(saveDir)) return 1;
-    setenv("VELK_SAVE_DIR", saveDir, 1);
-    if (!registerPack()) {
-        std::fprintf(stderr, "run from the generated pack folder\n");
-        return 1;
-    }
-    if (!eng::audio::openOutput(eng::audio::OutputKind::Loopback)) {
-        std::fprintf(stderr, "no loopback audio output\n");
-        return 1;
-    }
-    auto window = eng::gfx::createHeadlessWindow(1280, 720);
-    if (!window) {
-        std::fprintf(stderr, "no GL context\n");
-        return 1;
-    }
-    eng::setTraceSink([](const std::string&) {});
-    auto game = std::make_shared<FlxGame>(FlxGame::Options{.gameWidth = 1280,
-                                                           .gameHeight = 720,
-                                                           .initialState = [] { return std::make_shared<FlxState>(); },
-                                                           .updateFramerate = 120,
-                                                           .drawFramerate = 120,
-                                                           .steppedClock = true,
-                                                           .headless = true});
-    window->stage().addChild(game);
+    // A save slot of our own: the title screen binds the player's slot name.
+    bench_support::SteppedGame started = bench_support::startSteppedGame("/tmp/bench-chart-bound-XXXXXX");
+    if (!started.game) return 1;
+    auto window = started.window;
+    auto game = started.game;
+    const std::string saveDir = started.saveDir;
     const double frameMs = 1000.0 / 120;
     auto frame = [&] {
         game->step(frameMs);

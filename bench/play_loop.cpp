@@ -278,31 +278,11 @@ int main(int argc, char** argv) {
         backtrace(warm, 2);  // loads the unwinder before the first traced allocation
     }
     // A save slot of our own: the title screen binds the player's slot name.
-    char saveDir[] = "/tmp/bench-play-loop-XXXXXX";
-    if (!mkdtemp(saveDir)) return 1;
-    setenv("VELK_SAVE_DIR", saveDir, 1);
-    if (!registerPack()) {
-        std::fprintf(stderr, "run from the generated pack folder\n");
-        return 1;
-    }
-    if (!eng::audio::openOutput(eng::audio::OutputKind::Loopback)) {
-        std::fprintf(stderr, "no loopback audio output\n");
-        return 1;
-    }
-    auto window = eng::gfx::createHeadlessWindow(1280, 720);
-    if (!window) {
-        std::fprintf(stderr, "no GL context\n");
-        return 1;
-    }
-    eng::setTraceSink([](const std::string&) {});
-    auto game = std::make_shared<FlxGame>(FlxGame::Options{.gameWidth = 1280,
-                                                           .gameHeight = 720,
-                                                           .initialState = [] { return std::make_shared<FlxState>(); },
-                                                           .updateFramerate = 120,
-                                                           .drawFramerate = 120,
-                                                           .steppedClock = true,
-                                                           .headless = true});
-    window->stage().addChild(game);  // on the window's stage, as the game's main sprite puts it
+    bench_support::SteppedGame started = bench_support::startSteppedGame("/tmp/bench-play-loop-XXXXXX");
+    if (!started.game) return 1;
+    auto window = started.window;
+    auto game = started.game;
+    const std::string saveDir = started.saveDir;
     const double frameMs = 1000.0 / 120;
     // As the game's loop: a step, then the window draws the stage (cameras that need no picture of
     // their own are drawn only then) and swaps.
