@@ -1,3 +1,13 @@
+// The chart editor: the chart's model and its edits, the grid's time maths, saving and loading,
+// the panels and the frame loop.
+//
+// [SECTION] Statics and helpers
+// [SECTION] Model and edits
+// [SECTION] Grid maths
+// [SECTION] Saving and loading
+// [SECTION] Screen and panels
+// [SECTION] Frame loop
+// [SECTION] By-name access
 #include "ChartingState.h"
 
 #include <algorithm>
@@ -43,6 +53,8 @@
 #include "input/FlxMouse.h"
 
 using eng::Value;
+
+// [SECTION] Statics and helpers
 
 int ChartingState::lastSection = 0;
 std::vector<std::string> ChartingState::assSettings;
@@ -1360,6 +1372,7 @@ void ChartingState::destroy() {
     MusicBeatState::destroy();
 }
 
+// [SECTION] By-name access
 ECLASS_REGISTER(ChartingState, .field("_file", &ChartingState::_file)
                                    .field("playClaps", &ChartingState::playClaps)
                                    .field("snap", &ChartingState::snap)

@@ -1,3 +1,15 @@
+// The song's script host: a LuaJIT state bounded in memory and instructions, the game functions
+// scripts call, the sandbox, and the play screen's calls into the script.
+//
+// [SECTION] Bounds: memory through the allocator, instructions through a count hook
+// [SECTION] Small helpers
+// [SECTION] Game functions
+// [SECTION] Dispatcher
+// [SECTION] Sandbox
+// [SECTION] Host
+// [SECTION] Host accesses to the state
+// [SECTION] Start-up, calls, globals and closing
+// [SECTION] By-name access
 #include "ModchartState.h"
 
 #include <lua.hpp>
@@ -832,6 +844,8 @@ void showRuntimeError(const std::string& second, const std::string& message) {
 
 }  // namespace
 
+// [SECTION] Start-up, calls, globals and closing
+
 bool ModchartState::startUp() {
     if (lua) {
         // A previous song's state is still open (a restart): close it before taking over.
@@ -1084,6 +1098,7 @@ std::shared_ptr<eng::Object> ModchartState::getActorByName(const std::string& id
     return eng::getProperty(*PlayState::instance, id).asObject();
 }
 
+// [SECTION] By-name access
 ECLASS_REGISTER(ModchartState, .method("executeState", &ModchartState::executeState)
                                    .method("setVar", &ModchartState::setVar)
                                    .method("getVar", &ModchartState::getVar)
