@@ -2,11 +2,12 @@
 // The one way to run work off the main thread: a thread that is always joined.
 //
 // The owner keeps the Worker declared after everything the worker touches, so destroying the owner (or
-// reassigning the Worker) asks the worker to stop and waits for it before that state goes away. Nothing
-// is detached. The body polls stopRequested() between pieces of work (rows, chunks, files) and returns
-// early when asked; code that does not see its Worker, such as a decoder, asks Worker::stopRequestedHere().
-// A worker's results reach engine state only through eng::MainThreadQueue. An exception leaving the body
-// is reported with a trace line and ends the worker.
+// reassigning the Worker) asks the worker to stop and waits for it before that state goes away. The one
+// exception: when the last owner is let go on the worker's own thread, a thread cannot wait for itself, so
+// join() traces it and detaches; the body then ends alone, on state it shares. The body polls stopRequested() between
+// pieces of work (rows, chunks, files) and returns early when asked; code that does not see its Worker, such as a
+// decoder, asks Worker::stopRequestedHere(). A worker's results reach engine state only through eng::MainThreadQueue.
+// An exception leaving the body is reported with a trace line and ends the worker.
 #include <atomic>
 #include <functional>
 #include <memory>

@@ -72,7 +72,7 @@ public:
     // Null when either is missing.
     static std::shared_ptr<BitmapData> fromTexture(std::shared_ptr<eng::gfx::Texture> texture,
                                                    std::shared_ptr<const std::vector<uint8_t>> encoded);
-    // Decodes a PNG (or any SDL_image format) file; null with a trace line when unreadable.
+    // Decodes a PNG file (libspng); null with a trace line when unreadable.
     static std::shared_ptr<BitmapData> fromFile(const std::string& path);
     // Decodes image bytes in memory; null with a trace line when unreadable.
     static std::shared_ptr<BitmapData> fromBytes(const uint8_t* data, size_t size);
