@@ -32,6 +32,8 @@
 #include "Ratings.h"
 #include "Replay.h"
 #include "Song.h"
+#include "StageBuilder.h"
+#include "StageData.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
 #include "core/FlxSave.h"
@@ -179,24 +181,11 @@ void sizeToWidth(FlxSprite& s, double width) {
     s.setGraphicSize(std::floor(width));
 }
 
-void sizeBy(FlxSprite& s, double factor) {
-    sizeToWidth(s, std::floor(s.frameWidth * factor));
-    s.updateHitbox();
-}
-
 std::shared_ptr<FlxSprite> picture(double x, double y, const std::string& key, const Paths::Lib& lib = {}) {
     auto s = std::make_shared<FlxSprite>(x, y);
     s->loadGraphic(Paths::image(key, lib));
     return s;
 }
-
-std::shared_ptr<FlxSprite> sparrow(double x, double y, const std::string& key, const Paths::Lib& lib = {}) {
-    auto s = std::make_shared<FlxSprite>(x, y);
-    s->setFrames(Paths::getSparrowAtlas(key, lib));
-    return s;
-}
-
-void still(FlxSprite& s) { s.active = false; }
 
 std::string percentText(double accuracy) { return eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)); }
 
@@ -666,211 +655,23 @@ void PlayState::buildHud() {
 }
 
 void PlayState::buildStage(const std::string& requested) {
-    const bool distractions = saveFlag("distractions");
-
-    if (requested == "halloween") {
-        curStage = "spooky";
-        halloweenLevel = true;
-        const Paths::Lib lib = std::string("week2");
-        halloweenBG = sparrow(-200, -100, "halloween_bg", lib);
-        halloweenBG->animation.addByPrefix("idle", "halloweem bg0");
-        halloweenBG->animation.addByPrefix("lightning", "halloweem bg lightning strike", 24, false);
-        halloweenBG->animation.play("idle");
-        halloweenBG->antialiasing = true;
-        add(halloweenBG);
-        isHalloween = true;
-    } else if (requested == "lab") {
-        curStage = "lab";
-        defaultCamZoom = 0.8;
-        auto bg = picture(-400, -360, "Quorvex/Background/bg");
-        bg->antialiasing = true;
-        bg->scrollFactor.set(0.9, 0.9);
-        still(*bg);
-        add(bg);
-        auto wires = picture(-400, -70, "Quorvex/Background/bg_wires");
-        wires->antialiasing = true;
-        wires->scrollFactor.set(1.3, 1.3);
-        still(*wires);
-        add(wires);
-    } else if (requested == "limo") {
-        curStage = "limo";
-        defaultCamZoom = 0.9;
-        const Paths::Lib lib = std::string("week4");
-        auto sky = picture(-120, -50, "limo/limoSunset", lib);
-        sky->scrollFactor.set(0.1, 0.1);
-        add(sky);
-        auto bgLimo = sparrow(-200, 480, "limo/bgLimo", lib);
-        bgLimo->animation.addByPrefix("drive", "background limo pink", 24);
-        bgLimo->animation.play("drive");
-        bgLimo->scrollFactor.set(0.4, 0.4);
-        add(bgLimo);
-        grpLimoDancers = std::make_shared<FlxTypedGroup<BackgroundDancer>>();
-        if (distractions) add(grpLimoDancers);
-        for (int i = 0; i < 5; ++i) {
-            auto dancer = std::make_shared<BackgroundDancer>(130 + 370 * i, bgLimo->y - 400);
-            dancer->scrollFactor.set(0.4, 0.4);
-            grpLimoDancers->add(dancer);
-        }
-        limo = sparrow(-120, 550, "limo/limoDrive", lib);
-        limo->animation.addByPrefix("drive", "Limo stage", 24);
-        limo->animation.play("drive");
-        limo->antialiasing = true;
-        fastCar = picture(-300, 160, "limo/fastCarLol", lib);
-    } else if (requested == "mall") {
-        curStage = "mall";
-        defaultCamZoom = 0.8;
-        const Paths::Lib lib = std::string("week5");
-        auto walls = picture(-1000, -500, "christmas/bgWalls", lib);
-        walls->antialiasing = true;
-        walls->scrollFactor.set(0.2, 0.2);
-        still(*walls);
-        sizeBy(*walls, 0.8);
-        add(walls);
-        upperBoppers = sparrow(-240, -90, "christmas/upperBop", lib);
-        upperBoppers->animation.addByPrefix("bop", "Upper Crowd Bob", 24, false);
-        upperBoppers->antialiasing = true;
-        upperBoppers->scrollFactor.set(0.33, 0.33);
-        sizeBy(*upperBoppers, 0.85);
-        if (distractions) add(upperBoppers);
-        auto escalator = picture(-1100, -600, "christmas/bgEscalator", lib);
-        escalator->antialiasing = true;
-        escalator->scrollFactor.set(0.3, 0.3);
-        still(*escalator);
-        sizeBy(*escalator, 0.9);
-        add(escalator);
-        auto tree = picture(370, -250, "christmas/christmasTree", lib);
-        tree->antialiasing = true;
-        tree->scrollFactor.set(0.4, 0.4);
-        add(tree);
-        bottomBoppers = sparrow(-300, 140, "christmas/bottomBop", lib);
-        bottomBoppers->animation.addByPrefix("bop", "Bottom Level Boppers", 24, false);
-        bottomBoppers->antialiasing = true;
-        bottomBoppers->scrollFactor.set(0.9, 0.9);
-        if (distractions) add(bottomBoppers);
-        auto snow = picture(-600, 700, "christmas/fgSnow", lib);
-        still(*snow);
-        snow->antialiasing = true;
-        add(snow);
-        santa = sparrow(-840, 150, "christmas/santa", lib);
-        santa->animation.addByPrefix("idle", "santa idle in fear", 24, false);
-        santa->antialiasing = true;
-        if (distractions) add(santa);
-    } else if (requested == "mallEvil") {
-        curStage = "mallEvil";
-        const Paths::Lib lib = std::string("week5");
-        auto bg = picture(-400, -500, "christmas/evilBG", lib);
-        bg->antialiasing = true;
-        bg->scrollFactor.set(0.2, 0.2);
-        still(*bg);
-        sizeBy(*bg, 0.8);
-        add(bg);
-        auto tree = picture(300, -300, "christmas/evilTree", lib);
-        tree->antialiasing = true;
-        tree->scrollFactor.set(0.2, 0.2);
-        add(tree);
-        auto snow = picture(-200, 700, "christmas/evilSnow", lib);
-        snow->antialiasing = true;
-        add(snow);
-    } else if (requested == "philly") {
-        curStage = "philly";
-        const Paths::Lib lib = std::string("week3");
-        auto sky = picture(-100, 0, "philly/sky", lib);
-        sky->scrollFactor.set(0.1, 0.1);
-        add(sky);
-        auto city = picture(-10, 0, "philly/city", lib);
-        city->scrollFactor.set(0.3, 0.3);
-        sizeBy(*city, 0.85);
-        add(city);
-        phillyCityLights = std::make_shared<FlxTypedGroup<FlxSprite>>();
-        if (distractions) add(phillyCityLights);
-        for (int i = 0; i < 5; ++i) {
-            auto light = picture(city->x, 0, "philly/win" + std::to_string(i), lib);
-            light->scrollFactor.set(0.3, 0.3);
-            light->visible = false;
-            sizeBy(*light, 0.85);
-            light->antialiasing = true;
-            phillyCityLights->add(light);
-        }
-        auto streetBehind = picture(-40, 50, "philly/behindTrain", lib);
-        add(streetBehind);
-        phillyTrain = picture(2000, 360, "philly/train", lib);
-        if (distractions) add(phillyTrain);
-        trainSound = std::make_shared<FlxSound>();
-        trainSound->loadEmbedded(Paths::sound("train_passes", lib));
-        FlxG::sound->list.push_back(trainSound);
-        auto street = picture(-40, streetBehind->y, "philly/street", lib);
-        add(street);
-    } else if (requested == "school") {
-        curStage = "school";
-        const Paths::Lib lib = std::string("week6");
-        auto sky = picture(0, 0, "weeb/weebSky", lib);
-        sky->scrollFactor.set(0.1, 0.1);
-        add(sky);
-        auto school = picture(-200, 0, "weeb/weebSchool", lib);
-        school->scrollFactor.set(0.6, 0.9);
-        add(school);
-        auto street = picture(-200, 0, "weeb/weebStreet", lib);
-        street->scrollFactor.set(0.95, 0.95);
-        add(street);
-        auto treeRow = picture(-30, 130, "weeb/weebTreesBack", lib);
-        treeRow->scrollFactor.set(0.9, 0.9);
-        add(treeRow);
-        auto trees = std::make_shared<FlxSprite>(-580, -800);
-        trees->setFrames(Paths::getPackerAtlas("weeb/weebTrees", lib));
-        std::vector<int> loop;
-        for (int i = 0; i <= 18; ++i) loop.push_back(i);
-        trees->animation.add("treeLoop", loop, 12);
-        trees->animation.play("treeLoop");
-        trees->scrollFactor.set(0.85, 0.85);
-        add(trees);
-        auto petals = sparrow(-200, -40, "weeb/petals", lib);
-        petals->animation.addByPrefix("leaves", "PETALS ALL", 24, true);
-        petals->animation.play("leaves");
-        petals->scrollFactor.set(0.85, 0.85);
-        add(petals);
-
-        const double w = std::floor(sky->width * 6);
-        for (auto* s : {sky.get(), school.get(), street.get(), petals.get()}) sizeToWidth(*s, w);
-        sizeToWidth(*trees, std::floor(w * 1.4));
-        sizeToWidth(*treeRow, std::floor(w * 0.8));
-        for (auto* s : {treeRow.get(), sky.get(), school.get(), street.get(), trees.get(), petals.get()})
-            s->updateHitbox();
-
-        bgGirls = std::make_shared<BackgroundGirls>(-100, 190);
-        bgGirls->scrollFactor.set(0.9, 0.9);
-        if (folderOfSong() == "roses" && distractions) bgGirls->getScared();
-        sizeToWidth(*bgGirls, std::floor(bgGirls->width * daPixelZoom));
-        bgGirls->updateHitbox();
-        if (distractions) add(bgGirls);
-    } else if (requested == "schoolEvil") {
-        curStage = "schoolEvil";
-        auto bg = sparrow(400, 200, "weeb/animatedEvilSchool", std::string("week6"));
-        bg->animation.addByPrefix("idle", "background 2", 24);
-        bg->animation.play("idle");
-        bg->scrollFactor.set(0.8, 0.9);
-        bg->scale.set(6, 6);
-        add(bg);
-    } else {
-        curStage = "stage";
-        defaultCamZoom = 0.9;
-        auto back = picture(-600, -200, "stageback");
-        back->antialiasing = true;
-        back->scrollFactor.set(0.9, 0.9);
-        still(*back);
-        add(back);
-        auto front = picture(-650, 600, "stagefront");
-        sizeBy(*front, 1.1);
-        front->antialiasing = true;
-        front->scrollFactor.set(0.9, 0.9);
-        still(*front);
-        add(front);
-        auto curtains = picture(-500, -300, "stagecurtains");
-        sizeBy(*curtains, 0.9);
-        curtains->antialiasing = true;
-        curtains->scrollFactor.set(1.3, 1.3);
-        still(*curtains);
-        add(curtains);
-    }
+    const StageData& stage = StageData::find(requested);
+    curStage = stage.curStage;
+    if (stage.camZoom) defaultCamZoom = *stage.camZoom;
+    if (stage.halloween) halloweenLevel = isHalloween = true;
+    StageBuilder::Members built =
+        StageBuilder(saveFlag("distractions"), folderOfSong(), daPixelZoom).build(stage, *this);
+    halloweenBG = std::move(built.halloweenBG);
+    phillyCityLights = std::move(built.phillyCityLights);
+    phillyTrain = std::move(built.phillyTrain);
+    trainSound = std::move(built.trainSound);
+    limo = std::move(built.limo);
+    grpLimoDancers = std::move(built.grpLimoDancers);
+    fastCar = std::move(built.fastCar);
+    upperBoppers = std::move(built.upperBoppers);
+    bottomBoppers = std::move(built.bottomBoppers);
+    santa = std::move(built.santa);
+    bgGirls = std::move(built.bgGirls);
 }
 
 void PlayState::lightsOnIntro() {
@@ -1861,6 +1662,8 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
 #include "Replay.h"
 #include "ResultsScreen.h"
 #include "Song.h"
+#include "StageBuilder.h"
+#include "StageData.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
 #include "Ana.h"
