@@ -20,6 +20,7 @@
 #include "GlobalVideo.h"
 #include "HealthIcon.h"
 #include "HelperFunctions.h"
+#include "HitJudge.h"
 #include "Main.h"
 #include "MainMenuState.h"
 #include "MenuFilters.h"
@@ -32,6 +33,7 @@
 #include "PlayerSettings.h"
 #include "Ratings.h"
 #include "Replay.h"
+#include "ScoreSheet.h"
 #include "Song.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
@@ -2401,7 +2403,7 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
     if (n.mustPress && n.tooLate) {
         if (n.isSustainNote && n.wasGoodHit) {
             // consumed hold: no penalty
-        } else if (playSession().loadRep && n.isSustainNote && replayEntryFor(n, true) >= 0) {
+        } else if (playSession().loadRep && n.isSustainNote && judge_.replayEntryFor(playSession(), n, true) >= 0) {
             totalNotesHit += 1;
         } else {
             health -= 0.075;
@@ -2412,23 +2414,6 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
         n.kill();
         notes->remove(daNote, true);
     }
-}
-
-int PlayState::replayEntryFor(const Note& note, bool consume) {
-    if (!playSession().rep) return -1;
-    auto& entries = playSession().rep->replay.songNotes;
-    if (replayUsed_.size() != entries.size()) replayUsed_.assign(entries.size(), false);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (replayUsed_[i]) continue;
-        auto* e = entries[i].asList();
-        if (!e || e->size() < 4) continue;
-        if ((*e)[2].asInt(-1) != note.noteData) continue;
-        if (std::fabs((*e)[0].asFloat(NAN) - note.strumTime) < 1) {
-            if (consume) replayUsed_[i] = true;
-            return int(i);
-        }
-    }
-    return -1;
 }
 
 eng::Value PlayState::findByTime(double time) {
@@ -2625,7 +2610,7 @@ void PlayState::keyShit() {
             bool passed = PlayStateChangeables::useDownscroll ? n->y > strumLine->y : n->y < strumLine->y;
             if (!passed || !n->mustPress || !(n->canBeHit || n->tooLate)) return;
             if (playSession().loadRep) {
-                int idx = replayEntryFor(*n, false);
+                int idx = judge_.replayEntryFor(playSession(), *n, false);
                 TRACE(idx >= 0 ? playSession().rep->replay.songNotes[size_t(idx)].toString() : std::string("null"));
                 if (idx < 0) return;
             }
@@ -2658,39 +2643,12 @@ void PlayState::keyShit() {
 void PlayState::goodNoteHit(std::shared_ptr<Note> note, bool resetMashViolation) {
     if (!note) return;
     Note& n = *note;
-    // 1
-    if (mashing != 0) mashing = 0;
-    // 2
-    double noteDiff = Conductor::songPosition - n.strumTime;
-    if (playSession().loadRep) {
-        int idx = replayEntryFor(n, true);
-        noteDiff = 0;
-        if (idx >= 0) {
-            auto* e = playSession().rep->replay.songNotes[size_t(idx)].asList();
-            if (e && e->size() > 3) noteDiff = (*e)[3].asFloat(0);
-            replayOffset_ = noteDiff;
-            auto& j = playSession().rep->replay.songJudgements;
-            if (size_t(idx) < j.size()) n.rating = j[size_t(idx)];
-        }
-    } else {
-        n.rating = Ratings::CalculateRating(noteDiff);
-    }
-    // 3
-    if (n.rating == "miss") return;
-    // 4
-    if (!n.isSustainNote) notesHitArray.insert(notesHitArray.begin(), nowMs());
-    // 5
-    if (!resetMashViolation && mashViolations >= 1) mashViolations -= 1;
-    if (mashViolations < 0) mashViolations = 0;
-    // 6
-    if (n.wasGoodHit) return;
+    ScoreSheet sheet = scoreSheet();
+    // 1-6
+    HitJudge::Rated rated = judge_.rate(playSession(), sheet, n, Conductor::songPosition, resetMashViolation, nowMs());
+    if (!rated.counts) return;
     // 7
-    if (n.isSustainNote) {
-        totalNotesHit += 1;
-    } else {
-        popUpScore(note);
-        combo += 1;
-    }
+    if (auto shown = judge_.count(playSession(), sheet, n, Conductor::songPosition)) showScore(*shown);
     int lane = n.noteData;
     // 8
     if (playSession().boyfriend && lane >= 0 && lane <= 3) playSession().boyfriend->playAnim(kSing[lane], true);
@@ -2699,12 +2657,7 @@ void PlayState::goodNoteHit(std::shared_ptr<Note> note, bool resetMashViolation)
         playSession().luaModchart->executeState("playerOneSing",
                                                 {eng::Value(lane), eng::Value(Conductor::songPosition)});
     // 10
-    if (!playSession().loadRep && n.mustPress) {
-        saveNotes.push_back(
-            eng::Value::list({eng::Value(n.strumTime), eng::Value(n.isSustainNote ? -1.0 : n.sustainLength),
-                              eng::Value(lane), eng::Value(noteDiff)}));
-        saveJudge.push_back(n.rating);
-    }
+    HitJudge::record(playSession(), sheet, n, rated.offset);
     // 11
     if (playSession().playerStrums) {
         for (auto& s : playSession().playerStrums->members) {
@@ -2721,7 +2674,7 @@ void PlayState::goodNoteHit(std::shared_ptr<Note> note, bool resetMashViolation)
     n.kill();
     if (notes) notes->remove(note, true);
     n.destroy();
-    updateAccuracy();
+    HitJudge::updateAccuracy(sheet);
 }
 
 void PlayState::showSplash(FlxSprite& receptor) {
@@ -2751,51 +2704,20 @@ void PlayState::showSplash(FlxSprite& receptor) {
 
 void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     if (!daNote) return;
-    Note& n = *daNote;
+    ScoreSheet sheet = scoreSheet();
+    showScore(judge_.score(playSession(), sheet, *daNote, Conductor::songPosition));
+}
+
+void PlayState::showScore(const HitJudge::Scored& shown) {
     // 1
-    double noteDiff = Conductor::songPosition - n.strumTime;
-    // Weighted by the offset's size: early and late hits of one size weigh the same.
-    double wife = EtternaFunctions::wife3(std::fabs(noteDiff), Conductor::timeScale);
     if (vocals) vocals->setVolume(1);
     // 2
-    auto coolText = std::make_shared<FlxText>(0, 0, 0, std::to_string(combo), 32);
+    auto coolText = std::make_shared<FlxText>(0, 0, 0, std::to_string(shown.comboBefore), 32);
     coolText->screenCenter();
     coolText->x = FlxG::width * 0.55;
     coolText->y -= 350;
     if (camHUD) coolText->cameras = {camHUD};
-    int accMod = int(saveValue("accuracyMod").asInt(0));
-    if (accMod == 1) totalNotesHit += wife;
-    // 3
-    std::string daRating = n.rating;
-    double score = 350;
-    if (daRating == "shit") {
-        score = -300;
-        combo = 0;
-        playSession().misses += 1;
-        health -= 0.2;
-        ss = false;
-        playSession().shits += 1;
-        if (accMod == 0) totalNotesHit -= 1;
-    } else if (daRating == "bad") {
-        score = 0;
-        health -= 0.06;
-        ss = false;
-        playSession().bads += 1;
-        if (accMod == 0) totalNotesHit += 0.5;
-    } else if (daRating == "good") {
-        score = 200;
-        ss = false;
-        playSession().goods += 1;
-        if (health < 2) health += 0.04;
-        if (accMod == 0) totalNotesHit += 0.75;
-    } else if (daRating == "sick") {
-        if (health < 2) health += 0.1;
-        if (accMod == 0) totalNotesHit += 1;
-        playSession().sicks += 1;
-    }
-    // 4
-    songScore += int(std::lround(score));
-    songScoreDef += int(std::lround(double(ConvertScore::convertScore(noteDiff))));
+    const std::string& daRating = shown.rating;
     // 5
     std::string pre, suf;
     if (startsWith(playSession().curStage, "school")) {
@@ -2815,10 +2737,8 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     rating->velocity.y -= FlxG::random->integer(140, 175);
     rating->velocity.x -= FlxG::random->integer(0, 10);
     // 6
-    bool hideFeedback = PlayStateChangeables::botPlay && !playSession().loadRep;
-    double msTiming = HelperFunctions::truncateFloat(noteDiff, 3);
-    if (hideFeedback) msTiming = 0;
-    if (playSession().loadRep) msTiming = HelperFunctions::truncateFloat(replayOffset_, 3);
+    bool hideFeedback = shown.hideFeedback;
+    double msTiming = shown.timing;
     // 7
     if (currentTimingShown) remove(currentTimingShown);
     currentTimingShown = std::make_shared<FlxText>(0, 0, 0, "0ms");
@@ -2832,17 +2752,6 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     currentTimingShown->setBorderStyle(FlxTextBorderStyle::OUTLINE, FlxColor(0xFF000000u), 1);
     currentTimingShown->setText(eng::formatReal(msTiming) + "ms");
     currentTimingShown->setSize(20);
-    // 8: offset test samples
-    if (playSession().offsetTesting) {
-        hits.push_back(msTiming);
-        if (hits.size() >= 7) {
-            std::vector<double> sorted = hits;
-            std::sort(sorted.begin(), sorted.end());
-            double sum = 0;
-            for (size_t i = 3; i + 3 < sorted.size(); ++i) sum += sorted[i];
-            offsetTest = HelperFunctions::truncateFloat(sum / double(sorted.size() - 6), 2);
-        }
-    }
     // 9
     currentTimingShown->alpha = 1;
     if (!hideFeedback) add(currentTimingShown);
@@ -2883,8 +2792,7 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     }
     // 13: combo digits
     std::weak_ptr<PlayState> self = std::static_pointer_cast<PlayState>(shared_from_this());
-    if (combo > playSession().highestCombo) playSession().highestCombo = combo;
-    std::string digits = std::to_string(combo < 0 ? 0 : combo);
+    std::string digits = std::to_string(shown.comboShown < 0 ? 0 : shown.comboShown);
     while (digits.size() < 3) digits.insert(digits.begin(), '0');
     for (size_t i = 0; i < digits.size(); ++i) {
         auto num = std::make_shared<FlxSprite>();
@@ -2945,19 +2853,9 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
 
 void PlayState::noteMiss(int direction, std::shared_ptr<Note> daNote) {
     if (playSession().boyfriend && playSession().boyfriend->stunned) return;
-    health -= 0.04;
-    if (combo > 5 && playSession().gf && playSession().gf->offsetFor("sad")) playSession().gf->playAnim("sad");
-    combo = 0;
-    playSession().misses += 1;
-    if (!playSession().loadRep) {
-        double sf = playSession().rep ? double(playSession().rep->replay.sf) : 0;
-        double window = std::floor(sf / 60 * 1000) * 166 / 166;
-        saveNotes.push_back(eng::Value::list({eng::Value(daNote ? daNote->strumTime : Conductor::songPosition),
-                                              eng::Value(0), eng::Value(direction), eng::Value(window)}));
-        saveJudge.push_back("miss");
-    }
-    if (saveValue("accuracyMod").asInt(0) == 1) totalNotesHit -= 1;
-    songScore -= 10;
+    ScoreSheet sheet = scoreSheet();
+    int comboBefore = HitJudge::miss(playSession(), sheet, direction, daNote.get(), Conductor::songPosition);
+    if (comboBefore > 5 && playSession().gf && playSession().gf->offsetFor("sad")) playSession().gf->playAnim("sad");
     FlxG::sound->play(Paths::sound("missnote" + std::to_string(FlxG::random->integer(1, 3))),
                       FlxG::random->real(0.1, 0.2));
     if (playSession().boyfriend && direction >= 0 && direction <= 3)
@@ -2965,13 +2863,32 @@ void PlayState::noteMiss(int direction, std::shared_ptr<Note> daNote) {
     if (playSession().luaModchart)
         playSession().luaModchart->executeState("playerOneMiss",
                                                 {eng::Value(direction), eng::Value(Conductor::songPosition)});
-    updateAccuracy();
+    HitJudge::updateAccuracy(sheet);
 }
 
 void PlayState::updateAccuracy() {
-    totalPlayed += 1;
-    accuracy = std::max(0.0, totalNotesHit / totalPlayed * 100);
-    accuracyDefault = std::max(0.0, totalNotesHitDefault / totalPlayed * 100);
+    ScoreSheet sheet = scoreSheet();
+    HitJudge::updateAccuracy(sheet);
+}
+
+ScoreSheet PlayState::scoreSheet() {
+    return ScoreSheet{combo,
+                      songScore,
+                      songScoreDef,
+                      health,
+                      ss,
+                      totalNotesHit,
+                      totalNotesHitDefault,
+                      totalPlayed,
+                      accuracy,
+                      accuracyDefault,
+                      mashing,
+                      mashViolations,
+                      notesHitArray,
+                      saveNotes,
+                      saveJudge,
+                      hits,
+                      offsetTest};
 }
 
 int PlayState::getKeyPresses(std::shared_ptr<Note> note) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "HitJudge.h"
 #include "MusicBeatState.h"
 #include "NoteQueue.h"
 #include "core/Value.h"
@@ -34,6 +35,7 @@ class FlxTimer;
 class HealthIcon;
 class Note;
 class Replay;
+struct ScoreSheet;
 class TransitionData;
 class WiggleEffect;
 namespace openfl {
@@ -259,10 +261,11 @@ private:
     double roundedScrollSpeed() const;
     void notePass(const std::shared_ptr<Note>& note);
     void showSplash(FlxSprite& receptor);
-    // Index of the replay entry recorded for the note (same lane, under 1 ms apart, not used yet), or -1.
-    int replayEntryFor(const Note& note, bool consume);
-    std::vector<bool> replayUsed_;
-    double replayOffset_ = 0;
+    // The feedback of a scored hit: judgement sprite, timing text, combo digits and their fades.
+    void showScore(const HitJudge::Scored& shown);
+    // The song's tallies (this screen's fields) as the judge changes them.
+    ScoreSheet scoreSheet();
+    HitJudge judge_;
 
     void closeStaleScriptHost();
     void takeLaneFlags();
