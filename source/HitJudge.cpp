@@ -132,9 +132,9 @@ HitJudge::Scored HitJudge::score(PlaySession& session, ScoreSheet& sheet, const 
 
 void HitJudge::record(const PlaySession& session, ScoreSheet& sheet, const Note& n, double offset) {
     if (session.loadRep || !n.mustPress) return;
-    sheet.saveNotes.push_back(eng::Value::list({eng::Value(n.strumTime),
-                                                eng::Value(n.isSustainNote ? -1.0 : n.sustainLength),
-                                                eng::Value(n.noteData), eng::Value(offset)}));
+    sheet.saveNotes.push_back(
+        eng::Value::list({eng::Value(n.strumTime), eng::Value(n.isSustainNote ? -1.0 : n.sustainLength),
+                          eng::Value(n.noteData), eng::Value(offset)}));
     sheet.saveJudge.push_back(n.rating);
 }
 

@@ -43,10 +43,23 @@ struct Tally {
     double offsetTest = 0;
 
     ScoreSheet sheet() {
-        return ScoreSheet{combo,          songScore,     songScoreDef, health,      ss,
-                          totalNotesHit,  totalNotesHitDefault, totalPlayed, accuracy, accuracyDefault,
-                          mashing,        mashViolations, notesHitArray, saveNotes,  saveJudge,
-                          hits,           offsetTest};
+        return ScoreSheet{combo,
+                          songScore,
+                          songScoreDef,
+                          health,
+                          ss,
+                          totalNotesHit,
+                          totalNotesHitDefault,
+                          totalPlayed,
+                          accuracy,
+                          accuracyDefault,
+                          mashing,
+                          mashViolations,
+                          notesHitArray,
+                          saveNotes,
+                          saveJudge,
+                          hits,
+                          offsetTest};
     }
 };
 
@@ -273,8 +286,7 @@ TEST_F(HitJudgeTest, ReplayPlaybackTakesTheStoredJudgementAndOffset) {
     auto entry = [](double strum, int lane, double offset) {
         return eng::Value::list({eng::Value(strum), eng::Value(0), eng::Value(lane), eng::Value(offset)});
     };
-    playSession().rep->replay.songNotes = {entry(kStrum, 1, 60.25), entry(kStrum + 0.5, 2, -10),
-                                           entry(kStrum, 3, 5)};
+    playSession().rep->replay.songNotes = {entry(kStrum, 1, 60.25), entry(kStrum + 0.5, 2, -10), entry(kStrum, 3, 5)};
     playSession().rep->replay.songJudgements = {"good", "sick", "miss"};
     playSession().loadRep = true;
     PlayStateChangeables::botPlay = true;
