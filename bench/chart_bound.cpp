@@ -19,6 +19,7 @@
 
 #include "BenchSupport.h"
 #include "NoteQueue.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
 #include "assets/AssetLibrary.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     {
         const Run& run = kRuns[which];
         // The chart is the benchmark's input: made before the baseline.
-        PlayState::SONG = chart(run.count, run.gap, run.sustain);
+        playSession().SONG = chart(run.count, run.gap, run.sustain);
         FlxG::switchState(std::make_shared<FlxState>());
         for (int i = 0; i < 30; ++i) frame();
         const long baseKb = procKb("VmRSS:");
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
         FlxG::switchState(std::make_shared<FlxState>());
         for (int i = 0; i < 30; ++i) frame();
     }
-    PlayState::SONG = eng::Value();
+    playSession().SONG = eng::Value();
     std::filesystem::remove_all(saveDir);
     return 0;
 }

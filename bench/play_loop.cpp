@@ -34,6 +34,7 @@
 #include "Character.h"
 #include "Conductor.h"
 #include "Note.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
 #include "PlayerSettings.h"
@@ -350,8 +351,8 @@ int main(int argc, char** argv) {
         bool trace = gTraceFile && !run.withTracks && !traced;
         traced = traced || trace;
         resetPeak();
-        PlayState::SONG = run.song;
-        PlayState::isStoryMode = false;
+        playSession().SONG = run.song;
+        playSession().isStoryMode = false;
         auto wanted = std::make_shared<PlayState>();
         FlxG::switchState(wanted);
         for (int i = 0; i < 600 && FlxG::state != wanted; ++i) frame();  // leaving transition

@@ -8,7 +8,7 @@
 
 #include "Conductor.h"
 #include "EtternaFunctions.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "Ratings.h"
 #include "Song.h"
 #include "FuzzSupport.h"
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const BpmChange& c : Conductor::bpmChangeMap)
         if (!(c.bpm > 0) || !std::isfinite(c.bpm)) std::abort();  // only usable tempos enter the map
 
-    PlayState::SONG = song;
+    playSession().SONG = song;
     (void)EtternaFunctions::getNotes();
     (void)EtternaFunctions::getMapMaxScore();
     if (const eng::List* sections = song.get("notes").asList()) {
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         (void)Ratings::checkRating(1000 - (*entry)[0].asFloat(), 1);
         }
     }
-    PlayState::SONG = eng::Value();
+    playSession().SONG = eng::Value();
     Conductor::bpmChangeMap.clear();
     Conductor::changeBPM(100);
     return 0;

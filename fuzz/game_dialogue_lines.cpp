@@ -9,7 +9,7 @@
 #include "CoolUtil.h"
 #include "DialogueBox.h"
 #include "FuzzSupport.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSound.h"
 #include "flixel/FlxSoundFrontEnd.h"
@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (lines.size() > 64) lines.resize(64);  // each line is shown in full; the count is not what is checked
 
     static const char* const songs[] = {"Senpai", "Roses", "Thorns"};
-    PlayState::SONG = eng::Value::record();
-    PlayState::SONG.set("song", eng::Value(songs[size % 3]));
+    playSession().SONG = eng::Value::record();
+    playSession().SONG.set("song", eng::Value(songs[size % 3]));
     auto box = std::make_shared<DialogueBox>(false, lines);
     while (!box->dialogueList.empty()) {
         const std::string raw = box->dialogueList.front();
@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     box->destroy();
     FlxG::sound->list.clear();
     if (FlxG::sound->music) FlxG::sound->music->stop();
-    PlayState::SONG = eng::Value();
+    playSession().SONG = eng::Value();
     return 0;
 }

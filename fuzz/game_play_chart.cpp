@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "Note.h"
 #include "NoteQueue.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "Song.h"
 #include "flixel/FlxG.h"
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Value song = Song::parseChartFile(std::string(reinterpret_cast<const char*>(data), size), &error);
     if (!song.isRecord()) return 0;
 
-    PlayState::SONG = song;
+    playSession().SONG = song;
     Conductor::mapBPMChanges(song);
     auto ps = std::make_shared<PlayState>();
     ps->generateSong(song.get("song").asString());
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ps->unspawnNotes.clear();
     ps->destroy();
     FlxG::sound->list.clear();
-    PlayState::SONG = eng::Value();
+    playSession().SONG = eng::Value();
     Conductor::bpmChangeMap.clear();
     Conductor::changeBPM(100);
     return 0;

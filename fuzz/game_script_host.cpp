@@ -14,6 +14,7 @@
 #include "FuzzSupport.h"
 #include "ModchartState.h"
 #include "Note.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
@@ -33,17 +34,17 @@ std::shared_ptr<PlayState> makeScreen() {
     FlxG::height = 720;
     FlxG::camera = std::make_shared<FlxCamera>(0, 0, 1280, 720);
     auto ps = std::make_shared<PlayState>();
-    PlayState::instance = ps;
+    playSession().instance = ps;
     ps->camHUD = std::make_shared<FlxCamera>(0, 0, 1280, 720);
     ps->strumLine = std::make_shared<FlxSprite>(0, 50);
     ps->notes = std::make_shared<FlxTypedGroup<Note>>();
     ps->notes->add(std::make_shared<Note>(500.0, 1));
-    PlayState::strumLineNotes = std::make_shared<FlxTypedGroup<FlxSprite>>();
-    PlayState::playerStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
+    playSession().strumLineNotes = std::make_shared<FlxTypedGroup<FlxSprite>>();
+    playSession().playerStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
     for (int i = 0; i < 8; ++i) {
         auto r = std::make_shared<FlxSprite>(100 + 110 * i, 50);
-        PlayState::strumLineNotes->add(r);
-        if (i >= 4) PlayState::playerStrums->add(r);
+        playSession().strumLineNotes->add(r);
+        if (i >= 4) playSession().playerStrums->add(r);
     }
     return ps;
 }
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto song = eng::Value::record();
     song.set("song", eng::Value("fuzz"));
     song.set("speed", eng::Value(2.0));
-    PlayState::SONG = song;
+    playSession().SONG = song;
     gBoxes = 0;
 
     auto host = ModchartState::createModchartState();
@@ -113,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ModchartState::liveTweens() > ModchartState::kMaxLiveTweens) std::abort();
 
     FlxTween::globalManager->clear();
-    PlayState::instance = nullptr;
-    PlayState::strumLineNotes = nullptr;
-    PlayState::playerStrums = nullptr;
+    playSession().instance = nullptr;
+    playSession().strumLineNotes = nullptr;
+    playSession().playerStrums = nullptr;
     ModchartState::luaSprites.clear();
     return 0;
 }

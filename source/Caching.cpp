@@ -21,7 +21,7 @@
 
 #include "HelperFunctions.h"
 #include "Paths.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "TitleState.h"
 #include "assets/Image.h"
 #include "assets/OpenFLAssets.h"
@@ -226,7 +226,7 @@ void Caching::update(double elapsed) {
             funnyEmote->visible = true;
             text->setText(prefix);
         } else {
-            if (hasSecond && curFunny[1] == "Quossel") PlayState::AMOGUS = true;
+            if (hasSecond && curFunny[1] == "Quossel") playSession().AMOGUS = true;
             text->setText(prefix + (hasSecond ? curFunny[1] : std::string()));
         }
     }

@@ -12,7 +12,7 @@
 
 #include "Conductor.h"
 #include "Paths.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "core/FlxSave.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
@@ -251,7 +251,7 @@ const std::map<std::string, Entry>& table() {
                             playThen("danceRight")};
         m["gf-pixel"] = Entry{key("characters/gfPixel"), {}, false, fixed(gfThreeRows("GF IDLE", 2)), [](Character& c) {
                                   c.playAnim("danceRight");
-                                  pixelScale(c, PlayState::daPixelZoom);
+                                  pixelScale(c, playSession().daPixelZoom);
                                   c.antialiasing = false;
                               }};
         m["mom"] = Entry{key("characters/Mom_Assets"), {}, false, fixed(momRows()), playThen("idle")};

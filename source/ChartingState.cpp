@@ -20,6 +20,7 @@
 #include "LoadingState.h"
 #include "Note.h"
 #include "Paths.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "Replay.h"
 #include "Song.h"
@@ -568,7 +569,7 @@ void ChartingState::replaceChart(const Value& song, const std::string& source) {
         TRACE("cannot load " + source + ": " + why + "; the chart being edited stays");
         return;
     }
-    PlayState::SONG = song;
+    playSession().SONG = song;
     FlxG::switchState(LoadingState::getNextState(std::make_shared<ChartingState>(), false));
 }
 
@@ -618,8 +619,8 @@ void ChartingState::create() {
     timeAuto = timedSavePeriod();
     curSection = lastSection;
 
-    if (PlayState::SONG.isRecord()) {
-        _song = PlayState::SONG;
+    if (playSession().SONG.isRecord()) {
+        _song = playSession().SONG;
     } else {
         _song = Value::record();
         _song.set("song", "Test");
@@ -1208,7 +1209,7 @@ void ChartingState::handleInput(double elapsed) {
 
 void ChartingState::leaveToPlayState() {
     lastSection = curSection;
-    PlayState::SONG = _song;
+    playSession().SONG = _song;
     if (FlxG::sound && FlxG::sound->music) FlxG::sound->music->stop();
     if (vocals) vocals->stop();
     FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));

@@ -1,5 +1,5 @@
 #pragma once
-// The chart editor screen: edits PlayState::SONG in place, one section at a time, on a grid of
+// The chart editor screen: edits playSession().SONG in place, one section at a time, on a grid of
 // 8 lanes (lanes 0-3 one side, 4-7 the other) by the section's steps, with the Song, Section, Note
 // and Assets panels, playback of the song's two tracks, the file save through the save dialog, the
 // autosave in the save slot after every added note, and the way back to the play screen (ENTER).
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MusicBeatState.h"
+#include "PlaySession.h"
 #include "core/Value.h"
 #include "flixel/FlxGroup.h"
 
@@ -65,7 +66,7 @@ public:
     std::shared_ptr<FlxTypedGroup<FlxSprite>> curRenderedSustains;
     std::shared_ptr<FlxTypedGroup<FlxSprite>> curRenderedSelections;
     std::shared_ptr<FlxSprite> gridBG;
-    eng::Value _song;  // the song record being edited (PlayState::SONG itself)
+    eng::Value _song;  // the song record being edited (playSession().SONG itself)
     std::shared_ptr<FlxUIInputText> typingShit;
     eng::Value curSelectedNote;  // the selected entry inside a section's sectionNotes (null: none)
     double tempBpm = 0;

@@ -4,7 +4,7 @@
 
 #include "Controls.h"
 #include "Paths.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "PlayerSettings.h"
 #include "flixel/FlxSound.h"
 #include "flixel/FlxSoundFrontEnd.h"
@@ -23,7 +23,7 @@ constexpr uint32_t kTyped = 0xFF3F2021u;
 const char* const kFont = "Pixel Arial 11 Bold";
 
 std::string songTitle() {
-    const eng::Value s = PlayState::SONG.get("song");
+    const eng::Value s = playSession().SONG.get("song");
     return s.isString() ? eng::text::toLower(s.asString()) : std::string();
 }
 
@@ -37,7 +37,7 @@ std::shared_ptr<FlxSprite> makePortrait(double x, const std::string& atlas, cons
     auto p = std::make_shared<FlxSprite>(x, 40);
     p->setFrames(Paths::getSparrowAtlas(atlas));
     p->animation.addByPrefix("enter", prefix, 24, false);
-    p->setGraphicSize(int(p->width * PlayState::daPixelZoom * 0.9));
+    p->setGraphicSize(int(p->width * playSession().daPixelZoom * 0.9));
     p->updateHitbox();
     p->scrollFactor.set(0, 0);
     p->visible = false;
@@ -103,7 +103,7 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> list) : FlxSpriteGroup()
     add(portraitRight);
 
     box->animation.play("normalOpen");
-    box->setGraphicSize(int(box->width * PlayState::daPixelZoom * 0.9));
+    box->setGraphicSize(int(box->width * playSession().daPixelZoom * 0.9));
     box->updateHitbox();
     add(box);
     box->screenCenter(FlxAxes::X);

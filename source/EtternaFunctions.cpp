@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
 
@@ -41,7 +41,7 @@ const eng::List* entriesOf(const eng::Value& section) { return section.get("sect
 
 int64_t EtternaFunctions::getNotes() {
     int64_t notes = 0;
-    if (const eng::List* sections = PlayState::SONG.get("notes").asList())
+    if (const eng::List* sections = playSession().SONG.get("notes").asList())
         for (const eng::Value& section : *sections)
             if (const eng::List* entries = entriesOf(section))
                 for (const eng::Value& e : *entries)
@@ -51,7 +51,7 @@ int64_t EtternaFunctions::getNotes() {
 
 int64_t EtternaFunctions::getHolds() {
     int64_t holds = 0;
-    if (const eng::List* sections = PlayState::SONG.get("notes").asList()) {
+    if (const eng::List* sections = playSession().SONG.get("notes").asList()) {
         for (const eng::Value& section : *sections) {
             eng::trace(__FILE__, __LINE__, section.toString());
             if (const eng::List* entries = entriesOf(section)) {

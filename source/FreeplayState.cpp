@@ -21,6 +21,7 @@
 #include "MainMenuState.h"
 #include "OptionsMenu.h"
 #include "Paths.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "Song.h"
 #include "flixel/FlxSound.h"
@@ -202,11 +203,11 @@ void FreeplayState::update(double elapsed) {
             FlxG::sound->play(Paths::sound("cancelMenu"));
         } else {
             songStarted = true;
-            PlayState::SONG = song;
-            PlayState::isStoryMode = false;
-            PlayState::storyDifficulty = curDifficulty;
-            PlayState::storyWeek = s.week;
-            TRACE("CUR WEEK" + std::to_string(PlayState::storyWeek));
+            playSession().SONG = song;
+            playSession().isStoryMode = false;
+            playSession().storyDifficulty = curDifficulty;
+            playSession().storyWeek = s.week;
+            TRACE("CUR WEEK" + std::to_string(playSession().storyWeek));
             FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));
         }
     }

@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "LoadingState.h"
 #include "Paths.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "flixel/FlxSound.h"
 #include "flixel/FlxSoundFrontEnd.h"
@@ -17,12 +18,12 @@
 
 namespace {
 std::string chartPlayer1() {
-    const eng::Value p1 = PlayState::SONG.get("player1");
+    const eng::Value p1 = playSession().SONG.get("player1");
     return p1.isString() ? p1.asString() : std::string();
 }
 
 std::shared_ptr<FlxState> menuAfterDeath() {
-    auto menu = eng::createInstance(PlayState::isStoryMode ? "StoryMenuState" : "FreeplayState");
+    auto menu = eng::createInstance(playSession().isStoryMode ? "StoryMenuState" : "FreeplayState");
     return std::dynamic_pointer_cast<FlxState>(menu);
 }
 }  // namespace
@@ -69,7 +70,7 @@ void GameOverSubstate::update(double elapsed) {
     if (c && c->get_BACK()) {
         if (FlxG::sound->music) FlxG::sound->music->stop();
         if (auto menu = menuAfterDeath()) FlxG::switchState(menu);
-        PlayState::loadRep = false;
+        playSession().loadRep = false;
     }
 
     const bool firstDeath = bf->animation.curAnim() && bf->animation.name() == "firstDeath";

@@ -7,7 +7,7 @@
 #include "Ana.h"
 #include "Analysis.h"
 #include "Conductor.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "Replay.h"
 #include "core/FlxSave.h"
 #include "core/Reflection.h"
@@ -16,9 +16,9 @@
 
 namespace {
 
-int recordSafeFrames() { return PlayState::rep ? PlayState::rep->replay.sf : Conductor::safeFrames; }
+int recordSafeFrames() { return playSession().rep ? playSession().rep->replay.sf : Conductor::safeFrames; }
 
-std::shared_ptr<Analysis> recordPresses() { return PlayState::rep ? PlayState::rep->replay.ana : nullptr; }
+std::shared_ptr<Analysis> recordPresses() { return playSession().rep ? playSession().rep->replay.ana : nullptr; }
 
 uint32_t judgementColor(const std::string& j) {
     if (j == "sick") return 0x00FFFF;

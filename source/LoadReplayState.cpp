@@ -10,6 +10,7 @@
 #include "LoadingState.h"
 #include "OptionsMenu.h"
 #include "Paths.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
@@ -176,8 +177,8 @@ void LoadReplayState::update(double elapsed) {
         const std::string name = actualNames[size_t(curSelected)];
         TRACE("loading " + name);
         auto rep = Replay::LoadReplay(name);
-        PlayState::rep = rep;
-        PlayState::loadRep = true;
+        playSession().rep = rep;
+        playSession().loadRep = true;
         const ReplayRecord& r = rep->replay;
         if (rep->readable && r.replayGameVer == Replay::version) {
             const std::string chart = Highscore::formatSong(ResultsScreen::chartKey(r.songName, true), r.songDiff);
@@ -185,20 +186,20 @@ void LoadReplayState::update(double elapsed) {
             if (song.isNull()) {
                 TRACE("the chart " + chart + " of the replay " + name + " could not be loaded");
                 FlxG::sound->play(Paths::sound("cancelMenu"));
-                PlayState::rep = nullptr;
-                PlayState::loadRep = false;
+                playSession().rep = nullptr;
+                playSession().loadRep = false;
                 return;
             }
-            PlayState::SONG = song;
-            PlayState::isStoryMode = false;
-            PlayState::storyDifficulty = r.songDiff;
-            PlayState::storyWeek = getWeekNumbFromSong(r.songName);
+            playSession().SONG = song;
+            playSession().isStoryMode = false;
+            playSession().storyDifficulty = r.songDiff;
+            playSession().storyWeek = getWeekNumbFromSong(r.songName);
             FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>()));
         } else {
             // Another version, or a file that could not be read: refused, the screen stays.
             TRACE("the replay " + name + " is unreadable or of another version");
-            PlayState::rep = nullptr;
-            PlayState::loadRep = false;
+            playSession().rep = nullptr;
+            playSession().loadRep = false;
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include "MultiCallback.h"
 #include "Paths.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "assets/LimeAssets.h"
 #include "assets/OpenFLAssets.h"
 #include "flixel/FlxSound.h"
@@ -26,11 +26,11 @@ LoadingState::LoadingState(std::shared_ptr<FlxState> t, bool stop) : target(std:
 namespace {
 
 void setLevelAndStopMusic(bool stopMusic) {
-    Paths::setCurrentLevel("week" + std::to_string(PlayState::storyWeek));
+    Paths::setCurrentLevel("week" + std::to_string(playSession().storyWeek));
     if (stopMusic && FlxG::sound && FlxG::sound->music) FlxG::sound->music->stop();
 }
 
-std::string songTitle() { return PlayState::SONG.get("song").toString(); }
+std::string songTitle() { return playSession().SONG.get("song").toString(); }
 
 }  // namespace
 
@@ -90,10 +90,10 @@ void LoadingState::onSongsReady() {
     });
     auto introComplete = callbacks->add("introComplete");
     checkLoadSong(getSongPath());
-    if (PlayState::SONG.get("needsVoices").asBool()) checkLoadSong(getVocalPath());
+    if (playSession().SONG.get("needsVoices").asBool()) checkLoadSong(getVocalPath());
     checkLibrary("shared");
-    if (PlayState::storyWeek > 0)
-        checkLibrary("week" + std::to_string(PlayState::storyWeek));
+    if (playSession().storyWeek > 0)
+        checkLibrary("week" + std::to_string(playSession().storyWeek));
     else
         checkLibrary("tutorial");
     FlxG::cameras.fade(FlxG::camera ? FlxG::camera->bgColor : FlxColor(FlxColor::BLACK), 0.5, true);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "PlayState.h"
 #include "core/FlxSave.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
@@ -18,7 +17,7 @@ void MenuFilters::addFilter(const std::string& name) {
 }
 
 std::vector<double> MenuFilters::matrix(const std::string& name) {
-    for (const auto& [n, m] : PlayState::colorFilterTable())
+    for (const auto& [n, m] : colorFilterTable())
         if (n == name) return m;
     return {};
 }
@@ -97,3 +96,14 @@ std::shared_ptr<MenuFilters::FilterMap> mapFrom(const eng::Value& v) {
 }
 
 }  // namespace color_filters
+
+const std::vector<std::pair<std::string, std::vector<double>>>& MenuFilters::colorFilterTable() {
+    static const std::vector<std::pair<std::string, std::vector<double>>> table = {
+        {"Grayscale", {0.5, 0.5, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0, 1, 0}},
+        {"Invert", {-1, 0, 0, 0, 255, 0, -1, 0, 0, 255, 0, 0, -1, 0, 255, 0, 0, 0, 1, 0}},
+        {"Deuteranopia", {0.43, 0.72, -0.15, 0, 0, 0.34, 0.57, 0.09, 0, 0, -0.02, 0.03, 1, 0, 0, 0, 0, 0, 1, 0}},
+        {"Protanopia", {0.2, 0.99, -0.19, 0, 0, 0.16, 0.79, 0.04, 0, 0, 0.01, -0.01, 1, 0, 0, 0, 0, 0, 1, 0}},
+        {"Tritanopia", {0.97, 0.11, -0.08, 0, 0, 0.02, 0.82, 0.16, 0, 0, 0.06, 0.88, 0.18, 0, 0, 0, 0, 0, 1, 0}},
+    };
+    return table;
+}

@@ -3,12 +3,13 @@
 // "Protanopia", "Tritanopia", and "Grayscale" where a screen adds it) and the list of active ones,
 // installed on the game camera and on the whole game picture. Each frame the save keys
 // filter1..filter4 switch Deuteranopia, Protanopia, Tritanopia and Invert: a key that is off takes
-// its filter out; a key that is on appends it once per screen visit. The matrices are the play
-// screen's (PlayState::colorFilterTable).
+// its filter out; a key that is on appends it once per screen visit. The play screen builds its
+// own filters from the same table (colorFilterTable).
 #include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Value.h"
@@ -35,6 +36,8 @@ public:
     // The 4 x 5 colour matrix of a filter name (row-major, offsets on the 0..255 scale); empty for
     // an unknown name.
     static std::vector<double> matrix(const std::string& name);
+    // The colour filters by name with their 4 x 5 matrices (row-major).
+    static const std::vector<std::pair<std::string, std::vector<double>>>& colorFilterTable();
 };
 
 // By-name forms of the colour filters, shared by the menus and the play screen. A filter reads as

@@ -28,6 +28,7 @@
 #include "Conductor.h"
 #include "GlobalVideo.h"
 #include "HealthIcon.h"
+#include "PlaySession.h"
 #include "WebmHandler.h"
 #include "LoadingState.h"
 #include "LuaPatterns.h"
@@ -159,8 +160,8 @@ struct ScriptRun {
 // [SECTION] Small helpers
 
 std::string songFolder() {
-    std::string s = PlayState::SONG.get("song").asString();
-    if (PlayState::SONG.isNull()) s.clear();
+    std::string s = playSession().SONG.get("song").asString();
+    if (playSession().SONG.isNull()) s.clear();
     std::replace(s.begin(), s.end(), ' ', '-');
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (s == "dad-battle") s = "dadbattle";
@@ -225,7 +226,7 @@ std::optional<long> idAsInteger(const std::string& id) {
     return neg ? -n : n;
 }
 
-PlayState* play() { return PlayState::instance.get(); }
+PlayState* play() { return playSession().instance.get(); }
 
 std::shared_ptr<eng::Object> actor(const Value& id) { return ModchartState::getActorByName(text(id)); }
 
@@ -377,17 +378,17 @@ void registerTweens() {
 void replaceCharacter(bool player, const std::string& id) {
     PlayState* ps = play();
     std::shared_ptr<Character> old =
-        player ? std::static_pointer_cast<Character>(PlayState::boyfriend) : PlayState::dad;
+        player ? std::static_pointer_cast<Character>(playSession().boyfriend) : playSession().dad;
     if (!ps || !old) return;
     double x = old->x, y = old->y;
     ps->removeObject(old);
     if (player) {
-        PlayState::boyfriend = std::make_shared<Boyfriend>(x, y, id);
-        ps->addObject(PlayState::boyfriend);
+        playSession().boyfriend = std::make_shared<Boyfriend>(x, y, id);
+        ps->addObject(playSession().boyfriend);
         if (ps->iconP1) ps->iconP1->animation.play(id);
     } else {
-        PlayState::dad = std::make_shared<Character>(x, y, id, false);
-        ps->addObject(PlayState::dad);
+        playSession().dad = std::make_shared<Character>(x, y, id, false);
+        ps->addObject(playSession().dad);
         if (ps->iconP2) ps->iconP2->animation.play(id);
     }
 }
@@ -511,7 +512,7 @@ void registerAll() {
     noteGet("getRenderedNoteHit", [](Note& n) { return Value(n.mustPress); });
     noteGet("getRenderedNoteCalcX", [](Note& n) {
         int lane = int(std::trunc(std::floor(std::fabs(double(n.noteData)))));
-        auto& group = n.mustPress ? PlayState::playerStrums : PlayState::strumLineNotes;
+        auto& group = n.mustPress ? playSession().playerStrums : playSession().strumLineNotes;
         if (!group || lane >= int(group->members.size()) || !group->members[size_t(lane)]) return Value();
         return Value(group->members[size_t(lane)]->x);
     });
@@ -675,13 +676,13 @@ Value makeLuaSprite(const std::string& spritePath, const std::string& id, bool d
     made.push_back(sprite);
     ModchartState::luaSprites[id] = sprite;
     if (drawBehind) {
-        if (PlayState::gf) ps->removeObject(PlayState::gf);
-        if (PlayState::boyfriend) ps->removeObject(PlayState::boyfriend);
-        if (PlayState::dad) ps->removeObject(PlayState::dad);
+        if (playSession().gf) ps->removeObject(playSession().gf);
+        if (playSession().boyfriend) ps->removeObject(playSession().boyfriend);
+        if (playSession().dad) ps->removeObject(playSession().dad);
         ps->addObject(sprite);
-        if (PlayState::gf) ps->addObject(PlayState::gf);
-        if (PlayState::boyfriend) ps->addObject(PlayState::boyfriend);
-        if (PlayState::dad) ps->addObject(PlayState::dad);
+        if (playSession().gf) ps->addObject(playSession().gf);
+        if (playSession().boyfriend) ps->addObject(playSession().boyfriend);
+        if (playSession().dad) ps->addObject(playSession().dad);
     } else {
         ps->addObject(sprite);
     }
@@ -899,10 +900,10 @@ bool ModchartState::startUp() {
     std::vector<std::pair<std::string, double>> globals;
     auto put = [&](const std::string& name, const Value& v) { globals.emplace_back(name, numberOf(v)); };
     auto save = [](const char* key) { return FlxG::save ? FlxG::save->data.get(key) : Value(); };
-    put("difficulty", PlayState::storyDifficulty);
+    put("difficulty", playSession().storyDifficulty);
     put("bpm", Conductor::bpm);
     Value speed = save("scrollSpeed");
-    put("scrollspeed", speed.isNumber() && speed.asFloat() == 1 ? PlayState::SONG.get("speed") : speed);
+    put("scrollspeed", speed.isNumber() && speed.asFloat() == 1 ? playSession().SONG.get("speed") : speed);
     put("fpsCap", save("fpsCap"));
     put("downscroll", save("downscroll"));
     put("flashing", save("flashing"));
@@ -945,7 +946,7 @@ bool ModchartState::startUp() {
             lua_pushcclosure(S, dispatcher, 1);
             lua_setfield(S, LUA_GLOBALSINDEX, name.c_str());
         }
-        auto& strums = PlayState::strumLineNotes;
+        auto& strums = playSession().strumLineNotes;
         for (size_t i = 0; strums && i < strums->members.size(); ++i) {
             auto& r = strums->members[i];
             if (!r) continue;
@@ -1081,21 +1082,21 @@ void ModchartState::die() {
 size_t ModchartState::liveTweens() { return gTweenCount->live; }
 
 std::shared_ptr<eng::Object> ModchartState::getActorByName(const std::string& id) {
-    if (id == "boyfriend") return PlayState::boyfriend;
-    if (id == "dad") return PlayState::dad;
-    if (id == "girlfriend") return PlayState::gf;
+    if (id == "boyfriend") return playSession().boyfriend;
+    if (id == "dad") return playSession().dad;
+    if (id == "girlfriend") return playSession().gf;
     if (auto it = luaSprites.find(id); it != luaSprites.end()) {
         // A sprite disposed with its play screen names nothing.
         if (!it->second || it->second->isDestroyed()) return nullptr;
         return it->second;
     }
     if (auto n = idAsInteger(id)) {
-        auto& strums = PlayState::strumLineNotes;
+        auto& strums = playSession().strumLineNotes;
         if (!strums || *n < 0 || *n >= long(strums->members.size())) return nullptr;
         return strums->members[size_t(*n)];
     }
-    if (!PlayState::instance || id.empty()) return nullptr;
-    return eng::getProperty(*PlayState::instance, id).asObject();
+    if (!playSession().instance || id.empty()) return nullptr;
+    return eng::getProperty(*playSession().instance, id).asObject();
 }
 
 // [SECTION] By-name access

@@ -5,7 +5,7 @@
 #include "Conductor.h"
 #include "NoteQueue.h"
 #include "Paths.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "core/FlxSave.h"
 #include "core/Reflection.h"
 #include "flixel/FlxAtlasFrames.h"
@@ -30,16 +30,16 @@ std::string laneName(int lane, const char* suffix) {
 
 // The chart's note style; "pixel" in story week 6 when the chart names none.
 std::string noteStyle() {
-    eng::Value style = PlayState::SONG.get("noteStyle");
+    eng::Value style = playSession().SONG.get("noteStyle");
     if (!style.isNull()) return style.asString();
-    return PlayState::storyWeek == 6 ? "pixel" : "normal";
+    return playSession().storyWeek == 6 ? "pixel" : "normal";
 }
 
 // How much taller a hold's middle piece is than its end: a step's length at the scroll speed of the
 // hold pieces (the player's setting unless it is 1, else the chart's).
 double holdPieceScale() {
     eng::Value s = setting("scrollSpeed");
-    const double speed = s.isNumber() && s.asFloat() == 1 ? PlayState::SONG.get("speed").asFloat() : s.asFloat();
+    const double speed = s.isNumber() && s.asFloat() == 1 ? playSession().SONG.get("speed").asFloat() : s.asFloat();
     return Conductor::stepCrochet / 100 * 1.5 * speed;
 }
 
@@ -58,10 +58,10 @@ Note::Look Note::Look::current() {
     Look look;
     look.pixel = noteStyle() == "pixel";
     look.downscroll = setting("downscroll").asBool();
-    look.school = PlayState::curStage.rfind("school", 0) == 0;
+    look.school = playSession().curStage.rfind("school", 0) == 0;
     look.holdScale = holdPieceScale();
     look.laneWidth = swagWidth;
-    look.pixelZoom = PlayState::daPixelZoom;
+    look.pixelZoom = playSession().daPixelZoom;
     if (look.pixel) {
         look.arrows = Paths::image("weeb/pixelUI/arrows-pixels", std::string("week6"));
         look.ends = Paths::image("weeb/pixelUI/arrowEnds", std::string("week6"));

@@ -12,6 +12,7 @@
 #include "LoadingState.h"
 #include "Main.h"
 #include "OptionsMenu.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "Song.h"
 #include "VelkEngineData.h"
@@ -322,9 +323,9 @@ std::string BotPlay::updateDisplay() { return "BotPlay " + onOff(keyOn("botplay"
 
 // [SECTION] Challenges
 
-#define VQ_CHALLENGE(Name, flag, onText, offText)                       \
-    bool Name::press() { VQ_FLIP(PlayState::flag = !PlayState::flag); } \
-    std::string Name::updateDisplay() { return PlayState::flag ? onText : offText; }
+#define VQ_CHALLENGE(Name, flag, onText, offText)                             \
+    bool Name::press() { VQ_FLIP(playSession().flag = !playSession().flag); } \
+    std::string Name::updateDisplay() { return playSession().flag ? onText : offText; }
 
 VQ_CHALLENGE(ContShake, contShake, "World will shake crazily", "World will be static")
 VQ_CHALLENGE(HellPer, perArr, "Only sicks", "Normal Accuracy")
@@ -349,12 +350,12 @@ bool OffsetMenu::press() {
         TRACE("the offset test chart " + chart + " could not be loaded");
         return false;
     }
-    PlayState::SONG = song;
-    PlayState::isStoryMode = false;
-    PlayState::storyDifficulty = 0;
-    PlayState::storyWeek = 0;
-    PlayState::offsetTesting = true;
-    TRACE("CUR WEEK" + std::to_string(PlayState::storyWeek));
+    playSession().SONG = song;
+    playSession().isStoryMode = false;
+    playSession().storyDifficulty = 0;
+    playSession().storyWeek = 0;
+    playSession().offsetTesting = true;
+    TRACE("CUR WEEK" + std::to_string(playSession().storyWeek));
     FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));
     return false;
 }

@@ -1,6 +1,6 @@
 #include "Paths.h"
 
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "assets/OpenFLAssets.h"
 #include "core/Reflection.h"
 #include "core/Text.h"
@@ -90,7 +90,7 @@ std::string Paths::chartFolder(const std::string& song) {
 
 std::string Paths::songFolder(const std::string& song) {
     std::string folder = chartFolder(song);
-    if (PlayState::storyDifficulty == 3) folder = "erect" + folder;
+    if (playSession().storyDifficulty == 3) folder = "erect" + folder;
     return folder;
 }
 

@@ -22,6 +22,7 @@
 #include "KeyBinds.h"
 #include "Main.h"
 #include "ModchartState.h"
+#include "PlaySession.h"
 #include "WebmHandler.h"
 #include "Paths.h"
 #include "PlayState.h"
@@ -68,13 +69,13 @@ void removeResume(std::vector<std::string>& items) {
 }
 
 std::string songTitle() {
-    const eng::Value s = PlayState::SONG.get("song");
+    const eng::Value s = playSession().SONG.get("song");
     return s.isNull() ? std::string() : s.toString();
 }
 
 // Stops and takes off the play screen's background video before the screen is left.
 void dropVideo() {
-    auto ps = PlayState::instance;
+    auto ps = playSession().instance;
     if (!ps || !ps->useVideo) return;
     videoCall("stop");
     if (ps->videoSprite) ps->remove(ps->videoSprite);
@@ -93,7 +94,7 @@ bool renameNoReplace(const std::string& from, const std::string& to, std::string
 PauseSubState::PauseSubState(double, double) : MusicBeatSubstate() {
     menuItems = fullMenu;
 
-    if (PlayState::instance && PlayState::instance->useVideo) {
+    if (playSession().instance && playSession().instance->useVideo) {
         removeResume(menuItems);
         if (videoFlag("playing")) videoCall("pause");
     }
@@ -118,7 +119,7 @@ PauseSubState::PauseSubState(double, double) : MusicBeatSubstate() {
     add(levelInfo);
 
     auto levelDifficulty = std::make_shared<FlxText>(20, 15 + 32, 0, "", 32);
-    const auto diff = CoolUtil::difficultyFromInt(PlayState::storyDifficulty);
+    const auto diff = CoolUtil::difficultyFromInt(playSession().storyDifficulty);
     levelDifficulty->setText(diff ? eng::text::toUpper(*diff) : std::string());
     levelDifficulty->scrollFactor.set(0, 0);
     levelDifficulty->setFormat(Paths::font("vcr.ttf"), 32);
@@ -141,7 +142,7 @@ PauseSubState::PauseSubState(double, double) : MusicBeatSubstate() {
     // The play screen's lines, bar and arrows show through the dimmed backdrop along the top and bottom
     // edges in either scroll direction; the line stands in the menu's own gap, just above the selected entry
     // (which settles at 0.48 of the height).
-    perSongOffset = std::make_shared<FlxText>(5, FlxG::height * 0.48 - 30, 0, offsetLine(PlayState::songOffset), 12);
+    perSongOffset = std::make_shared<FlxText>(5, FlxG::height * 0.48 - 30, 0, offsetLine(playSession().songOffset), 12);
     perSongOffset->scrollFactor.set(0, 0);
     perSongOffset->setFormat("VCR OSD Mono", 16, FlxColor::WHITE, FlxTextAlign::LEFT, FlxTextBorderStyle::OUTLINE,
                              FlxColor::BLACK);
@@ -189,7 +190,7 @@ void PauseSubState::changeSelection(int change) {
 }
 
 bool PauseSubState::stepOffset(int d) {
-    const double old = PlayState::songOffset;
+    const double old = playSession().songOffset;
     const double now = old + d;
     const std::string folderName = PlayState::songFolderName(songTitle());
     if (folderName.empty()) {
@@ -205,7 +206,7 @@ bool PauseSubState::stepOffset(int d) {
               eng::formatReal(old));
         return false;
     }
-    PlayState::songOffset = now;
+    playSession().songOffset = now;
     perSongOffset->setText(offsetLine(now));
 
     if (!offsetChanged) {
@@ -225,7 +226,7 @@ void PauseSubState::update(double elapsed) {
 
     MusicBeatSubstate::update(elapsed);
 
-    auto ps = PlayState::instance;
+    auto ps = playSession().instance;
     if (ps && ps->useVideo) removeResume(menuItems);
 
     bool padUp = false, padDown = false, padLeft = false, padRight = false;
@@ -258,17 +259,17 @@ void PauseSubState::update(double elapsed) {
         FlxG::resetState();
     } else if (daSelected == "Exit to menu") {
         dropVideo();
-        if (PlayState::loadRep) {
+        if (playSession().loadRep) {
             // Leaving a replay puts back the per-play settings the replay forced; the player's own
             // saved settings are not touched.
             PlayStateChangeables::botPlay = false;
             PlayStateChangeables::scrollSpeed = 1;
             PlayStateChangeables::useDownscroll = false;
         }
-        PlayState::loadRep = false;
-        if (PlayState::luaModchart) {
-            PlayState::luaModchart->die();
-            PlayState::luaModchart = nullptr;
+        playSession().loadRep = false;
+        if (playSession().luaModchart) {
+            playSession().luaModchart->die();
+            playSession().luaModchart = nullptr;
         }
         if (FlxG::save && FlxG::save->has("fpsCap") && FlxG::save->get("fpsCap").asFloat() > 290) {
             if (auto main = Main::current()) main->setFPSCap(290);

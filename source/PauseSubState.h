@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MusicBeatSubstate.h"
+#include "PlaySession.h"
 #include "flixel/FlxGroup.h"
 
 class Alphabet;
@@ -38,7 +39,7 @@ public:
 
     // The offset line: "Additive Offset (Left, Right): " + offset + " - Description - " + help.
     static std::string offsetLine(double offset);
-    // Steps PlayState::songOffset by d and renames the song's marker file to match; a refused
+    // Steps playSession().songOffset by d and renames the song's marker file to match; a refused
     // rename puts the offset back and writes a trace line. Returns whether the step was kept.
     bool stepOffset(int d);
 

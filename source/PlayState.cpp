@@ -20,6 +20,7 @@
 #include "GlobalVideo.h"
 #include "HealthIcon.h"
 #include "HelperFunctions.h"
+#include "HitJudge.h"
 #include "Main.h"
 #include "MainMenuState.h"
 #include "MenuFilters.h"
@@ -27,10 +28,12 @@
 #include "Note.h"
 #include "Paths.h"
 #include "PauseSubState.h"
+#include "PlaySession.h"
 #include "PlayStateChangeables.h"
 #include "PlayerSettings.h"
 #include "Ratings.h"
 #include "Replay.h"
+#include "ScoreSheet.h"
 #include "Song.h"
 #include "StageBuilder.h"
 #include "StageData.h"
@@ -63,63 +66,6 @@
 #include "gfx/Stage.h"
 #include "webm/WebmPlayer.h"
 
-// [SECTION] Statics
-
-std::shared_ptr<PlayState> PlayState::instance;
-std::string PlayState::curStage;
-eng::Value PlayState::SONG;
-bool PlayState::isStoryMode = false;
-int PlayState::storyWeek = 0;
-std::vector<std::string> PlayState::storyPlaylist;
-int PlayState::storyDifficulty = 1;
-int PlayState::weekSong = 0;
-int PlayState::weekScore = 0;
-int PlayState::shits = 0;
-int PlayState::bads = 0;
-int PlayState::goods = 0;
-int PlayState::sicks = 0;
-bool PlayState::songEnd = false;
-std::shared_ptr<FlxSprite> PlayState::songPosBG;
-std::shared_ptr<FlxBar> PlayState::songPosBar;
-std::shared_ptr<Replay> PlayState::rep;
-bool PlayState::loadRep = false;
-std::vector<bool> PlayState::noteBools = {false, false, false, false};
-std::shared_ptr<Character> PlayState::dad;
-std::shared_ptr<Character> PlayState::gf;
-std::shared_ptr<Boyfriend> PlayState::boyfriend;
-std::shared_ptr<FlxObject> PlayState::prevCamFollow;
-std::shared_ptr<FlxTypedGroup<FlxSprite>> PlayState::strumLineNotes;
-std::shared_ptr<FlxTypedGroup<FlxSprite>> PlayState::playerStrums;
-std::shared_ptr<FlxTypedGroup<FlxSprite>> PlayState::cpuStrums;
-std::string PlayState::curSong;
-int PlayState::misses = 0;
-int PlayState::campaignMisses = 0;
-bool PlayState::offsetTesting = false;
-int PlayState::campaignScore = 0;
-double PlayState::daPixelZoom = 6;
-bool PlayState::theFunne = true;
-int PlayState::repPresses = 0;
-int PlayState::repReleases = 0;
-double PlayState::timeCurrently = 0;
-double PlayState::timeCurrentlyR = 0;
-double PlayState::songOffset = 0;
-bool PlayState::AMOGUS = false;
-bool PlayState::ppSpeed = false;
-bool PlayState::testChal = false;
-bool PlayState::rrFast = false;
-bool PlayState::perArr = false;
-bool PlayState::badDegen = false;
-bool PlayState::noArr = false;
-bool PlayState::contFuck = false;
-bool PlayState::contShake = false;
-bool PlayState::doubleTap = false;
-bool PlayState::loopsong = false;
-bool PlayState::doesnothing = false;
-int PlayState::highestCombo = 0;
-std::shared_ptr<ModchartState> PlayState::luaModchart;
-double PlayState::songRate = 1.5;
-std::shared_ptr<WebmHandler> PlayState::webmHandler;
-
 // [SECTION] Set-up: construction, sub-state hooks, script objects, stage, chart, receptors, countdown
 
 namespace {
@@ -132,12 +78,12 @@ constexpr double kMaxChartTime = 1e9;
 
 // Chart members are outside input: each read checks the member's kind.
 std::string chartText(const char* key) {
-    eng::Value v = PlayState::SONG.get(key);
+    eng::Value v = playSession().SONG.get(key);
     return v.isString() ? v.asString() : std::string();
 }
 
 std::optional<std::string> chartTextOrNull(const char* key) {
-    eng::Value v = PlayState::SONG.get(key);
+    eng::Value v = playSession().SONG.get(key);
     if (v.isString()) return v.asString();
     return std::nullopt;
 }
@@ -149,7 +95,7 @@ bool chartFlag(const eng::Value& record, const char* key) {
 
 // The chart's tempo; a tempo that is not a finite positive number plays at 100 with a trace line.
 double chartTempo() {
-    eng::Value v = PlayState::SONG.get("bpm");
+    eng::Value v = playSession().SONG.get("bpm");
     double bpm = v.isNumber() ? v.asFloat(0.0) : 0.0;
     if (!(std::isfinite(bpm) && bpm > 0)) {
         TRACE("song tempo " + v.toString() + " is not a positive number; playing at 100");
@@ -218,39 +164,39 @@ void PlayState::addObject(std::shared_ptr<FlxBasic> object) { add(std::move(obje
 void PlayState::removeObject(std::shared_ptr<FlxBasic> object) { remove(object); }
 
 void PlayState::closeStaleScriptHost() {
-    if (!luaModchart) return;
+    if (!playSession().luaModchart) return;
     TRACE("closing the script host of an earlier song");
-    luaModchart->die();
-    luaModchart = nullptr;
+    playSession().luaModchart->die();
+    playSession().luaModchart = nullptr;
 }
 
 void PlayState::create() {
     closeStaleScriptHost();
-    instance = std::static_pointer_cast<PlayState>(shared_from_this());
+    playSession().instance = std::static_pointer_cast<PlayState>(shared_from_this());
 
     // Colour filters: every entry is built; the frame update switches them on from the settings.
     filterMap = std::make_shared<std::map<std::string, std::shared_ptr<openfl::BitmapFilter>>>();
-    for (const auto& [name, matrix] : colorFilterTable())
+    for (const auto& [name, matrix] : MenuFilters::colorFilterTable())
         (*filterMap)[name] = std::make_shared<openfl::ColorMatrixFilter>(matrix);
     if (FlxG::game) {
         FlxG::game->setFilters(filters);
         FlxG::game->filtersEnabled = true;
     }
 
-    if (SONG.isNull()) SONG = Song::loadFromJson("tutorial", "tutorial");
-    if (!SONG.isRecord()) {
+    if (playSession().SONG.isNull()) playSession().SONG = Song::loadFromJson("tutorial", "tutorial");
+    if (!playSession().SONG.isRecord()) {
         TRACE("no song record to play; playing an empty song");
-        SONG = eng::Value::record();
+        playSession().SONG = eng::Value::record();
     }
 
     if (FlxG::sound && FlxG::sound->music) FlxG::sound->music->stop();
 
-    misses = 0;
-    repPresses = 0;
-    repReleases = 0;
-    if (!isStoryMode) {
-        sicks = goods = bads = shits = 0;
-        highestCombo = 0;
+    playSession().misses = 0;
+    playSession().repPresses = 0;
+    playSession().repReleases = 0;
+    if (!playSession().isStoryMode) {
+        playSession().sicks = playSession().goods = playSession().bads = playSession().shits = 0;
+        playSession().highestCombo = 0;
     }
 
     takeLaneFlags();
@@ -277,7 +223,7 @@ void PlayState::create() {
         TRACE(std::string("Mod chart: ") + (executeModchart ? "true" : "false") + " - " + scriptPath);
     }
 
-    storyDifficultyText = CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
+    storyDifficultyText = CoolUtil::difficultyFromInt(playSession().storyDifficulty).value_or("");
     iconRPC = chartText("player2");
     if (iconRPC == "mom-car")
         iconRPC = "mom";
@@ -285,10 +231,10 @@ void PlayState::create() {
         iconRPC = "monster";
     else if (iconRPC == "senpai-angry")
         iconRPC = "senpai";
-    if (!isStoryMode)
+    if (!playSession().isStoryMode)
         detailsText = "Freeplay";
-    else if (storyWeek < 7)
-        detailsText = "Story Mode: Week " + std::to_string(storyWeek);
+    else if (playSession().storyWeek < 7)
+        detailsText = "Story Mode: Week " + std::to_string(playSession().storyWeek);
     else
         detailsText = "Story Mode: Vs Quorvex - Pellodine";
     detailsPausedText = "Paused - " + detailsText;
@@ -296,7 +242,7 @@ void PlayState::create() {
     DiscordClient::changePresence(
         detailsText + " " + title + " (" + storyDifficultyText + ") " + Ratings::GenerateLetterRank(accuracy),
         "\nAcc: " + percentText(accuracy) + "% | Score: " + std::to_string(songScore) +
-            " | Misses: " + std::to_string(misses),
+            " | Misses: " + std::to_string(playSession().misses),
         iconRPC);
 
     camGame = std::make_shared<FlxCamera>();
@@ -307,7 +253,7 @@ void PlayState::create() {
     persistentUpdate = true;
     persistentDraw = true;
 
-    Conductor::mapBPMChanges(SONG);
+    Conductor::mapBPMChanges(playSession().SONG);
     Conductor::changeBPM(chartTempo());
 
     TRACE("INFORMATION ABOUT WHAT U PLAYIN WIT:\nFRAMES: " + std::to_string(PlayStateChangeables::safeFrames) +
@@ -333,7 +279,7 @@ void PlayState::create() {
     if (auto s = chartTextOrNull("stage")) {
         stageId = *s;
     } else {
-        switch (storyWeek) {
+        switch (playSession().storyWeek) {
             case 2: stageId = "halloween"; break;
             case 3: stageId = "philly"; break;
             case 4: stageId = "limo"; break;
@@ -360,7 +306,7 @@ void PlayState::create() {
     if (auto v = chartTextOrNull("gfVersion")) {
         gfVersion = *v;
     } else {
-        switch (storyWeek) {
+        switch (playSession().storyWeek) {
             case 4: gfVersion = "gf-car"; break;
             case 5: gfVersion = "gf-christmas"; break;
             case 6: gfVersion = "gf-pixel"; break;
@@ -368,81 +314,82 @@ void PlayState::create() {
         }
     }
     if (gfVersion != "gf-car" && gfVersion != "gf-christmas" && gfVersion != "gf-pixel") gfVersion = "gf";
-    gf = std::make_shared<Character>(400, 130, gfVersion);
-    gf->scrollFactor.set(0.95, 0.95);
+    playSession().gf = std::make_shared<Character>(400, 130, gfVersion);
+    playSession().gf->scrollFactor.set(0.95, 0.95);
 
     const std::string player2 = chartText("player2");
-    dad = std::make_shared<Character>(100, 100, player2);
-    FlxPoint camPos = dad->getGraphicMidpoint();
+    playSession().dad = std::make_shared<Character>(100, 100, player2);
+    FlxPoint camPos = playSession().dad->getGraphicMidpoint();
     if (player2 == "dad") {
         camPos.x += 400;
     } else if (player2 == "gf") {
-        dad->setPosition(gf->x, gf->y);
-        gf->visible = false;
-        if (isStoryMode) {
+        playSession().dad->setPosition(playSession().gf->x, playSession().gf->y);
+        playSession().gf->visible = false;
+        if (playSession().isStoryMode) {
             camPos.x += 600;
             tweenCamIn();
         }
     } else if (player2 == "monster") {
-        dad->y += 100;
+        playSession().dad->y += 100;
     } else if (player2 == "monster-christmas") {
-        dad->y += 130;
+        playSession().dad->y += 130;
     } else if (player2 == "parents-christmas") {
-        dad->x -= 500;
+        playSession().dad->x -= 500;
     } else if (player2 == "pico") {
         camPos.x += 600;
-        dad->y += 300;
+        playSession().dad->y += 300;
     } else if (player2 == "senpai" || player2 == "senpai-angry") {
-        dad->x += 150;
-        dad->y += 360;
-        FlxPoint mid = dad->getGraphicMidpoint();
+        playSession().dad->x += 150;
+        playSession().dad->y += 360;
+        FlxPoint mid = playSession().dad->getGraphicMidpoint();
         camPos = {mid.x + 300, mid.y};
     } else if (player2 == "spirit") {
-        dad->x -= 150;
-        dad->y += 100;
-        FlxPoint mid = dad->getGraphicMidpoint();
+        playSession().dad->x -= 150;
+        playSession().dad->y += 100;
+        FlxPoint mid = playSession().dad->getGraphicMidpoint();
         camPos = {mid.x + 300, mid.y};
     } else if (player2 == "spooky") {
-        dad->y += 200;
+        playSession().dad->y += 200;
     }
 
-    boyfriend = std::make_shared<Boyfriend>(770, 450, chartText("player1"));
+    playSession().boyfriend = std::make_shared<Boyfriend>(770, 450, chartText("player1"));
 
     const bool distractions = saveFlag("distractions");
-    if (curStage == "lab") {
-        boyfriend->x += 400;
-        dad->x -= 60;
-        dad->y += 70;
-    } else if (curStage == "limo") {
-        boyfriend->y -= 220;
-        boyfriend->x += 260;
+    if (playSession().curStage == "lab") {
+        playSession().boyfriend->x += 400;
+        playSession().dad->x -= 60;
+        playSession().dad->y += 70;
+    } else if (playSession().curStage == "limo") {
+        playSession().boyfriend->y -= 220;
+        playSession().boyfriend->x += 260;
         if (distractions && fastCar) {
             resetFastCar();
             add(fastCar);
         }
-    } else if (curStage == "mall") {
-        boyfriend->x += 200;
-    } else if (curStage == "mallEvil") {
-        boyfriend->x += 320;
-        dad->y -= 80;
-    } else if (curStage == "school" || curStage == "schoolEvil") {
-        if (curStage == "schoolEvil" && distractions) add(std::make_shared<FlxTrail>(dad, "", 4, 24, 0.3, 0.069));
-        boyfriend->x += 200;
-        boyfriend->y += 220;
-        gf->x += 180;
-        gf->y += 300;
+    } else if (playSession().curStage == "mall") {
+        playSession().boyfriend->x += 200;
+    } else if (playSession().curStage == "mallEvil") {
+        playSession().boyfriend->x += 320;
+        playSession().dad->y -= 80;
+    } else if (playSession().curStage == "school" || playSession().curStage == "schoolEvil") {
+        if (playSession().curStage == "schoolEvil" && distractions)
+            add(std::make_shared<FlxTrail>(playSession().dad, "", 4, 24, 0.3, 0.069));
+        playSession().boyfriend->x += 200;
+        playSession().boyfriend->y += 220;
+        playSession().gf->x += 180;
+        playSession().gf->y += 300;
     }
 
     if (!PlayStateChangeables::Optimize) {
-        add(gf);
-        if (curStage == "limo" && limo) add(limo);
-        add(dad);
-        add(boyfriend);
+        add(playSession().gf);
+        if (playSession().curStage == "limo" && limo) add(limo);
+        add(playSession().dad);
+        add(playSession().boyfriend);
     }
 
-    if (loadRep && rep) {
-        PlayStateChangeables::useDownscroll = rep->replay.isDownscroll;
-        PlayStateChangeables::safeFrames = rep->replay.sf;
+    if (playSession().loadRep && playSession().rep) {
+        PlayStateChangeables::useDownscroll = playSession().rep->replay.isDownscroll;
+        PlayStateChangeables::safeFrames = playSession().rep->replay.sf;
         PlayStateChangeables::botPlay = true;
     }
 
@@ -463,20 +410,20 @@ void PlayState::create() {
     strumLine->scrollFactor.set(0, 0);
     if (PlayStateChangeables::useDownscroll) strumLine->y = FlxG::height - 165;
 
-    strumLineNotes = std::make_shared<FlxTypedGroup<FlxSprite>>();
-    add(strumLineNotes);
-    playerStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
-    cpuStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
+    playSession().strumLineNotes = std::make_shared<FlxTypedGroup<FlxSprite>>();
+    add(playSession().strumLineNotes);
+    playSession().playerStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
+    playSession().cpuStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
 
-    TRACE(SONG.get("song").isNull() ? "song is null???" : "song looks gucci");
+    TRACE(playSession().SONG.get("song").isNull() ? "song is null???" : "song looks gucci");
     generateSong(title);
     TRACE("generated");
 
     camFollow = std::make_shared<FlxObject>(0, 0, 1, 1);
     camFollow->setPosition(camPos.x, camPos.y);
-    if (prevCamFollow) {
-        camFollow = prevCamFollow;
-        prevCamFollow = nullptr;
+    if (playSession().prevCamFollow) {
+        camFollow = playSession().prevCamFollow;
+        playSession().prevCamFollow = nullptr;
     }
     add(camFollow);
     camGame->follow(camFollow, FlxCameraFollowStyle::LOCKON, 0.04 * 30 / frameRateForLerp());
@@ -488,7 +435,7 @@ void PlayState::create() {
     buildHud();
 
     const std::vector<std::shared_ptr<FlxCamera>> hud = {camHUD};
-    strumLineNotes->cameras = hud;
+    playSession().strumLineNotes->cameras = hud;
     notes->cameras = hud;
     healthBar->cameras = hud;
     healthBarBG->cameras = hud;
@@ -496,18 +443,18 @@ void PlayState::create() {
     iconP2->cameras = hud;
     scoreTxt->cameras = hud;
     dialogueBox_->cameras = hud;
-    if (saveFlag("songPosition") && songPosBG && songPosBar) {
-        songPosBG->cameras = hud;
-        songPosBar->cameras = hud;
+    if (saveFlag("songPosition") && playSession().songPosBG && playSession().songPosBar) {
+        playSession().songPosBG->cameras = hud;
+        playSession().songPosBar->cameras = hud;
     }
     velkEngineWatermark->cameras = hud;
-    if (loadRep) replayTxt->cameras = hud;
+    if (playSession().loadRep) replayTxt->cameras = hud;
 
     startingSong = true;
     TRACE("starting");
 
-    if (isStoryMode) {
-        const std::string opening = eng::text::toLower(eng::text::replace(curSong, " ", "-"));
+    if (playSession().isStoryMode) {
+        const std::string opening = eng::text::toLower(eng::text::replace(playSession().curSong, " ", "-"));
         if (opening == "winter-horrorland") {
             lightsOnIntro();
         } else if (opening == "senpai" || opening == "thorns") {
@@ -522,7 +469,7 @@ void PlayState::create() {
         startCountdown();
     }
 
-    if (!loadRep) rep = std::make_shared<Replay>("na");
+    if (!playSession().loadRep) playSession().rep = std::make_shared<Replay>("na");
 
     if (openfl::Stage* st = openfl::Lib::stage()) {
         keyStage_ = st;
@@ -535,17 +482,6 @@ void PlayState::create() {
     }
 
     MusicBeatState::create();
-}
-
-const std::vector<std::pair<std::string, std::vector<double>>>& PlayState::colorFilterTable() {
-    static const std::vector<std::pair<std::string, std::vector<double>>> table = {
-        {"Grayscale", {0.5, 0.5, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0, 1, 0}},
-        {"Invert", {-1, 0, 0, 0, 255, 0, -1, 0, 0, 255, 0, 0, -1, 0, 255, 0, 0, 0, 1, 0}},
-        {"Deuteranopia", {0.43, 0.72, -0.15, 0, 0, 0.34, 0.57, 0.09, 0, 0, -0.02, 0.03, 1, 0, 0, 0, 0, 0, 1, 0}},
-        {"Protanopia", {0.2, 0.99, -0.19, 0, 0, 0.16, 0.79, 0.04, 0, 0, 0.01, -0.01, 1, 0, 0, 0, 0, 0, 1, 0}},
-        {"Tritanopia", {0.97, 0.11, -0.08, 0, 0, 0.02, 0.82, 0.16, 0, 0, 0.06, 0.88, 0.18, 0, 0, 0, 0, 0, 1, 0}},
-    };
-    return table;
 }
 
 void PlayState::takeLaneFlags() {
@@ -566,21 +502,23 @@ void PlayState::buildHud() {
     const std::string font = Paths::font("vcr.ttf");
 
     if (saveFlag("songPosition")) {
-        songPosBG = picture(0, 10, "healthBar");
-        if (down) songPosBG->y = FlxG::height * 0.9 + 45;
-        songPosBG->screenCenter(FlxAxes::X);
-        songPosBG->scrollFactor.set(0, 0);
-        add(songPosBG);
+        playSession().songPosBG = picture(0, 10, "healthBar");
+        if (down) playSession().songPosBG->y = FlxG::height * 0.9 + 45;
+        playSession().songPosBG->screenCenter(FlxAxes::X);
+        playSession().songPosBG->scrollFactor.set(0, 0);
+        add(playSession().songPosBG);
 
-        songPosBar = std::make_shared<FlxBar>(songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-                                              int(songPosBG->width - 8), int(songPosBG->height - 8), shared_from_this(),
-                                              "songPositionBar", 0, 90000);
-        songPosBar->scrollFactor.set(0, 0);
-        songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
-        add(songPosBar);
+        playSession().songPosBar = std::make_shared<FlxBar>(
+            playSession().songPosBG->x + 4, playSession().songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
+            int(playSession().songPosBG->width - 8), int(playSession().songPosBG->height - 8), shared_from_this(),
+            "songPositionBar", 0, 90000);
+        playSession().songPosBar->scrollFactor.set(0, 0);
+        playSession().songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
+        add(playSession().songPosBar);
 
-        songName = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - title.size() * 5,
-                                             songPosBG->y - (down ? 3 : 0), 0, title, 16);
+        songName = std::make_shared<FlxText>(
+            playSession().songPosBG->x + playSession().songPosBG->width / 2 - title.size() * 5,
+            playSession().songPosBG->y - (down ? 3 : 0), 0, title, 16);
         songName->setFormat(font, 16, FlxColor::WHITE, FlxTextAlign::RIGHT, FlxTextBorderStyle::OUTLINE,
                             FlxColor::BLACK);
         songName->scrollFactor.set(0, 0);
@@ -598,13 +536,13 @@ void PlayState::buildHud() {
                                          int(healthBarBG->width - 8), int(healthBarBG->height - 8), shared_from_this(),
                                          "health", 0, 2);
     healthBar->scrollFactor.set(0, 0);
-    if (storyWeek == 7)
+    if (playSession().storyWeek == 7)
         healthBar->createFilledBar(0xFF9867C5, 0xFF0082B3);
     else
         healthBar->createFilledBar(0xFFFF0000, 0xFF66FF33);
     add(healthBar);
 
-    std::string mark = title + " - " + CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
+    std::string mark = title + " - " + CoolUtil::difficultyFromInt(playSession().storyDifficulty).value_or("");
     if (Main::watermarks) mark += " | VE " + MainMenuState::velkEngineVer;
     velkEngineWatermark = std::make_shared<FlxText>(4, healthBarBG->y + 50, 0, mark, 16);
     if (down) velkEngineWatermark->y = FlxG::height * 0.9 + 45;
@@ -627,7 +565,7 @@ void PlayState::buildHud() {
     replayTxt->setBorderSize(4);
     replayTxt->setBorderQuality(2);
     replayTxt->scrollFactor.set(0, 0);
-    if (loadRep) add(replayTxt);
+    if (playSession().loadRep) add(replayTxt);
 
     botPlayState = std::make_shared<FlxText>(labelX, labelY, 0, "BOTPLAY", 20);
     botPlayState->setFormat(font, 42, FlxColor::WHITE, FlxTextAlign::RIGHT, FlxTextBorderStyle::OUTLINE,
@@ -643,7 +581,7 @@ void PlayState::buildHud() {
     botPlayState->x = FlxG::width / 2.0 + (FlxG::width / 2.0 - 20) / zoom - botPlayState->width;
     botPlayState->y = FlxG::height / 2.0 - (FlxG::height / 2.0 - 20) / zoom;
     botPlayState->scrollFactor.set(0, 0);
-    if (PlayStateChangeables::botPlay && !loadRep) add(botPlayState);
+    if (PlayStateChangeables::botPlay && !playSession().loadRep) add(botPlayState);
 
     iconP1 = std::make_shared<HealthIcon>(chartText("player1"), true);
     iconP1->y = healthBar->y - iconP1->height / 2;
@@ -656,11 +594,11 @@ void PlayState::buildHud() {
 
 void PlayState::buildStage(const std::string& requested) {
     const StageData& stage = StageData::find(requested);
-    curStage = stage.curStage;
+    playSession().curStage = stage.curStage;
     if (stage.camZoom) defaultCamZoom = *stage.camZoom;
     if (stage.halloween) halloweenLevel = isHalloween = true;
     StageBuilder::Members built =
-        StageBuilder(saveFlag("distractions"), folderOfSong(), daPixelZoom).build(stage, *this);
+        StageBuilder(saveFlag("distractions"), folderOfSong(), playSession().daPixelZoom).build(stage, *this);
     halloweenBG = std::move(built.halloweenBG);
     phillyCityLights = std::move(built.phillyCityLights);
     phillyTrain = std::move(built.phillyTrain);
@@ -725,10 +663,10 @@ void PlayState::resetFastCar() {
 void PlayState::generateSong(const std::string&) {
     Conductor::changeBPM(chartTempo());
     const std::string title = chartText("song");
-    curSong = title;
+    playSession().curSong = title;
 
     vocals = std::make_shared<FlxSound>();
-    if (chartFlag(SONG, "needsVoices")) vocals->loadEmbedded(Paths::voices(title));
+    if (chartFlag(playSession().SONG, "needsVoices")) vocals->loadEmbedded(Paths::voices(title));
     TRACE("loaded vocals");
     FlxG::sound->list.push_back(vocals);
 
@@ -739,7 +677,7 @@ void PlayState::generateSong(const std::string&) {
 
     const double offset = saveValue("offset").isNumber() ? saveValue("offset").asFloat(0.0) : 0.0;
     const double globalOffset = std::isfinite(offset) ? offset : 0.0;
-    const eng::List* sections = SONG.get("notes").asList();
+    const eng::List* sections = playSession().SONG.get("notes").asList();
     if (!sections) TRACE("the chart has no list of sections: no notes");
     int skipped = 0;
     auto skip = [&skipped](const std::string& why) {
@@ -781,7 +719,7 @@ void PlayState::generateSong(const std::string&) {
                 skip("section " + std::to_string(si) + ": entry " + entry.toString() + " is out of range");
                 continue;
             }
-            double time = chartTime + globalOffset + songOffset;
+            double time = chartTime + globalOffset + playSession().songOffset;
             if (time < 0) time = 0;
             const int lane = int(std::fmod(chartLane, 4.0));
             bool gottaHitNote = mustHit;
@@ -892,11 +830,11 @@ void PlayState::readOffsetMarker(const std::string& folder) {
             continue;
         }
         TRACE("Found offset file: " + path);
-        songOffset = *value;
+        playSession().songOffset = *value;
         return;
     }
     TRACE("Offset file not found. Creating one @: " + dir);
-    const std::string marker = dir + eng::formatReal(songOffset) + ".offset";
+    const std::string marker = dir + eng::formatReal(playSession().songOffset) + ".offset";
     if (fs::exists(marker, ec)) return;
     std::ofstream f(marker, std::ios::binary);
     if (!f) TRACE("cannot write the offset marker " + marker);
@@ -911,7 +849,7 @@ void PlayState::generateStaticArrows(int player) {
         if (auto s = chartTextOrNull("noteStyle"))
             style = *s;
         else
-            style = storyWeek == 6 ? "pixel" : "normal";
+            style = playSession().storyWeek == 6 ? "pixel" : "normal";
 
         const double laneWidth = Note::swagWidth;
         if (style == "pixel") {
@@ -920,7 +858,7 @@ void PlayState::generateStaticArrows(int player) {
             babyArrow->animation.add("red", {7});
             babyArrow->animation.add("blue", {5});
             babyArrow->animation.add("purplel", {4});
-            sizeToWidth(*babyArrow, std::floor(babyArrow->width * daPixelZoom));
+            sizeToWidth(*babyArrow, std::floor(babyArrow->width * playSession().daPixelZoom));
             babyArrow->updateHitbox();
             babyArrow->antialiasing = false;
             const int confirmRate = i == 2 ? 12 : 24;
@@ -929,7 +867,7 @@ void PlayState::generateStaticArrows(int player) {
             babyArrow->animation.add("pressed", {4 + i, 8 + i}, 12, false);
             babyArrow->animation.add("confirm", {12 + i, 16 + i}, confirmRate, false);
         } else {
-            babyArrow->setFrames(Paths::getSparrowAtlas(storyDifficulty == 3 ? "piss" : "NOTE_assets"));
+            babyArrow->setFrames(Paths::getSparrowAtlas(playSession().storyDifficulty == 3 ? "piss" : "NOTE_assets"));
             babyArrow->animation.addByPrefix("green", "arrow static instance 1");
             babyArrow->animation.addByPrefix("blue", "arrow static instance 2");
             babyArrow->animation.addByPrefix("purple", "arrow static instance 3");
@@ -945,7 +883,7 @@ void PlayState::generateStaticArrows(int player) {
         babyArrow->updateHitbox();
         babyArrow->scrollFactor.set(0, 0);
 
-        if (!isStoryMode) {
+        if (!playSession().isStoryMode) {
             babyArrow->y -= 10;
             babyArrow->alpha = 0;
             TweenOptions opt;
@@ -956,19 +894,19 @@ void PlayState::generateStaticArrows(int player) {
 
         babyArrow->ID = i;
         if (player == 0)
-            cpuStrums->add(babyArrow);
+            playSession().cpuStrums->add(babyArrow);
         else if (player == 1)
-            playerStrums->add(babyArrow);
+            playSession().playerStrums->add(babyArrow);
 
         babyArrow->animation.play("static");
         babyArrow->x += 50;
         babyArrow->x += (FlxG::width / 2.0) * player;
         if (PlayStateChangeables::Optimize) babyArrow->x -= 275;
 
-        for (auto& spr : cpuStrums->members)
+        for (auto& spr : playSession().cpuStrums->members)
             if (spr) spr->centerOffsets();
 
-        strumLineNotes->add(babyArrow);
+        playSession().strumLineNotes->add(babyArrow);
     }
 }
 
@@ -978,8 +916,8 @@ void PlayState::startCountdown() {
     generateStaticArrows(1);
 
     if (executeModchart) {
-        luaModchart = ModchartState::createModchartState();
-        if (luaModchart) luaModchart->executeState("start", {eng::Value(folderOfSong())});
+        playSession().luaModchart = ModchartState::createModchartState();
+        if (playSession().luaModchart) playSession().luaModchart->executeState("start", {eng::Value(folderOfSong())});
     }
 
     talking = false;
@@ -998,11 +936,11 @@ void PlayState::startCountdown() {
 }
 
 void PlayState::countdownTick(int n) {
-    if (dad) dad->dance();
-    if (gf) gf->dance();
-    if (boyfriend) boyfriend->playAnim("idle");
+    if (playSession().dad) playSession().dad->dance();
+    if (playSession().gf) playSession().gf->dance();
+    if (playSession().boyfriend) playSession().boyfriend->playAnim("idle");
 
-    const bool pixel = curStage == "school" || curStage == "schoolEvil";
+    const bool pixel = playSession().curStage == "school" || playSession().curStage == "schoolEvil";
     const std::vector<std::string> images =
         pixel
             ? std::vector<std::string>{"weeb/pixelUI/ready-pixel", "weeb/pixelUI/set-pixel", "weeb/pixelUI/date-pixel"}
@@ -1014,7 +952,8 @@ void PlayState::countdownTick(int n) {
         auto spr = std::make_shared<FlxSprite>();
         spr->loadGraphic(Paths::image(images[size_t(n - 1)]));
         spr->scrollFactor.set(0, 0);
-        if (eng::text::startsWith(curStage, "school")) sizeToWidth(*spr, std::floor(spr->width * daPixelZoom));
+        if (eng::text::startsWith(playSession().curStage, "school"))
+            sizeToWidth(*spr, std::floor(spr->width * playSession().daPixelZoom));
         spr->updateHitbox();
         spr->screenCenter();
         add(spr);
@@ -1064,42 +1003,45 @@ void PlayState::startSong() {
     songLength = FlxG::sound->music->length();
 
     if (saveFlag("songPosition")) {
-        if (songPosBG) remove(songPosBG);
-        if (songPosBar) remove(songPosBar);
+        if (playSession().songPosBG) remove(playSession().songPosBG);
+        if (playSession().songPosBar) remove(playSession().songPosBar);
         if (songName) remove(songName);
 
-        songPosBG = picture(0, 10, "healthBar");
-        if (PlayStateChangeables::useDownscroll) songPosBG->y = FlxG::height * 0.9 + 45;
-        songPosBG->screenCenter(FlxAxes::X);
-        songPosBG->scrollFactor.set(0, 0);
-        add(songPosBG);
+        playSession().songPosBG = picture(0, 10, "healthBar");
+        if (PlayStateChangeables::useDownscroll) playSession().songPosBG->y = FlxG::height * 0.9 + 45;
+        playSession().songPosBG->screenCenter(FlxAxes::X);
+        playSession().songPosBG->scrollFactor.set(0, 0);
+        add(playSession().songPosBG);
 
         // A track under a second would give an empty range: the bar then spans the whole track.
         double top = songLength - 1000;
         if (!(top > 0)) top = songLength > 0 ? songLength : 1;
-        songPosBar = std::make_shared<FlxBar>(songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-                                              int(songPosBG->width - 8), int(songPosBG->height - 8), shared_from_this(),
-                                              "songPositionBar", 0, top);
-        songPosBar->setNumDivisions(1000);
-        songPosBar->scrollFactor.set(0, 0);
-        songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
-        add(songPosBar);
+        playSession().songPosBar = std::make_shared<FlxBar>(
+            playSession().songPosBG->x + 4, playSession().songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
+            int(playSession().songPosBG->width - 8), int(playSession().songPosBG->height - 8), shared_from_this(),
+            "songPositionBar", 0, top);
+        playSession().songPosBar->setNumDivisions(1000);
+        playSession().songPosBar->scrollFactor.set(0, 0);
+        playSession().songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
+        add(playSession().songPosBar);
 
-        auto text = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - title.size() * 5, songPosBG->y, 0,
-                                              title, 16);
+        auto text = std::make_shared<FlxText>(
+            playSession().songPosBG->x + playSession().songPosBG->width / 2 - title.size() * 5,
+            playSession().songPosBG->y, 0, title, 16);
         if (PlayStateChangeables::useDownscroll) text->y -= 3;
         text->setFormat(Paths::font("vcr.ttf"), 16, FlxColor::WHITE, FlxTextAlign::RIGHT, FlxTextBorderStyle::OUTLINE,
                         FlxColor::BLACK);
         text->scrollFactor.set(0, 0);
         add(text);
 
-        songPosBG->cameras = {camHUD};
-        songPosBar->cameras = {camHUD};
+        playSession().songPosBG->cameras = {camHUD};
+        playSession().songPosBar->cameras = {camHUD};
         text->cameras = {camHUD};
     }
 
-    allowedToHeadbang = curSong == "Blammed" || curSong == "Bopeebo" || curSong == "Cocoa" || curSong == "Eggnog" ||
-                        curSong == "Philly Nice";
+    allowedToHeadbang = playSession().curSong == "Blammed" || playSession().curSong == "Bopeebo" ||
+                        playSession().curSong == "Cocoa" || playSession().curSong == "Eggnog" ||
+                        playSession().curSong == "Philly Nice";
 
     if (useVideo)
         if (auto v = GlobalVideo::get()) v->resume();
@@ -1111,7 +1053,7 @@ void PlayState::publishPlayPresence() {
     DiscordClient::changePresence(detailsText + " " + chartText("song") + " (" + storyDifficultyText + ") " +
                                       Ratings::GenerateLetterRank(accuracy),
                                   "\nAcc: " + percentText(accuracy) + "% | Score: " + std::to_string(songScore) +
-                                      " | Misses: " + std::to_string(misses),
+                                      " | Misses: " + std::to_string(playSession().misses),
                                   iconRPC);
 }
 
@@ -1136,7 +1078,7 @@ void PlayState::openSubState(std::shared_ptr<FlxSubState> subState) {
         DiscordClient::changePresence("PAUSED on " + chartText("song") + " (" + storyDifficultyText + ") " +
                                           Ratings::GenerateLetterRank(accuracy),
                                       "Acc: " + percentText(accuracy) + "% | Score: " + std::to_string(songScore) +
-                                          " | Misses: " + std::to_string(misses),
+                                          " | Misses: " + std::to_string(playSession().misses),
                                       iconRPC);
         if (startTimer && !startTimer->finished) startTimer->active = false;
     }
@@ -1153,7 +1095,7 @@ void PlayState::closeSubState() {
             DiscordClient::changePresence(
                 detailsText + " " + chartText("song") + " (" + storyDifficultyText + ") " + rank,
                 "\nAcc: " + percentText(accuracy) + "% | Score: " + std::to_string(songScore) +
-                    " | Misses: " + std::to_string(misses),
+                    " | Misses: " + std::to_string(playSession().misses),
                 iconRPC, true, songLength - Conductor::songPosition);
         } else {
             DiscordClient::changePresence(detailsText, chartText("song") + " (" + storyDifficultyText + ") " + rank,
@@ -1172,8 +1114,9 @@ void PlayState::focusOut() {
         FlxG::sound->music->pause();
         if (vocals) vocals->pause();
     }
-    openSubState(std::make_shared<PauseSubState>(boyfriend ? boyfriend->getScreenPosition().x : 0,
-                                                 boyfriend ? boyfriend->getScreenPosition().y : 0));
+    openSubState(
+        std::make_shared<PauseSubState>(playSession().boyfriend ? playSession().boyfriend->getScreenPosition().x : 0,
+                                        playSession().boyfriend ? playSession().boyfriend->getScreenPosition().y : 0));
 }
 
 void PlayState::focusIn() {}
@@ -1183,11 +1126,11 @@ void PlayState::backgroundVideo(const std::string& source) {
     addFocusListeners();
     webm::WebmPlayer::SKIP_STEP_LIMIT = 90;
 
-    webmHandler = std::make_shared<WebmHandler>();
-    webmHandler->source("assets/videos/daWeirdVid/dontDelete.webm");
-    webmHandler->makePlayer();
-    webmHandler->webm->name = "WEBM SHIT";
-    GlobalVideo::setWebm(webmHandler);
+    playSession().webmHandler = std::make_shared<WebmHandler>();
+    playSession().webmHandler->source("assets/videos/daWeirdVid/dontDelete.webm");
+    playSession().webmHandler->makePlayer();
+    playSession().webmHandler->webm->name = "WEBM SHIT";
+    GlobalVideo::setWebm(playSession().webmHandler);
 
     auto video = GlobalVideo::get();
     video->source(source);
@@ -1199,27 +1142,27 @@ void PlayState::backgroundVideo(const std::string& source) {
     else
         video->play();
 
-    auto data = webmHandler->webm->bitmapData;
+    auto data = playSession().webmHandler->webm->bitmapData;
     videoSprite = std::make_shared<FlxSprite>(-470, -30);
     if (data) {
         videoSprite->loadGraphic(data);
         sizeToWidth(*videoSprite, std::floor(videoSprite->width * 1.2));
     }
 
-    remove(gf);
-    remove(boyfriend);
-    remove(dad);
+    remove(playSession().gf);
+    remove(playSession().boyfriend);
+    remove(playSession().dad);
     add(videoSprite);
-    add(gf);
-    add(boyfriend);
-    add(dad);
+    add(playSession().gf);
+    add(playSession().boyfriend);
+    add(playSession().dad);
 
     TRACE("poggers");
 
     if (songStarted)
-        webmHandler->resume();
+        playSession().webmHandler->resume();
     else
-        webmHandler->pause();
+        playSession().webmHandler->pause();
 }
 
 void PlayState::onComplete() {}
@@ -1230,7 +1173,7 @@ void PlayState::destroy() {
     removeKeyListener();
     removeFocusListeners();
     closeStaleScriptHost();
-    if (instance.get() == this) instance = nullptr;
+    if (playSession().instance.get() == this) playSession().instance = nullptr;
     MusicBeatState::destroy();
 }
 
@@ -1486,60 +1429,60 @@ ECLASS_REGISTER(PlayState,
                     .method("generatePiss", &PlayState::generatePiss)
                     .arity("schoolIntro", 1)
                     .arity("handleInput", 1)
-                    .staticField("instance", &PlayState::instance)
-                    .staticField("curStage", &PlayState::curStage)
-                    .staticField("SONG", &PlayState::SONG)
-                    .staticField("isStoryMode", &PlayState::isStoryMode)
-                    .staticField("storyWeek", &PlayState::storyWeek)
-                    .staticField("storyPlaylist", &PlayState::storyPlaylist)
-                    .staticField("storyDifficulty", &PlayState::storyDifficulty)
-                    .staticField("weekSong", &PlayState::weekSong)
-                    .staticField("weekScore", &PlayState::weekScore)
-                    .staticField("shits", &PlayState::shits)
-                    .staticField("bads", &PlayState::bads)
-                    .staticField("goods", &PlayState::goods)
-                    .staticField("sicks", &PlayState::sicks)
-                    .staticField("songEnd", &PlayState::songEnd)
-                    .staticField("songPosBG", &PlayState::songPosBG)
-                    .staticField("songPosBar", &PlayState::songPosBar)
-                    .staticField("rep", &PlayState::rep)
-                    .staticField("loadRep", &PlayState::loadRep)
-                    .staticField("noteBools", &PlayState::noteBools)
-                    .staticField("dad", &PlayState::dad)
-                    .staticField("gf", &PlayState::gf)
-                    .staticField("boyfriend", &PlayState::boyfriend)
-                    .staticField("prevCamFollow", &PlayState::prevCamFollow)
-                    .staticField("strumLineNotes", &PlayState::strumLineNotes)
-                    .staticField("playerStrums", &PlayState::playerStrums)
-                    .staticField("cpuStrums", &PlayState::cpuStrums)
-                    .staticField("curSong", &PlayState::curSong)
-                    .staticField("misses", &PlayState::misses)
-                    .staticField("campaignMisses", &PlayState::campaignMisses)
-                    .staticField("offsetTesting", &PlayState::offsetTesting)
-                    .staticField("campaignScore", &PlayState::campaignScore)
-                    .staticField("daPixelZoom", &PlayState::daPixelZoom)
-                    .staticField("theFunne", &PlayState::theFunne)
-                    .staticField("repPresses", &PlayState::repPresses)
-                    .staticField("repReleases", &PlayState::repReleases)
-                    .staticField("timeCurrently", &PlayState::timeCurrently)
-                    .staticField("timeCurrentlyR", &PlayState::timeCurrentlyR)
-                    .staticField("songOffset", &PlayState::songOffset)
-                    .staticField("AMOGUS", &PlayState::AMOGUS)
-                    .staticField("ppSpeed", &PlayState::ppSpeed)
-                    .staticField("testChal", &PlayState::testChal)
-                    .staticField("rrFast", &PlayState::rrFast)
-                    .staticField("perArr", &PlayState::perArr)
-                    .staticField("badDegen", &PlayState::badDegen)
-                    .staticField("noArr", &PlayState::noArr)
-                    .staticField("contFuck", &PlayState::contFuck)
-                    .staticField("contShake", &PlayState::contShake)
-                    .staticField("doubleTap", &PlayState::doubleTap)
-                    .staticField("loopsong", &PlayState::loopsong)
-                    .staticField("doesnothing", &PlayState::doesnothing)
-                    .staticField("highestCombo", &PlayState::highestCombo)
-                    .staticField("luaModchart", &PlayState::luaModchart)
-                    .staticField("songRate", &PlayState::songRate)
-                    .staticField("webmHandler", &PlayState::webmHandler))
+                    .staticField("instance", &playSession().instance)
+                    .staticField("curStage", &playSession().curStage)
+                    .staticField("SONG", &playSession().SONG)
+                    .staticField("isStoryMode", &playSession().isStoryMode)
+                    .staticField("storyWeek", &playSession().storyWeek)
+                    .staticField("storyPlaylist", &playSession().storyPlaylist)
+                    .staticField("storyDifficulty", &playSession().storyDifficulty)
+                    .staticField("weekSong", &playSession().weekSong)
+                    .staticField("weekScore", &playSession().weekScore)
+                    .staticField("shits", &playSession().shits)
+                    .staticField("bads", &playSession().bads)
+                    .staticField("goods", &playSession().goods)
+                    .staticField("sicks", &playSession().sicks)
+                    .staticField("songEnd", &playSession().songEnd)
+                    .staticField("songPosBG", &playSession().songPosBG)
+                    .staticField("songPosBar", &playSession().songPosBar)
+                    .staticField("rep", &playSession().rep)
+                    .staticField("loadRep", &playSession().loadRep)
+                    .staticField("noteBools", &playSession().noteBools)
+                    .staticField("dad", &playSession().dad)
+                    .staticField("gf", &playSession().gf)
+                    .staticField("boyfriend", &playSession().boyfriend)
+                    .staticField("prevCamFollow", &playSession().prevCamFollow)
+                    .staticField("strumLineNotes", &playSession().strumLineNotes)
+                    .staticField("playerStrums", &playSession().playerStrums)
+                    .staticField("cpuStrums", &playSession().cpuStrums)
+                    .staticField("curSong", &playSession().curSong)
+                    .staticField("misses", &playSession().misses)
+                    .staticField("campaignMisses", &playSession().campaignMisses)
+                    .staticField("offsetTesting", &playSession().offsetTesting)
+                    .staticField("campaignScore", &playSession().campaignScore)
+                    .staticField("daPixelZoom", &playSession().daPixelZoom)
+                    .staticField("theFunne", &playSession().theFunne)
+                    .staticField("repPresses", &playSession().repPresses)
+                    .staticField("repReleases", &playSession().repReleases)
+                    .staticField("timeCurrently", &playSession().timeCurrently)
+                    .staticField("timeCurrentlyR", &playSession().timeCurrentlyR)
+                    .staticField("songOffset", &playSession().songOffset)
+                    .staticField("AMOGUS", &playSession().AMOGUS)
+                    .staticField("ppSpeed", &playSession().ppSpeed)
+                    .staticField("testChal", &playSession().testChal)
+                    .staticField("rrFast", &playSession().rrFast)
+                    .staticField("perArr", &playSession().perArr)
+                    .staticField("badDegen", &playSession().badDegen)
+                    .staticField("noArr", &playSession().noArr)
+                    .staticField("contFuck", &playSession().contFuck)
+                    .staticField("contShake", &playSession().contShake)
+                    .staticField("doubleTap", &playSession().doubleTap)
+                    .staticField("loopsong", &playSession().loopsong)
+                    .staticField("doesnothing", &playSession().doesnothing)
+                    .staticField("highestCombo", &playSession().highestCombo)
+                    .staticField("luaModchart", &playSession().luaModchart)
+                    .staticField("songRate", &playSession().songRate)
+                    .staticField("webmHandler", &playSession().webmHandler))
 
 // [SECTION] School intro (dialogue box)
 
@@ -1552,7 +1495,7 @@ ECLASS_REGISTER(PlayState,
 #include "flixel/FlxG.h"
 
 void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
-    const eng::Value title = SONG.get("song");
+    const eng::Value title = playSession().SONG.get("song");
     const std::string song =
         eng::text::replace(eng::text::toLower(title.isNull() ? std::string() : title.toString()), " ", "-");
 
@@ -1721,7 +1664,7 @@ std::shared_ptr<T> memberAt(const std::shared_ptr<FlxTypedGroup<T>>& g, int i) {
 
 // The chart section at index, or null.
 eng::Value sectionAt(int index) {
-    eng::Value notes = PlayState::SONG.get("notes");
+    eng::Value notes = playSession().SONG.get("notes");
     auto* list = notes.asList();
     if (!list || index < 0 || index >= int(list->size())) return eng::Value();
     return (*list)[size_t(index)];
@@ -1807,48 +1750,49 @@ std::array<bool, 4> PlayState::laneFlags(int which) const {
 }
 
 void PlayState::loseSong() {
-    if (boyfriend) boyfriend->stunned = true;
+    if (playSession().boyfriend) playSession().boyfriend->stunned = true;
     persistentUpdate = false;
     persistentDraw = false;
     paused = true;
     if (vocals) vocals->stop();
     if (FlxG::sound && FlxG::sound->music) FlxG::sound->music->stop();
-    FlxPoint p = boyfriend ? boyfriend->getScreenPosition() : FlxPoint();
+    FlxPoint p = playSession().boyfriend ? playSession().boyfriend->getScreenPosition() : FlxPoint();
     openSubState(std::make_shared<GameOverSubstate>(p.x, p.y));
-    presence("GAME OVER -- " + SONG.get("song").asString() + " (" + storyDifficultyText + ") " +
+    presence("GAME OVER -- " + playSession().SONG.get("song").asString() + " (" + storyDifficultyText + ") " +
                  Ratings::GenerateLetterRank(accuracy),
              "\nAcc: " + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) +
-                 "% | Score: " + std::to_string(songScore) + " | Misses: " + std::to_string(misses),
+                 "% | Score: " + std::to_string(songScore) + " | Misses: " + std::to_string(playSession().misses),
              iconRPC, false, std::nullopt);
 }
 
 void PlayState::update(double elapsed) {
     // 1-9: challenge modifiers
-    if (isStoryMode) {
-        ppSpeed = testChal = rrFast = perArr = badDegen = noArr = contFuck = contShake = doubleTap = loopsong =
-            doesnothing = false;
+    if (playSession().isStoryMode) {
+        playSession().ppSpeed = playSession().testChal = playSession().rrFast = playSession().perArr =
+            playSession().badDegen = playSession().noArr = playSession().contFuck = playSession().contShake =
+                playSession().doubleTap = playSession().loopsong = playSession().doesnothing = false;
     }
-    if (AMOGUS && storyWeek == 7 && dad) {
-        svY = dad->y;
-        double oldX = dad->x;
-        remove(dad);
-        dad = std::make_shared<Character>(oldX, svY, "quossel");
-        add(dad);
-        AMOGUS = false;
+    if (playSession().AMOGUS && playSession().storyWeek == 7 && playSession().dad) {
+        svY = playSession().dad->y;
+        double oldX = playSession().dad->x;
+        remove(playSession().dad);
+        playSession().dad = std::make_shared<Character>(oldX, svY, "quossel");
+        add(playSession().dad);
+        playSession().AMOGUS = false;
     }
-    if (ppSpeed) addSpeed += 1;
-    if (testChal && FlxG::camera) FlxG::camera->shake(0.005);
-    if (contShake && FlxG::camera) FlxG::camera->shake(0.05);
-    if (rrFast) addSpeed = FlxG::random->real(0.1, 5.0);
-    if (perArr && lastnoteRating != "sick" && !bffirstnote) health = 0;
-    if (badDegen && !bffirstnote) health -= 0.0005;
-    if (noArr && strumLineNotes) strumLineNotes->visible = false;
-    if (doubleTap) {
-        doubleTap = false;
-        generateSong(SONG.get("song").asString());
+    if (playSession().ppSpeed) addSpeed += 1;
+    if (playSession().testChal && FlxG::camera) FlxG::camera->shake(0.005);
+    if (playSession().contShake && FlxG::camera) FlxG::camera->shake(0.05);
+    if (playSession().rrFast) addSpeed = FlxG::random->real(0.1, 5.0);
+    if (playSession().perArr && lastnoteRating != "sick" && !bffirstnote) health = 0;
+    if (playSession().badDegen && !bffirstnote) health -= 0.0005;
+    if (playSession().noArr && playSession().strumLineNotes) playSession().strumLineNotes->visible = false;
+    if (playSession().doubleTap) {
+        playSession().doubleTap = false;
+        generateSong(playSession().SONG.get("song").asString());
         TRACE("doubled");
     }
-    if (loopsong && FlxG::sound && FlxG::sound->music &&
+    if (playSession().loopsong && FlxG::sound && FlxG::sound->music &&
         FlxG::sound->music->time() >= FlxG::sound->music->length() - 50) {
         FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));
     }
@@ -1873,8 +1817,8 @@ void PlayState::update(double elapsed) {
         camHUD->visible = !camHUD->visible;
     // 13: end of the background video; a picture of another size replaced the video's bitmap: the
     // sprite shows the new one at the size it had
-    if (useVideo && !removedVideo && videoSprite && webmHandler && webmHandler->webm) {
-        auto data = webmHandler->webm->bitmapData;
+    if (useVideo && !removedVideo && videoSprite && playSession().webmHandler && playSession().webmHandler->webm) {
+        auto data = playSession().webmHandler->webm->bitmapData;
         if (data && data->width() > 0 && videoSprite->pixels() != data) {
             double shownW = videoSprite->frameWidth * videoSprite->scale.x;
             double shownH = videoSprite->frameHeight * videoSprite->scale.y;
@@ -1889,26 +1833,26 @@ void PlayState::update(double elapsed) {
         removedVideo = true;
     }
     // 14: script exchange
-    if (executeModchart && luaModchart && songStarted) {
-        luaModchart->setVar("songPos", Conductor::songPosition);
-        luaModchart->setVar("hudZoom", camHUD ? camHUD->zoom() : 1.0);
-        luaModchart->setVar("cameraZoom", FlxG::camera ? FlxG::camera->zoom() : 1.0);
-        luaModchart->executeState("update", {eng::Value(elapsed)});
+    if (executeModchart && playSession().luaModchart && songStarted) {
+        playSession().luaModchart->setVar("songPos", Conductor::songPosition);
+        playSession().luaModchart->setVar("hudZoom", camHUD ? camHUD->zoom() : 1.0);
+        playSession().luaModchart->setVar("cameraZoom", FlxG::camera ? FlxG::camera->zoom() : 1.0);
+        playSession().luaModchart->executeState("update", {eng::Value(elapsed)});
         for (auto& w : luaWiggles) {
             TRACE("wiggle le gaming");
             if (w) w->update(elapsed);
         }
-        if (FlxG::camera) FlxG::camera->angle = luaModchart->getVar("cameraAngle", "float").asFloat();
-        if (camHUD) camHUD->angle = luaModchart->getVar("camHudAngle", "float").asFloat();
-        bool onlyStrums = luaModchart->getVar("showOnlyStrums", "bool").asBool();
+        if (FlxG::camera) FlxG::camera->angle = playSession().luaModchart->getVar("cameraAngle", "float").asFloat();
+        if (camHUD) camHUD->angle = playSession().luaModchart->getVar("camHudAngle", "float").asFloat();
+        bool onlyStrums = playSession().luaModchart->getVar("showOnlyStrums", "bool").asBool();
         std::shared_ptr<FlxBasic> hud[] = {healthBarBG, velkEngineWatermark, healthBar, iconP1, iconP2, scoreTxt};
         for (auto& h : hud)
             if (h) h->visible = !onlyStrums;
-        bool v1 = luaModchart->getVar("strumLine1Visible", "bool").asBool();
-        bool v2 = luaModchart->getVar("strumLine2Visible", "bool").asBool();
+        bool v1 = playSession().luaModchart->getVar("strumLine1Visible", "bool").asBool();
+        bool v2 = playSession().luaModchart->getVar("strumLine2Visible", "bool").asBool();
         for (int i = 0; i < 4; ++i) {
-            if (auto s = memberAt(strumLineNotes, i)) s->visible = v1;
-            if (auto s = memberAt(playerStrums, i)) s->visible = v2;
+            if (auto s = memberAt(playSession().strumLineNotes, i)) s->visible = v1;
+            if (auto s = memberAt(playSession().playerStrums, i)) s->visible = v2;
         }
     }
     // 15: notes per second (newest first)
@@ -1921,12 +1865,12 @@ void PlayState::update(double elapsed) {
     // 16: old player icon
     if (FlxG::keys && FlxG::keys->justPressed(FlxKey::NINE) && iconP1) {
         if (animName(*iconP1) == "bf-old")
-            iconP1->animation.play(SONG.get("player1").asString());
+            iconP1->animation.play(playSession().SONG.get("player1").asString());
         else
             iconP1->animation.play("bf-old");
     }
     // 17: philly train
-    if (curStage == "philly" && trainMoving && !PlayStateChangeables::Optimize) {
+    if (playSession().curStage == "philly" && trainMoving && !PlayStateChangeables::Optimize) {
         trainFrameTiming += elapsed;
         if (trainFrameTiming >= 1.0 / 24.0) {
             updateTrainPos();
@@ -1951,7 +1895,7 @@ void PlayState::update(double elapsed) {
                 TRACE("GITAROO MAN EASTER EGG");
                 FlxG::switchState(std::make_shared<GitarooPause>());
             } else {
-                FlxPoint p = boyfriend ? boyfriend->getScreenPosition() : FlxPoint();
+                FlxPoint p = playSession().boyfriend ? playSession().boyfriend->getScreenPosition() : FlxPoint();
                 openSubState(std::make_shared<PauseSubState>(p.x, p.y));
             }
         }
@@ -1967,9 +1911,9 @@ void PlayState::update(double elapsed) {
         presence("Chart Editor", std::nullopt, std::nullopt, true, std::nullopt);
         FlxG::switchState(std::make_shared<ChartingState>());
         removeKeyListener();
-        if (luaModchart) {
-            luaModchart->die();
-            luaModchart = nullptr;
+        if (playSession().luaModchart) {
+            playSession().luaModchart->die();
+            playSession().luaModchart = nullptr;
         }
     }
     // 22: health icons
@@ -1987,7 +1931,7 @@ void PlayState::update(double elapsed) {
     // 24: icon frames
     if (iconP1 && healthBar) iconP1->setCurFrame(healthBar->percent() < 20 ? 1 : 0);
     if (iconP2 && healthBar) {
-        if (curSong == "BSOD")
+        if (playSession().curSong == "BSOD")
             iconP2->setCurFrame(IconAni);
         else
             iconP2->setCurFrame(healthBar->percent() > 80 ? 1 : 0);
@@ -2014,31 +1958,31 @@ void PlayState::update(double elapsed) {
     // 26: section work
     eng::Value section = generatedMusic ? sectionAt(curStep / 16) : eng::Value();
     if (generatedMusic && !section.isNull()) {
-        if (allowedToHeadbang && gf) {
-            std::string ga = animName(*gf);
+        if (allowedToHeadbang && playSession().gf) {
+            std::string ga = animName(*playSession().gf);
             if (ga == "danceLeft" || ga == "danceRight" || ga == "idle") {
                 int b = curBeat;
                 bool inRange = false, match = false;
-                if (curSong == "Blammed") {
+                if (playSession().curSong == "Blammed") {
                     inRange = b > 30 && b < 190 && (b < 90 || b > 128);
                     match = b % 4 == 2;
-                } else if (curSong == "Bopeebo") {
+                } else if (playSession().curSong == "Bopeebo") {
                     inRange = b > 5 && b < 130;
                     match = b % 8 == 7;
-                } else if (curSong == "Cocoa") {
+                } else if (playSession().curSong == "Cocoa") {
                     inRange = b < 170 && (b < 65 || (b > 130 && b < 145));
                     match = b % 16 == 15;
-                } else if (curSong == "Eggnog") {
+                } else if (playSession().curSong == "Eggnog") {
                     inRange = b > 10 && b < 220 && b != 111;
                     match = b % 8 == 7;
-                } else if (curSong == "Philly Nice") {
+                } else if (playSession().curSong == "Philly Nice") {
                     inRange = b < 250 && b != 184 && b != 216;
                     match = b % 16 == 8;
                 }
                 if (inRange) {
                     if (match) {
                         if (!triggeredAlready) {
-                            gf->playAnim("cheer");
+                            playSession().gf->playAnim("cheer");
                             triggeredAlready = true;
                         }
                     } else {
@@ -2048,22 +1992,22 @@ void PlayState::update(double elapsed) {
             }
         }
         bool mustHit = section.get("mustHitSection").asBool();
-        if (luaModchart) luaModchart->setVar("mustHit", mustHit);
+        if (playSession().luaModchart) playSession().luaModchart->setVar("mustHit", mustHit);
         auto followOffsets = [this](double& ox, double& oy) {
             ox = oy = 0;
-            if (luaModchart) {
-                ox = std::trunc(luaModchart->getVar("followXOffset", "float").asFloat());
-                oy = std::trunc(luaModchart->getVar("followYOffset", "float").asFloat());
+            if (playSession().luaModchart) {
+                ox = std::trunc(playSession().luaModchart->getVar("followXOffset", "float").asFloat());
+                oy = std::trunc(playSession().luaModchart->getVar("followYOffset", "float").asFloat());
             }
         };
-        if (camFollow && dad && !mustHit) {
-            FlxPoint mid = dad->getMidpoint();
+        if (camFollow && playSession().dad && !mustHit) {
+            FlxPoint mid = playSession().dad->getMidpoint();
             if (camFollow->x != mid.x + 150) {
                 double ox, oy;
                 followOffsets(ox, oy);
                 camFollow->setPosition(mid.x + 150 + ox, mid.y - 100 + oy);
-                if (luaModchart) luaModchart->executeState("playerTwoTurn", {});
-                const std::string& id = dad->curCharacter;
+                if (playSession().luaModchart) playSession().luaModchart->executeState("playerTwoTurn", {});
+                const std::string& id = playSession().dad->curCharacter;
                 if (id == "mom") camFollow->y = mid.y;
                 if (id == "senpai" || id == "senpai-angry") {
                     camFollow->y = mid.y - 430;
@@ -2072,16 +2016,16 @@ void PlayState::update(double elapsed) {
                 if (id == "mom" && vocals) vocals->setVolume(1);
             }
         }
-        if (camFollow && boyfriend && mustHit) {
-            FlxPoint mid = boyfriend->getMidpoint();
+        if (camFollow && playSession().boyfriend && mustHit) {
+            FlxPoint mid = playSession().boyfriend->getMidpoint();
             if (camFollow->x != mid.x - 100) {
                 double ox, oy;
                 followOffsets(ox, oy);
                 camFollow->setPosition(mid.x - 100 + ox, mid.y - 100 + oy);
-                if (luaModchart) luaModchart->executeState("playerOneTurn", {});
-                if (curStage == "limo") camFollow->x = mid.x - 300;
-                if (curStage == "mall") camFollow->y = mid.y - 200;
-                if (curStage == "school" || curStage == "schoolEvil") {
+                if (playSession().luaModchart) playSession().luaModchart->executeState("playerOneTurn", {});
+                if (playSession().curStage == "limo") camFollow->x = mid.x - 300;
+                if (playSession().curStage == "mall") camFollow->y = mid.y - 200;
+                if (playSession().curStage == "school" || playSession().curStage == "schoolEvil") {
                     camFollow->x = mid.x - 200;
                     camFollow->y = mid.y - 200;
                 }
@@ -2094,7 +2038,7 @@ void PlayState::update(double elapsed) {
         if (camHUD) camHUD->setZoom(1 + (camHUD->zoom() - 1) * 0.95);
     }
     // 28: song events
-    if (curSong == "Fresh") {
+    if (playSession().curSong == "Fresh") {
         if (curBeat == 16) {
             camZooming = true;
             gfSpeed = 2;
@@ -2105,7 +2049,7 @@ void PlayState::update(double elapsed) {
         } else if (curBeat == 112) {
             gfSpeed = 1;
         }
-    } else if (curSong == "Bopeebo") {
+    } else if (playSession().curSong == "Bopeebo") {
         if ((curBeat == 128 || curBeat == 129 || curBeat == 130) && vocals) vocals->setVolume(0);
     }
     // 29-30: game over and the reset key
@@ -2126,8 +2070,8 @@ void PlayState::update(double elapsed) {
     // 32: the per-note pass
     if (generatedMusic) walkLivingNotes(notes, [this](const std::shared_ptr<Note>& n) { notePass(n); });
     // 33: the opponent's receptors go back to rest
-    if (saveFlag("cpuStrums") && cpuStrums) {
-        for (auto& s : cpuStrums->members) {
+    if (saveFlag("cpuStrums") && playSession().cpuStrums) {
+        for (auto& s : playSession().cpuStrums->members) {
             if (s && s->animation.finished()) {
                 s->animation.play("static");
                 s->centerOffsets();
@@ -2139,8 +2083,8 @@ void PlayState::update(double elapsed) {
 }
 
 double PlayState::roundedScrollSpeed() const {
-    double speed =
-        PlayStateChangeables::scrollSpeed == 1 ? SONG.get("speed").asFloat(1) : PlayStateChangeables::scrollSpeed;
+    double speed = PlayStateChangeables::scrollSpeed == 1 ? playSession().SONG.get("speed").asFloat(1)
+                                                          : PlayStateChangeables::scrollSpeed;
     return std::floor(speed * 100 + 0.5) / 100;
 }
 
@@ -2155,8 +2099,9 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
         n.visible = true;
         n.active = true;
     }
-    auto receptor = n.mustPress ? memberAt(playerStrums, lane) : memberAt(strumLineNotes, lane);
-    auto clipper = memberAt(strumLineNotes, lane);
+    auto receptor =
+        n.mustPress ? memberAt(playSession().playerStrums, lane) : memberAt(playSession().strumLineNotes, lane);
+    auto clipper = memberAt(playSession().strumLineNotes, lane);
     // 2-3: placement and clipping
     if (!n.modifiedByLua && receptor) {
         double d = (Conductor::songPosition - n.strumTime) * 0.45 * roundedScrollSpeed();
@@ -2209,9 +2154,9 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
     }
     // 4: the opponent sings its own notes
     if (!n.mustPress && n.wasGoodHit) {
-        if (SONG.get("song").asString() != "Tutorial") camZooming = true;
+        if (playSession().SONG.get("song").asString() != "Tutorial") camZooming = true;
         std::string altAnim;
-        if (contFuck) {
+        if (playSession().contFuck) {
             auto held = laneFlags(0), pressed = laneFlags(1), released = laneFlags(2);
             static const int kOrder[4][4] = {{1, 2, 0, 3}, {2, 0, 3, 1}, {3, 0, 1, 2}, {1, 3, 2, 0}};
             const int* o = kOrder[contCycle & 3];
@@ -2222,24 +2167,26 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
         }
         eng::Value sec = sectionAt(curStep / 16);
         if (!sec.isNull() && sec.get("altAnim").asBool()) altAnim = "-alt";
-        if (dad && n.noteData >= 0 && n.noteData <= 3) dad->playAnim(std::string(kSing[n.noteData]) + altAnim, true);
-        if (saveFlag("cpuStrums") && cpuStrums) {
-            for (auto& s : cpuStrums->members) {
+        if (playSession().dad && n.noteData >= 0 && n.noteData <= 3)
+            playSession().dad->playAnim(std::string(kSing[n.noteData]) + altAnim, true);
+        if (saveFlag("cpuStrums") && playSession().cpuStrums) {
+            for (auto& s : playSession().cpuStrums->members) {
                 if (s && s->ID == lane) s->animation.play("confirm", true);
             }
-            for (auto& s : cpuStrums->members) {
+            for (auto& s : playSession().cpuStrums->members) {
                 if (!s) continue;
                 s->centerOffsets();
-                if (animName(*s) == "confirm" && !startsWith(curStage, "school")) {
+                if (animName(*s) == "confirm" && !startsWith(playSession().curStage, "school")) {
                     s->offset.x -= 13;
                     s->offset.y -= 13;
                 }
             }
         }
-        if (luaModchart)
-            luaModchart->executeState("playerTwoSing", {eng::Value(lane), eng::Value(Conductor::songPosition)});
-        if (dad) dad->holdTimer = 0;
-        if (SONG.get("needsVoices").asBool() && vocals) vocals->setVolume(1);
+        if (playSession().luaModchart)
+            playSession().luaModchart->executeState("playerTwoSing",
+                                                    {eng::Value(lane), eng::Value(Conductor::songPosition)});
+        if (playSession().dad) playSession().dad->holdTimer = 0;
+        if (playSession().SONG.get("needsVoices").asBool() && vocals) vocals->setVolume(1);
         n.active = false;
         n.kill();
         notes->remove(daNote, true);
@@ -2259,12 +2206,12 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
     if (n.mustPress && n.tooLate) {
         if (n.isSustainNote && n.wasGoodHit) {
             // consumed hold: no penalty
-        } else if (loadRep && n.isSustainNote && replayEntryFor(n, true) >= 0) {
+        } else if (playSession().loadRep && n.isSustainNote && judge_.replayEntryFor(playSession(), n, true) >= 0) {
             totalNotesHit += 1;
         } else {
             health -= 0.075;
             if (vocals) vocals->setVolume(0);
-            if (theFunne) noteMiss(n.noteData, daNote);
+            if (playSession().theFunne) noteMiss(n.noteData, daNote);
         }
         n.visible = false;
         n.kill();
@@ -2272,26 +2219,9 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
     }
 }
 
-int PlayState::replayEntryFor(const Note& note, bool consume) {
-    if (!rep) return -1;
-    auto& entries = rep->replay.songNotes;
-    if (replayUsed_.size() != entries.size()) replayUsed_.assign(entries.size(), false);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (replayUsed_[i]) continue;
-        auto* e = entries[i].asList();
-        if (!e || e->size() < 4) continue;
-        if ((*e)[2].asInt(-1) != note.noteData) continue;
-        if (std::fabs((*e)[0].asFloat(NAN) - note.strumTime) < 1) {
-            if (consume) replayUsed_[i] = true;
-            return int(i);
-        }
-    }
-    return -1;
-}
-
 eng::Value PlayState::findByTime(double time) {
-    if (!rep) return eng::Value();
-    for (auto& e : rep->replay.songNotes) {
+    if (!playSession().rep) return eng::Value();
+    for (auto& e : playSession().rep->replay.songNotes) {
         auto* l = e.asList();
         if (l && !l->empty() && (*l)[0].asFloat(NAN) == time) return e;
     }
@@ -2299,8 +2229,8 @@ eng::Value PlayState::findByTime(double time) {
 }
 
 int PlayState::findByTimeIndex(double time) {
-    if (!rep) return -1;
-    auto& v = rep->replay.songNotes;
+    if (!playSession().rep) return -1;
+    auto& v = playSession().rep->replay.songNotes;
     for (size_t i = 0; i < v.size(); ++i) {
         auto* l = v[i].asList();
         if (l && !l->empty() && (*l)[0].asFloat(NAN) == time) return int(i);
@@ -2332,7 +2262,7 @@ std::string PlayState::getKey(int charCode) {
 }
 
 void PlayState::handleInput(openfl::KeyboardEvent& evt) {
-    if (PlayStateChangeables::botPlay || loadRep || paused) return;
+    if (PlayStateChangeables::botPlay || playSession().loadRep || paused) return;
     int code = evt.keyCode;
     std::string key = FlxKey::toString(code).value_or("");
     int lane = -1;
@@ -2378,13 +2308,13 @@ void PlayState::keyShit() {
     // 1
     std::array<bool, 4> holdArray = laneFlags(0), pressArray = laneFlags(1), releaseArray = laneFlags(2);
     // 2
-    if (luaModchart) {
+    if (playSession().luaModchart) {
         static const char* const kNames[] = {"left", "down", "up", "right"};
         for (int i = 0; i < 4; ++i)
-            if (pressArray[i]) luaModchart->executeState("keyPressed", {eng::Value(kNames[i])});
+            if (pressArray[i]) playSession().luaModchart->executeState("keyPressed", {eng::Value(kNames[i])});
     }
     // 3
-    if (contFuck) {
+    if (playSession().contFuck) {
         if (one && one->size() == 4) std::copy(one->begin(), one->end(), holdArray.begin());
         if (two && two->size() == 4) std::copy(two->begin(), two->end(), pressArray.begin());
     }
@@ -2411,7 +2341,7 @@ void PlayState::keyShit() {
     // 7: gamepad presses
     if (KeyBinds::gamepad && !(FlxG::keys && FlxG::keys->justPressed(FlxKey::ANY))) {
         if (anyPressed && generatedMusic) {
-            if (boyfriend) boyfriend->holdTimer = 0;
+            if (playSession().boyfriend) playSession().boyfriend->holdTimer = 0;
             auto& possible = scratchNotes();
             possible.clear();
             std::shared_ptr<Note> laneCand[4];
@@ -2472,7 +2402,7 @@ void PlayState::keyShit() {
                     if (pressArray[l]) noteMiss(l, nullptr);
             }
         }
-        if (!loadRep && replayAna) {
+        if (!playSession().loadRep && replayAna) {
             for (auto& a : anas)
                 if (a) replayAna->anaArray.push_back(a);
         }
@@ -2482,30 +2412,30 @@ void PlayState::keyShit() {
         walkLivingNotes(notes, [&](const std::shared_ptr<Note>& n) {
             bool passed = PlayStateChangeables::useDownscroll ? n->y > strumLine->y : n->y < strumLine->y;
             if (!passed || !n->mustPress || !(n->canBeHit || n->tooLate)) return;
-            if (loadRep) {
-                int idx = replayEntryFor(*n, false);
-                TRACE(idx >= 0 ? rep->replay.songNotes[size_t(idx)].toString() : std::string("null"));
+            if (playSession().loadRep) {
+                int idx = judge_.replayEntryFor(playSession(), *n, false);
+                TRACE(idx >= 0 ? playSession().rep->replay.songNotes[size_t(idx)].toString() : std::string("null"));
                 if (idx < 0) return;
             }
             goodNoteHit(n);
-            if (boyfriend) boyfriend->holdTimer = n->sustainLength;
+            if (playSession().boyfriend) playSession().boyfriend->holdTimer = n->sustainLength;
         });
     }
     // 9: back to idle
-    if (boyfriend && boyfriend->holdTimer > Conductor::stepCrochet * 4 / 1000 &&
+    if (playSession().boyfriend && playSession().boyfriend->holdTimer > Conductor::stepCrochet * 4 / 1000 &&
         (!anyHeld || PlayStateChangeables::botPlay)) {
-        std::string a = animName(*boyfriend);
-        if (startsWith(a, "sing") && !endsWith(a, "miss")) boyfriend->playAnim("idle");
+        std::string a = animName(*playSession().boyfriend);
+        if (startsWith(a, "sing") && !endsWith(a, "miss")) playSession().boyfriend->playAnim("idle");
     }
     // 10: receptors
-    if (playerStrums) {
-        for (auto& s : playerStrums->members) {
+    if (playSession().playerStrums) {
+        for (auto& s : playSession().playerStrums->members) {
             if (!s || s->ID < 0 || s->ID > 3) continue;
             size_t l = size_t(s->ID);
             if (pressArray[l] && animName(*s) != "confirm") s->animation.play("pressed");
             if (!holdArray[l]) s->animation.play("static");
             s->centerOffsets();
-            if (animName(*s) == "confirm" && !startsWith(curStage, "school")) {
+            if (animName(*s) == "confirm" && !startsWith(playSession().curStage, "school")) {
                 s->offset.x -= 13;
                 s->offset.y -= 13;
             }
@@ -2516,55 +2446,24 @@ void PlayState::keyShit() {
 void PlayState::goodNoteHit(std::shared_ptr<Note> note, bool resetMashViolation) {
     if (!note) return;
     Note& n = *note;
-    // 1
-    if (mashing != 0) mashing = 0;
-    // 2
-    double noteDiff = Conductor::songPosition - n.strumTime;
-    if (loadRep) {
-        int idx = replayEntryFor(n, true);
-        noteDiff = 0;
-        if (idx >= 0) {
-            auto* e = rep->replay.songNotes[size_t(idx)].asList();
-            if (e && e->size() > 3) noteDiff = (*e)[3].asFloat(0);
-            replayOffset_ = noteDiff;
-            auto& j = rep->replay.songJudgements;
-            if (size_t(idx) < j.size()) n.rating = j[size_t(idx)];
-        }
-    } else {
-        n.rating = Ratings::CalculateRating(noteDiff);
-    }
-    // 3
-    if (n.rating == "miss") return;
-    // 4
-    if (!n.isSustainNote) notesHitArray.insert(notesHitArray.begin(), nowMs());
-    // 5
-    if (!resetMashViolation && mashViolations >= 1) mashViolations -= 1;
-    if (mashViolations < 0) mashViolations = 0;
-    // 6
-    if (n.wasGoodHit) return;
+    ScoreSheet sheet = scoreSheet();
+    // 1-6
+    HitJudge::Rated rated = judge_.rate(playSession(), sheet, n, Conductor::songPosition, resetMashViolation, nowMs());
+    if (!rated.counts) return;
     // 7
-    if (n.isSustainNote) {
-        totalNotesHit += 1;
-    } else {
-        popUpScore(note);
-        combo += 1;
-    }
+    if (auto shown = judge_.count(playSession(), sheet, n, Conductor::songPosition)) showScore(*shown);
     int lane = n.noteData;
     // 8
-    if (boyfriend && lane >= 0 && lane <= 3) boyfriend->playAnim(kSing[lane], true);
+    if (playSession().boyfriend && lane >= 0 && lane <= 3) playSession().boyfriend->playAnim(kSing[lane], true);
     // 9
-    if (luaModchart)
-        luaModchart->executeState("playerOneSing", {eng::Value(lane), eng::Value(Conductor::songPosition)});
+    if (playSession().luaModchart)
+        playSession().luaModchart->executeState("playerOneSing",
+                                                {eng::Value(lane), eng::Value(Conductor::songPosition)});
     // 10
-    if (!loadRep && n.mustPress) {
-        saveNotes.push_back(
-            eng::Value::list({eng::Value(n.strumTime), eng::Value(n.isSustainNote ? -1.0 : n.sustainLength),
-                              eng::Value(lane), eng::Value(noteDiff)}));
-        saveJudge.push_back(n.rating);
-    }
+    HitJudge::record(playSession(), sheet, n, rated.offset);
     // 11
-    if (playerStrums) {
-        for (auto& s : playerStrums->members) {
+    if (playSession().playerStrums) {
+        for (auto& s : playSession().playerStrums->members) {
             if (!s || s->ID != std::abs(lane)) continue;
             lastnoteRating = n.rating;
             s->animation.play("confirm", true);
@@ -2578,11 +2477,11 @@ void PlayState::goodNoteHit(std::shared_ptr<Note> note, bool resetMashViolation)
     n.kill();
     if (notes) notes->remove(note, true);
     n.destroy();
-    updateAccuracy();
+    HitJudge::updateAccuracy(sheet);
 }
 
 void PlayState::showSplash(FlxSprite& receptor) {
-    std::string key = storyDifficulty == 3 ? "pissSplashes" : "noteSplashes";
+    std::string key = playSession().storyDifficulty == 3 ? "pissSplashes" : "noteSplashes";
     auto frames = FlxAtlasFrames::fromSparrowAssets(Paths::getPath("images/" + key + ".png", "IMAGE", std::nullopt),
                                                     Paths::getPath("images/" + key + ".xml", "TEXT", std::nullopt));
     if (!frames) return;
@@ -2608,54 +2507,23 @@ void PlayState::showSplash(FlxSprite& receptor) {
 
 void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     if (!daNote) return;
-    Note& n = *daNote;
+    ScoreSheet sheet = scoreSheet();
+    showScore(judge_.score(playSession(), sheet, *daNote, Conductor::songPosition));
+}
+
+void PlayState::showScore(const HitJudge::Scored& shown) {
     // 1
-    double noteDiff = Conductor::songPosition - n.strumTime;
-    // Weighted by the offset's size: early and late hits of one size weigh the same.
-    double wife = EtternaFunctions::wife3(std::fabs(noteDiff), Conductor::timeScale);
     if (vocals) vocals->setVolume(1);
     // 2
-    auto coolText = std::make_shared<FlxText>(0, 0, 0, std::to_string(combo), 32);
+    auto coolText = std::make_shared<FlxText>(0, 0, 0, std::to_string(shown.comboBefore), 32);
     coolText->screenCenter();
     coolText->x = FlxG::width * 0.55;
     coolText->y -= 350;
     if (camHUD) coolText->cameras = {camHUD};
-    int accMod = int(saveValue("accuracyMod").asInt(0));
-    if (accMod == 1) totalNotesHit += wife;
-    // 3
-    std::string daRating = n.rating;
-    double score = 350;
-    if (daRating == "shit") {
-        score = -300;
-        combo = 0;
-        misses += 1;
-        health -= 0.2;
-        ss = false;
-        shits += 1;
-        if (accMod == 0) totalNotesHit -= 1;
-    } else if (daRating == "bad") {
-        score = 0;
-        health -= 0.06;
-        ss = false;
-        bads += 1;
-        if (accMod == 0) totalNotesHit += 0.5;
-    } else if (daRating == "good") {
-        score = 200;
-        ss = false;
-        goods += 1;
-        if (health < 2) health += 0.04;
-        if (accMod == 0) totalNotesHit += 0.75;
-    } else if (daRating == "sick") {
-        if (health < 2) health += 0.1;
-        if (accMod == 0) totalNotesHit += 1;
-        sicks += 1;
-    }
-    // 4
-    songScore += int(std::lround(score));
-    songScoreDef += int(std::lround(double(ConvertScore::convertScore(noteDiff))));
+    const std::string& daRating = shown.rating;
     // 5
     std::string pre, suf;
-    if (startsWith(curStage, "school")) {
+    if (startsWith(playSession().curStage, "school")) {
         pre = "weeb/pixelUI/";
         suf = "-pixel";
     }
@@ -2672,10 +2540,8 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     rating->velocity.y -= FlxG::random->integer(140, 175);
     rating->velocity.x -= FlxG::random->integer(0, 10);
     // 6
-    bool hideFeedback = PlayStateChangeables::botPlay && !loadRep;
-    double msTiming = HelperFunctions::truncateFloat(noteDiff, 3);
-    if (hideFeedback) msTiming = 0;
-    if (loadRep) msTiming = HelperFunctions::truncateFloat(replayOffset_, 3);
+    bool hideFeedback = shown.hideFeedback;
+    double msTiming = shown.timing;
     // 7
     if (currentTimingShown) remove(currentTimingShown);
     currentTimingShown = std::make_shared<FlxText>(0, 0, 0, "0ms");
@@ -2689,17 +2555,6 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     currentTimingShown->setBorderStyle(FlxTextBorderStyle::OUTLINE, FlxColor(0xFF000000u), 1);
     currentTimingShown->setText(eng::formatReal(msTiming) + "ms");
     currentTimingShown->setSize(20);
-    // 8: offset test samples
-    if (offsetTesting) {
-        hits.push_back(msTiming);
-        if (hits.size() >= 7) {
-            std::vector<double> sorted = hits;
-            std::sort(sorted.begin(), sorted.end());
-            double sum = 0;
-            for (size_t i = 3; i + 3 < sorted.size(); ++i) sum += sorted[i];
-            offsetTest = HelperFunctions::truncateFloat(sum / double(sorted.size() - 6), 2);
-        }
-    }
     // 9
     currentTimingShown->alpha = 1;
     if (!hideFeedback) add(currentTimingShown);
@@ -2721,9 +2576,9 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     // 11
     if (!hideFeedback) add(rating);
     // 12
-    if (startsWith(curStage, "school")) {
-        rating->setGraphicSize(rating->width * daPixelZoom * 0.7);
-        comboSpr->setGraphicSize(comboSpr->width * daPixelZoom * 0.7);
+    if (startsWith(playSession().curStage, "school")) {
+        rating->setGraphicSize(rating->width * playSession().daPixelZoom * 0.7);
+        comboSpr->setGraphicSize(comboSpr->width * playSession().daPixelZoom * 0.7);
     } else {
         rating->setGraphicSize(rating->width * 0.7);
         rating->antialiasing = true;
@@ -2740,8 +2595,7 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
     }
     // 13: combo digits
     std::weak_ptr<PlayState> self = std::static_pointer_cast<PlayState>(shared_from_this());
-    if (combo > highestCombo) highestCombo = combo;
-    std::string digits = std::to_string(combo < 0 ? 0 : combo);
+    std::string digits = std::to_string(shown.comboShown < 0 ? 0 : shown.comboShown);
     while (digits.size() < 3) digits.insert(digits.begin(), '0');
     for (size_t i = 0; i < digits.size(); ++i) {
         auto num = std::make_shared<FlxSprite>();
@@ -2750,8 +2604,8 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
         num->x = rating->x + 43.0 * double(i) - 50;
         num->y = rating->y + 100;
         if (camHUD) num->cameras = {camHUD};
-        if (startsWith(curStage, "school")) {
-            num->setGraphicSize(num->width * daPixelZoom);
+        if (startsWith(playSession().curStage, "school")) {
+            num->setGraphicSize(num->width * playSession().daPixelZoom);
         } else {
             num->antialiasing = true;
             num->setGraphicSize(num->width * 0.5);
@@ -2801,33 +2655,43 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
 }
 
 void PlayState::noteMiss(int direction, std::shared_ptr<Note> daNote) {
-    if (boyfriend && boyfriend->stunned) return;
-    health -= 0.04;
-    if (combo > 5 && gf && gf->offsetFor("sad")) gf->playAnim("sad");
-    combo = 0;
-    misses += 1;
-    if (!loadRep) {
-        double sf = rep ? double(rep->replay.sf) : 0;
-        double window = std::floor(sf / 60 * 1000) * 166 / 166;
-        saveNotes.push_back(eng::Value::list({eng::Value(daNote ? daNote->strumTime : Conductor::songPosition),
-                                              eng::Value(0), eng::Value(direction), eng::Value(window)}));
-        saveJudge.push_back("miss");
-    }
-    if (saveValue("accuracyMod").asInt(0) == 1) totalNotesHit -= 1;
-    songScore -= 10;
+    if (playSession().boyfriend && playSession().boyfriend->stunned) return;
+    ScoreSheet sheet = scoreSheet();
+    int comboBefore = HitJudge::miss(playSession(), sheet, direction, daNote.get(), Conductor::songPosition);
+    if (comboBefore > 5 && playSession().gf && playSession().gf->offsetFor("sad")) playSession().gf->playAnim("sad");
     FlxG::sound->play(Paths::sound("missnote" + std::to_string(FlxG::random->integer(1, 3))),
                       FlxG::random->real(0.1, 0.2));
-    if (boyfriend && direction >= 0 && direction <= 3)
-        boyfriend->playAnim(std::string(kSing[direction]) + "miss", true);
-    if (luaModchart)
-        luaModchart->executeState("playerOneMiss", {eng::Value(direction), eng::Value(Conductor::songPosition)});
-    updateAccuracy();
+    if (playSession().boyfriend && direction >= 0 && direction <= 3)
+        playSession().boyfriend->playAnim(std::string(kSing[direction]) + "miss", true);
+    if (playSession().luaModchart)
+        playSession().luaModchart->executeState("playerOneMiss",
+                                                {eng::Value(direction), eng::Value(Conductor::songPosition)});
+    HitJudge::updateAccuracy(sheet);
 }
 
 void PlayState::updateAccuracy() {
-    totalPlayed += 1;
-    accuracy = std::max(0.0, totalNotesHit / totalPlayed * 100);
-    accuracyDefault = std::max(0.0, totalNotesHitDefault / totalPlayed * 100);
+    ScoreSheet sheet = scoreSheet();
+    HitJudge::updateAccuracy(sheet);
+}
+
+ScoreSheet PlayState::scoreSheet() {
+    return ScoreSheet{combo,
+                      songScore,
+                      songScoreDef,
+                      health,
+                      ss,
+                      totalNotesHit,
+                      totalNotesHitDefault,
+                      totalPlayed,
+                      accuracy,
+                      accuracyDefault,
+                      mashing,
+                      mashViolations,
+                      notesHitArray,
+                      saveNotes,
+                      saveJudge,
+                      hits,
+                      offsetTest};
 }
 
 int PlayState::getKeyPresses(std::shared_ptr<Note> note) {
@@ -2843,15 +2707,15 @@ void PlayState::stepHit() {
     MusicBeatState::stepHit();
     auto music = FlxG::sound ? FlxG::sound->music : nullptr;
     if (music && std::fabs(music->time() - Conductor::songPosition) > 20) resyncVocals();
-    if (executeModchart && luaModchart) {
-        luaModchart->setVar("curStep", curStep);
-        luaModchart->executeState("stepHit", {eng::Value(curStep)});
+    if (executeModchart && playSession().luaModchart) {
+        playSession().luaModchart->setVar("curStep", curStep);
+        playSession().luaModchart->executeState("stepHit", {eng::Value(curStep)});
     }
     if (music) songLength = music->length();
-    presence(detailsText + " " + SONG.get("song").asString() + " (" + storyDifficultyText + ") " +
+    presence(detailsText + " " + playSession().SONG.get("song").asString() + " (" + storyDifficultyText + ") " +
                  Ratings::GenerateLetterRank(accuracy),
              "Acc: " + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) +
-                 "% | Score: " + std::to_string(songScore) + " | Misses: " + std::to_string(misses),
+                 "% | Score: " + std::to_string(songScore) + " | Misses: " + std::to_string(playSession().misses),
              iconRPC, true, songLength - Conductor::songPosition);
 }
 
@@ -2866,26 +2730,27 @@ void PlayState::beatHit() {
         });
     }
     // 2
-    if (executeModchart && luaModchart) {
-        luaModchart->setVar("curBeat", curBeat);
-        luaModchart->executeState("beatHit", {eng::Value(curBeat)});
+    if (executeModchart && playSession().luaModchart) {
+        playSession().luaModchart->setVar("curBeat", curBeat);
+        playSession().luaModchart->executeState("beatHit", {eng::Value(curBeat)});
     }
     // 3
-    if (curSong == "Tutorial" && dad && dad->curCharacter == "gf") {
+    if (playSession().curSong == "Tutorial" && playSession().dad && playSession().dad->curCharacter == "gf") {
         const char* a = curBeat % 2 == 1 ? "danceLeft" : "danceRight";
-        if (dad->offsetFor(a)) dad->playAnim(a);
+        if (playSession().dad->offsetFor(a)) playSession().dad->playAnim(a);
     }
     // 4
     eng::Value section = sectionAt(int(std::floor(curStep / 16.0)));
     if (!section.isNull()) {
         if (section.get("changeBPM").asBool()) Conductor::changeBPM(section.get("bpm").asFloat());
-        if (section.get("mustHitSection").asBool() && dad && dad->curCharacter != "gf") dad->dance();
+        if (section.get("mustHitSection").asBool() && playSession().dad && playSession().dad->curCharacter != "gf")
+            playSession().dad->dance();
     }
     // 5
     if (wiggleShit) wiggleShit->update(Conductor::crochet);
     // 6
     if (saveFlag("camzoom") && FlxG::camera) {
-        std::string low = eng::text::toLower(curSong);
+        std::string low = eng::text::toLower(playSession().curSong);
         if (low == "milf" && curBeat >= 168 && curBeat <= 199 && camZooming && FlxG::camera->zoom() < 1.35) {
             FlxG::camera->setZoom(FlxG::camera->zoom() + 0.015);
             if (camHUD) camHUD->setZoom(camHUD->zoom() + 0.03);
@@ -2903,12 +2768,13 @@ void PlayState::beatHit() {
     }
     // 8: a speed of 0 or less counts as 1
     int speed = gfSpeed > 0 ? gfSpeed : 1;
-    if (gf && curBeat % speed == 0) gf->dance();
+    if (playSession().gf && curBeat % speed == 0) playSession().gf->dance();
     // 9
-    if (boyfriend && !startsWith(animName(*boyfriend), "sing")) boyfriend->playAnim("idle");
-    if (dad && !startsWith(animName(*dad), "sing")) dad->dance();
+    if (playSession().boyfriend && !startsWith(animName(*playSession().boyfriend), "sing"))
+        playSession().boyfriend->playAnim("idle");
+    if (playSession().dad && !startsWith(animName(*playSession().dad), "sing")) playSession().dad->dance();
     // 10
-    if (curBeat % 4 == 0 && curSong == "BSOD") {
+    if (curBeat % 4 == 0 && playSession().curSong == "BSOD") {
         if (IconAni == 3) {
             FlxG::sound->play(Paths::sound("tom"), 1);
             if (FlxG::camera) {
@@ -2921,26 +2787,27 @@ void PlayState::beatHit() {
         }
     }
     // 11-12
-    if (curBeat % 8 == 7 && curSong == "Bopeebo" && boyfriend) boyfriend->playAnim("hey", true);
-    if (curBeat % 16 == 15 && SONG.get("song").asString() == "Tutorial" && dad && dad->curCharacter == "gf" &&
-        curBeat > 16 && curBeat < 48) {
-        if (boyfriend) boyfriend->playAnim("hey", true);
-        dad->playAnim("cheer", true);
+    if (curBeat % 8 == 7 && playSession().curSong == "Bopeebo" && playSession().boyfriend)
+        playSession().boyfriend->playAnim("hey", true);
+    if (curBeat % 16 == 15 && playSession().SONG.get("song").asString() == "Tutorial" && playSession().dad &&
+        playSession().dad->curCharacter == "gf" && curBeat > 16 && curBeat < 48) {
+        if (playSession().boyfriend) playSession().boyfriend->playAnim("hey", true);
+        playSession().dad->playAnim("cheer", true);
     }
     // 13: stage events
     bool distractions = saveFlag("distractions");
-    if (curStage == "limo") {
+    if (playSession().curStage == "limo") {
         if (distractions) {
             if (grpLimoDancers) grpLimoDancers->forEach([](const std::shared_ptr<BackgroundDancer>& d) { d->dance(); });
             if (FlxG::random->chance(10) && fastCarCanDrive) fastCarDrive();
         }
-    } else if (curStage == "mall") {
+    } else if (playSession().curStage == "mall") {
         if (distractions) {
             if (upperBoppers) upperBoppers->animation.play("bop", true);
             if (bottomBoppers) bottomBoppers->animation.play("bop", true);
             if (santa) santa->animation.play("idle", true);
         }
-    } else if (curStage == "philly") {
+    } else if (playSession().curStage == "philly") {
         if (distractions) {
             if (!trainMoving) trainCooldown += 1;
             if (curBeat % 4 == 0 && phillyCityLights && !phillyCityLights->members.empty()) {
@@ -2954,7 +2821,7 @@ void PlayState::beatHit() {
             trainCooldown = FlxG::random->integer(-4, 0);
             trainStart();
         }
-    } else if (curStage == "school") {
+    } else if (playSession().curStage == "school") {
         if (distractions && bgGirls) bgGirls->dance();
     }
     // 14: lightning
@@ -2983,7 +2850,7 @@ void PlayState::updateTrainPos() {
     if (!saveFlag("distractions")) return;
     if (trainSound && trainSound->time() >= 4700) {
         startedMoving = true;
-        if (gf) gf->playAnim("hairBlow");
+        if (playSession().gf) playSession().gf->playAnim("hairBlow");
     }
     if (startedMoving && phillyTrain) {
         phillyTrain->x -= 400;
@@ -2998,7 +2865,7 @@ void PlayState::updateTrainPos() {
 
 void PlayState::trainReset() {
     if (!saveFlag("distractions")) return;
-    if (gf) gf->playAnim("hairFall");
+    if (playSession().gf) playSession().gf->playAnim("hairFall");
     if (phillyTrain) phillyTrain->x = FlxG::width + 200;
     trainMoving = false;
     trainCars = 8;
@@ -3011,8 +2878,8 @@ void PlayState::lightningStrikeShit() {
     if (halloweenBG) halloweenBG->animation.play("lightning");
     lightningStrikeBeat = curBeat;
     lightningOffset = FlxG::random->integer(8, 24);
-    if (boyfriend) boyfriend->playAnim("scared", true);
-    if (gf) gf->playAnim("scared", true);
+    if (playSession().boyfriend) playSession().boyfriend->playAnim("scared", true);
+    if (playSession().gf) playSession().gf->playAnim("scared", true);
 }
 
 namespace {
@@ -3035,13 +2902,13 @@ void PlayState::endSong() {
     if (useVideo) {
         if (auto v = GlobalVideo::get()) v->stop();
         removeFocusListeners();
-        if (instance) instance->remove(videoSprite);
+        if (playSession().instance) playSession().instance->remove(videoSprite);
     }
     // 3
-    if (isStoryMode) campaignMisses = misses;
+    if (playSession().isStoryMode) playSession().campaignMisses = playSession().misses;
     // 4
-    if (!loadRep) {
-        if (rep) rep->SaveReplay(saveNotes, saveJudge, replayAna);
+    if (!playSession().loadRep) {
+        if (playSession().rep) playSession().rep->SaveReplay(saveNotes, saveJudge, replayAna);
     } else {
         PlayStateChangeables::scrollSpeed = 1;
         PlayStateChangeables::botPlay = false;
@@ -3052,9 +2919,9 @@ void PlayState::endSong() {
         if (auto m = Main::current()) m->setFPSCap(290);
     }
     // 6
-    if (luaModchart) {
-        luaModchart->die();
-        luaModchart = nullptr;
+    if (playSession().luaModchart) {
+        playSession().luaModchart->die();
+        playSession().luaModchart = nullptr;
     }
     // 7
     canPause = false;
@@ -3068,27 +2935,28 @@ void PlayState::endSong() {
         vocals->pause();
     }
     // 8
-    std::string title = SONG.get("song").asString();
-    bool valid = SONG.get("validScore").asBool();
+    std::string title = playSession().SONG.get("song").asString();
+    bool valid = playSession().SONG.get("validScore").asBool();
     if (valid) {
-        Highscore::saveScore(scoreKey(title), std::llround(double(songScore)), storyDifficulty);
-        Highscore::saveCombo(scoreKey(title), Ratings::GenerateLetterRank(accuracy), storyDifficulty);
+        Highscore::saveScore(scoreKey(title), std::llround(double(songScore)), playSession().storyDifficulty);
+        Highscore::saveCombo(scoreKey(title), Ratings::GenerateLetterRank(accuracy), playSession().storyDifficulty);
     }
     // 9
-    if (offsetTesting) {
+    if (playSession().offsetTesting) {
         FlxG::sound->playMusic(Paths::music("freakyMenu"));
-        offsetTesting = false;
+        playSession().offsetTesting = false;
         FlxG::switchState(LoadingState::getNextState(std::make_shared<OptionsMenu>(), false));
         // Fewer than seven samples leave the saved offset as it was.
         if (hits.size() >= 7 && FlxG::save) FlxG::save->set("offset", offsetTest);
         return;
     }
-    if (isStoryMode) {
-        campaignScore += int(std::llround(double(songScore)));
-        if (!storyPlaylist.empty()) storyPlaylist.erase(storyPlaylist.begin());
-        if (!storyPlaylist.empty()) {
-            std::string next = storyPlaylist.front();
-            std::string chart = Highscore::formatSong(scoreKey(next), storyDifficulty);
+    if (playSession().isStoryMode) {
+        playSession().campaignScore += int(std::llround(double(songScore)));
+        if (!playSession().storyPlaylist.empty())
+            playSession().storyPlaylist.erase(playSession().storyPlaylist.begin());
+        if (!playSession().storyPlaylist.empty()) {
+            std::string next = playSession().storyPlaylist.front();
+            std::string chart = Highscore::formatSong(scoreKey(next), playSession().storyDifficulty);
             TRACE("LOADING NEXT SONG");
             TRACE(chart);
             std::string low = eng::text::toLower(next);
@@ -3104,10 +2972,10 @@ void PlayState::endSong() {
             }
             FlxTransitionableState::skipNextTransIn = true;
             FlxTransitionableState::skipNextTransOut = true;
-            prevCamFollow = camFollow;
-            SONG = Song::loadFromJson(chart, next);
+            playSession().prevCamFollow = camFollow;
+            playSession().SONG = Song::loadFromJson(chart, next);
             if (music) music->stop();
-            if (storyWeek == 7 && FlxG::save) FlxG::save->set("qzvweekComplete", true);
+            if (playSession().storyWeek == 7 && FlxG::save) FlxG::save->set("qzvweekComplete", true);
             FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));
         } else {
             transIn = FlxTransitionableState::defaultTransIn;
@@ -3121,16 +2989,18 @@ void PlayState::endSong() {
                 FlxG::sound->playMusic(Paths::music("freakyMenu"));
                 FlxG::switchState(std::make_shared<MainMenuState>());
             }
-            if (luaModchart) {
-                luaModchart->die();
-                luaModchart = nullptr;
+            if (playSession().luaModchart) {
+                playSession().luaModchart->die();
+                playSession().luaModchart = nullptr;
             }
             auto& unlocked = StoryMenuState::weekUnlocked;
             if (!unlocked.empty()) {
-                size_t idx = std::min(size_t(std::max(0, storyWeek + 1)), unlocked.size() - 1);
+                size_t idx = std::min(size_t(std::max(0, playSession().storyWeek + 1)), unlocked.size() - 1);
                 unlocked[idx] = true;
             }
-            if (valid) Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty);
+            if (valid)
+                Highscore::saveWeekScore(playSession().storyWeek, playSession().campaignScore,
+                                         playSession().storyDifficulty);
             if (FlxG::save) {
                 std::vector<eng::Value> list;
                 for (bool b : StoryMenuState::weekUnlocked) list.push_back(eng::Value(b));

@@ -1,9 +1,8 @@
 #pragma once
 // The play screen: plays one song of one chart from its set-up to its end. Its field names are
 // also the script interface (scripts read and write them by name), so every field below keeps
-// its name even where the screen itself makes no use of it. Its statics are shared by every
-// screen: the song being played, the story progress, the judgement counters and the challenge
-// flags.
+// its name even where the screen itself makes no use of it. Its statics by name ("PlayState.SONG",
+// ...) are the fields of the play session (PlaySession), which every other screen reads.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "HitJudge.h"
 #include "MusicBeatState.h"
 #include "NoteQueue.h"
 #include "core/Value.h"
@@ -22,8 +22,6 @@
 class Analysis;
 class BackgroundDancer;
 class BackgroundGirls;
-class Boyfriend;
-class Character;
 class DialogueBox;
 class FlxBar;
 class FlxBasic;
@@ -35,11 +33,10 @@ class FlxSubState;
 class FlxText;
 class FlxTimer;
 class HealthIcon;
-class ModchartState;
 class Note;
 class Replay;
+struct ScoreSheet;
 class TransitionData;
-class WebmHandler;
 class WiggleEffect;
 namespace openfl {
 class BitmapFilter;
@@ -54,63 +51,6 @@ public:
     explicit PlayState(std::shared_ptr<TransitionData> transIn = nullptr,
                        std::shared_ptr<TransitionData> transOut = nullptr);
     ~PlayState() override;
-
-    // [SECTION] Statics (program-wide; they outlive every play screen)
-    static std::shared_ptr<PlayState> instance;
-    static std::string curStage;
-    // Song record (a parsed chart) of the song being or about to be played; null before any.
-    static eng::Value SONG;
-    static bool isStoryMode;
-    static int storyWeek;
-    static std::vector<std::string> storyPlaylist;
-    static int storyDifficulty;
-    static int weekSong;
-    static int weekScore;
-    static int shits;
-    static int bads;
-    static int goods;
-    static int sicks;
-    static bool songEnd;
-    static std::shared_ptr<FlxSprite> songPosBG;
-    static std::shared_ptr<FlxBar> songPosBar;
-    static std::shared_ptr<Replay> rep;
-    static bool loadRep;
-    static std::vector<bool> noteBools;
-    static std::shared_ptr<Character> dad;
-    static std::shared_ptr<Character> gf;
-    static std::shared_ptr<Boyfriend> boyfriend;
-    static std::shared_ptr<FlxObject> prevCamFollow;
-    static std::shared_ptr<FlxTypedGroup<FlxSprite>> strumLineNotes;
-    static std::shared_ptr<FlxTypedGroup<FlxSprite>> playerStrums;
-    static std::shared_ptr<FlxTypedGroup<FlxSprite>> cpuStrums;
-    static std::string curSong;
-    static int misses;
-    static int campaignMisses;
-    static bool offsetTesting;
-    static int campaignScore;
-    static double daPixelZoom;
-    static bool theFunne;
-    static int repPresses;
-    static int repReleases;
-    static double timeCurrently;
-    static double timeCurrentlyR;
-    static double songOffset;
-    static bool AMOGUS;
-    static bool ppSpeed;
-    static bool testChal;
-    static bool rrFast;
-    static bool perArr;
-    static bool badDegen;
-    static bool noArr;
-    static bool contFuck;
-    static bool contShake;
-    static bool doubleTap;
-    static bool loopsong;
-    static bool doesnothing;
-    static int highestCombo;
-    static std::shared_ptr<ModchartState> luaModchart;
-    static double songRate;
-    static std::shared_ptr<WebmHandler> webmHandler;
 
     // [SECTION] Instance fields, in the by-name declaration order
     int IconAni = -1;
@@ -313,8 +253,6 @@ public:
     // The offset a marker's file name holds ("<number>.offset", the number read from the start of
     // the name), or nothing when the name is no marker or holds no finite number.
     static std::optional<double> offsetMarkerValue(const std::string& name);
-    // The colour filters by name with their 4 x 5 matrices (row-major).
-    static const std::vector<std::pair<std::string, std::vector<double>>>& colorFilterTable();
 
 private:
     // Frame update, note pass and judgement helpers.
@@ -323,10 +261,11 @@ private:
     double roundedScrollSpeed() const;
     void notePass(const std::shared_ptr<Note>& note);
     void showSplash(FlxSprite& receptor);
-    // Index of the replay entry recorded for the note (same lane, under 1 ms apart, not used yet), or -1.
-    int replayEntryFor(const Note& note, bool consume);
-    std::vector<bool> replayUsed_;
-    double replayOffset_ = 0;
+    // The feedback of a scored hit: judgement sprite, timing text, combo digits and their fades.
+    void showScore(const HitJudge::Scored& shown);
+    // The song's tallies (this screen's fields) as the judge changes them.
+    ScoreSheet scoreSheet();
+    HitJudge judge_;
 
     void closeStaleScriptHost();
     void takeLaneFlags();

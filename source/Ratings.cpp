@@ -4,7 +4,7 @@
 
 #include "Conductor.h"
 #include "HelperFunctions.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "PlayStateChangeables.h"
 #include "core/FlxSave.h"
 #include "core/Reflection.h"
@@ -12,7 +12,7 @@
 
 namespace {
 bool setting(const char* key) { return FlxG::save && FlxG::save->get(key).asBool(); }
-bool botplayScoring() { return setting("botplay") && !PlayState::loadRep; }
+bool botplayScoring() { return setting("botplay") && !playSession().loadRep; }
 }  // namespace
 
 std::string Ratings::CalculateRating(double noteDiff, std::optional<double> customSafeZone) {
@@ -35,13 +35,14 @@ std::string Ratings::checkRating(double ms, double ts) {
 
 std::string Ratings::GenerateLetterRank(double accuracy) {
     std::string ranking;
-    if (PlayState::misses == 0 && PlayState::bads == 0 && PlayState::shits == 0 && PlayState::goods == 0)
+    if (playSession().misses == 0 && playSession().bads == 0 && playSession().shits == 0 && playSession().goods == 0)
         ranking = "(MFC)";
-    else if (PlayState::misses == 0 && PlayState::bads == 0 && PlayState::shits == 0 && PlayState::goods >= 1)
+    else if (playSession().misses == 0 && playSession().bads == 0 && playSession().shits == 0 &&
+             playSession().goods >= 1)
         ranking = "(GFC)";
-    else if (PlayState::misses == 0)
+    else if (playSession().misses == 0)
         ranking = "(FC)";
-    else if (PlayState::misses < 10)
+    else if (playSession().misses < 10)
         ranking = "(SDCB)";
     else
         ranking = "(Clear)";
@@ -73,7 +74,7 @@ std::string Ratings::GenerateLetterRank(double accuracy) {
 }
 
 std::string Ratings::CalculateRanking(int64_t score, int64_t scoreDef, int64_t nps, int64_t maxNPS, double accuracy) {
-    const bool showScore = !PlayStateChangeables::botPlay || PlayState::loadRep;
+    const bool showScore = !PlayStateChangeables::botPlay || playSession().loadRep;
     std::string line;
     if (setting("npsDisplay")) {
         line = "NPS: " + eng::formatInt(nps) + " (Max " + eng::formatInt(maxNPS) + ")";
@@ -83,7 +84,7 @@ std::string Ratings::CalculateRanking(int64_t score, int64_t scoreDef, int64_t n
         line += "Score:" + (Conductor::safeFrames != 10 ? eng::formatInt(score) + " (" + eng::formatInt(scoreDef) + ")"
                                                         : eng::formatInt(score));
         if (setting("accuracyDisplay"))
-            line += " | Combo Breaks:" + eng::formatInt(PlayState::misses) +
+            line += " | Combo Breaks:" + eng::formatInt(playSession().misses) +
                     " | Accuracy:" + eng::formatReal(HelperFunctions::truncateFloat(accuracy, 2)) + " %" + " | " +
                     GenerateLetterRank(accuracy);
     }

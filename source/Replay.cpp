@@ -16,7 +16,7 @@
 #include "Ana.h"
 #include "Analysis.h"
 #include "Conductor.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "core/FileSystem.h"
 #include "core/FlxSave.h"
 #include "core/Json.h"
@@ -274,11 +274,12 @@ std::shared_ptr<Replay> Replay::LoadReplay(const std::string& path) {
 void Replay::SaveReplay(const std::vector<eng::Value>& notearray, const std::vector<std::string>& judge,
                         std::shared_ptr<Analysis> ana) {
     ReplayRecord rec;
-    std::string title = PlayState::SONG.get("song").asString();
-    rec.songName = PlayState::SONG.isNull() ? std::string("No Song Found") : title;
-    rec.songDiff = PlayState::storyDifficulty;
+    std::string title = playSession().SONG.get("song").asString();
+    rec.songName = playSession().SONG.isNull() ? std::string("No Song Found") : title;
+    rec.songDiff = playSession().storyDifficulty;
     eng::Value speed = setting("scrollSpeed");
-    rec.noteSpeed = speed.isNumber() && speed.asFloat() > 1 ? speed.asFloat() : PlayState::SONG.get("speed").asFloat();
+    rec.noteSpeed =
+        speed.isNumber() && speed.asFloat() > 1 ? speed.asFloat() : playSession().SONG.get("speed").asFloat();
     rec.isDownscroll = setting("downscroll").asBool();
     rec.songNotes = notearray;
     rec.songJudgements = judge;

@@ -21,6 +21,7 @@
 #include "MainMenuState.h"
 #include "OFLSprite.h"
 #include "Paths.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
 #include "Ratings.h"
@@ -44,10 +45,10 @@
 // [SECTION] Helpers
 namespace {
 
-bool specialWeek() { return PlayState::storyWeek == 7; }
+bool specialWeek() { return playSession().storyWeek == 7; }
 
 std::string songTitle() {
-    eng::Value s = PlayState::SONG.get("song");
+    eng::Value s = playSession().SONG.get("song");
     return s.isNull() ? std::string() : s.asString();
 }
 
@@ -56,8 +57,8 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-double accuracy() { return PlayState::instance ? PlayState::instance->accuracy : 0; }
-int score() { return PlayState::instance ? PlayState::instance->songScore : 0; }
+double accuracy() { return playSession().instance ? playSession().instance->accuracy : 0; }
+int score() { return playSession().instance ? playSession().instance->songScore : 0; }
 
 std::string number(double v) { return eng::formatReal(std::isfinite(v) ? v : 0); }
 
@@ -114,20 +115,21 @@ void ResultsScreen::create() {
     text->color = color;
     text->scrollFactor.set(0, 0);
     add(text);
-    if (PlayState::isStoryMode) text->setText(specialWeek() ? "Quorvex Finished!" : "Week Cleared!");
+    if (playSession().isStoryMode) text->setText(specialWeek() ? "Quorvex Finished!" : "Week Cleared!");
 
     const std::string middle =
-        PlayState::isStoryMode && specialWeek() ? "%  You can now use a purple mic from the options\n\n" : "%\n\n";
+        playSession().isStoryMode && specialWeek() ? "%  You can now use a purple mic from the options\n\n" : "%\n\n";
     const double acc = accuracy();
     // highestCombo holds the combo before the best hit, so the count shown is one more; with no
     // hit at all there is no combo to show.
-    const bool anyHit = PlayState::sicks + PlayState::goods + PlayState::bads + PlayState::shits > 0;
-    const int shownCombo = anyHit ? PlayState::highestCombo + 1 : 0;
+    const bool anyHit = playSession().sicks + playSession().goods + playSession().bads + playSession().shits > 0;
+    const int shownCombo = anyHit ? playSession().highestCombo + 1 : 0;
     comboText = std::make_shared<FlxText>(
         20, -75, 0,
-        "Judgements:\nSicks - " + std::to_string(PlayState::sicks) + "\nGoods - " + std::to_string(PlayState::goods) +
-            "\nBads - " + std::to_string(PlayState::bads) + "\n\nCombo Breaks: " +
-            std::to_string(PlayState::isStoryMode ? PlayState::campaignMisses : PlayState::misses) +
+        "Judgements:\nSicks - " + std::to_string(playSession().sicks) + "\nGoods - " +
+            std::to_string(playSession().goods) + "\nBads - " + std::to_string(playSession().bads) +
+            "\n\nCombo Breaks: " +
+            std::to_string(playSession().isStoryMode ? playSession().campaignMisses : playSession().misses) +
             "\nHighest Combo: " + std::to_string(shownCombo) + "\n\nScore: " + std::to_string(score()) +
             "\nAccuracy: " + number(HelperFunctions::truncateFloat(acc, 2)) + middle +
             Ratings::GenerateLetterRank(acc) + "\n\nF1 - View replay\nF2 - Replay song\n" + std::string(16, ' '));
@@ -159,14 +161,14 @@ void ResultsScreen::create() {
     graphSprite->alpha = 0;
     add(graphSprite);
 
-    const double sa = ratio(PlayState::sicks, PlayState::goods);
-    const double ga = ratio(PlayState::goods, PlayState::bads);
+    const double sa = ratio(playSession().sicks, playSession().goods);
+    const double ga = ratio(playSession().goods, playSession().bads);
 
     double sum = 0;
     size_t count = 0;
     int sf = 0;
-    if (PlayState::rep) {
-        const ReplayRecord& rec = PlayState::rep->replay;
+    if (playSession().rep) {
+        const ReplayRecord& rec = playSession().rep->replay;
         sf = rec.sf;
         for (size_t i = 0; i < rec.songNotes.size(); ++i) {
             const eng::List* e = rec.songNotes[i].asList();
@@ -188,7 +190,7 @@ void ResultsScreen::create() {
     // No such entries: the mean is 0 rather than the NaN of an empty division.
     const double mean = count ? HelperFunctions::truncateFloat(sum / double(count), 2) : 0;
 
-    const auto diff = CoolUtil::difficultyFromInt(PlayState::storyDifficulty);
+    const auto diff = CoolUtil::difficultyFromInt(playSession().storyDifficulty);
     settingsText = std::make_shared<FlxText>(
         20, FlxG::height + 50, 0,
         "SF: " + std::to_string(sf) + " | Ratio (SA/GA): " + number(std::floor(sa + 0.5)) + ":1 " +
@@ -226,8 +228,8 @@ void ResultsScreen::create() {
 // [SECTION] Best scores
 void ResultsScreen::saveBest() {
     const std::string key = chartKey(songTitle(), false);
-    Highscore::saveScore(key, score(), PlayState::storyDifficulty);
-    Highscore::saveCombo(key, Ratings::GenerateLetterRank(accuracy()), PlayState::storyDifficulty);
+    Highscore::saveScore(key, score(), playSession().storyDifficulty);
+    Highscore::saveCombo(key, Ratings::GenerateLetterRank(accuracy()), playSession().storyDifficulty);
 }
 
 // [SECTION] Per frame
@@ -244,10 +246,10 @@ void ResultsScreen::update(double elapsed) {
     auto controls = PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
     if (controls && controls->get_ACCEPT()) {
         if (music) music->fadeOut(0.3);
-        PlayState::loadRep = false;
-        PlayState::rep = nullptr;
+        playSession().loadRep = false;
+        playSession().rep = nullptr;
         saveBest();
-        if (PlayState::isStoryMode) {
+        if (playSession().isStoryMode) {
             FlxG::sound->playMusic(Paths::music("freakyMenu"));
             FlxG::switchState(std::make_shared<MainMenuState>());
         } else {
@@ -255,7 +257,7 @@ void ResultsScreen::update(double elapsed) {
         }
     } else if (justPressed(FlxKey::F1)) {
         // The replay just saved (or played back); a play whose file could not be written has none.
-        const std::string path = PlayState::rep ? PlayState::rep->path : std::string();
+        const std::string path = playSession().rep ? playSession().rep->path : std::string();
         TRACE(path);
         if (path.empty() || path == "na") {
             TRACE("no replay file to view");
@@ -268,32 +270,32 @@ void ResultsScreen::update(double elapsed) {
                 TRACE("the chart " + chart + " of the replay could not be loaded");
                 playCancel();
             } else {
-                PlayState::rep = rep;
-                PlayState::loadRep = true;
+                playSession().rep = rep;
+                playSession().loadRep = true;
                 saveBest();
                 if (music) music->fadeOut(0.3);
-                PlayState::SONG = song;
-                PlayState::isStoryMode = false;
-                PlayState::storyDifficulty = rep->replay.songDiff;
-                PlayState::storyWeek = 0;
+                playSession().SONG = song;
+                playSession().isStoryMode = false;
+                playSession().storyDifficulty = rep->replay.songDiff;
+                playSession().storyWeek = 0;
                 FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>()));
             }
         }
     } else if (justPressed(FlxKey::F2)) {
         const std::string title = songTitle();
-        const std::string chart = Highscore::formatSong(chartKey(title, true), PlayState::storyDifficulty);
+        const std::string chart = Highscore::formatSong(chartKey(title, true), playSession().storyDifficulty);
         eng::Value song = Song::loadFromJson(chart, title);
         if (song.isNull()) {
             TRACE("the chart " + chart + " could not be loaded");
             playCancel();
         } else {
-            PlayState::rep = nullptr;
-            PlayState::loadRep = false;
+            playSession().rep = nullptr;
+            playSession().loadRep = false;
             saveBest();
             if (music) music->fadeOut(0.3);
-            PlayState::SONG = song;
-            PlayState::isStoryMode = false;
-            PlayState::storyWeek = 0;
+            playSession().SONG = song;
+            playSession().isStoryMode = false;
+            playSession().storyWeek = 0;
             FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>()));
         }
     }

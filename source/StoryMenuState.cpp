@@ -21,6 +21,7 @@
 #include "MenuCharacter.h"
 #include "MenuItem.h"
 #include "Paths.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "Song.h"
 #include "flixel/FlxSound.h"
@@ -324,15 +325,16 @@ void StoryMenuState::selectWeek() {
     }
 
     const auto& playlist = weekData[static_cast<size_t>(curWeek)];
-    PlayState::storyPlaylist = playlist;
-    PlayState::isStoryMode = true;
+    playSession().storyPlaylist = playlist;
+    playSession().isStoryMode = true;
     selectedWeek = true;
-    PlayState::storyDifficulty = curDifficulty;
+    playSession().storyDifficulty = curDifficulty;
 
-    PlayState::sicks = PlayState::bads = PlayState::shits = PlayState::goods = PlayState::campaignMisses = 0;
-    PlayState::highestCombo = 0;
-    PlayState::storyWeek = curWeek;
-    PlayState::campaignScore = 0;
+    playSession().sicks = playSession().bads = playSession().shits = playSession().goods =
+        playSession().campaignMisses = 0;
+    playSession().highestCombo = 0;
+    playSession().storyWeek = curWeek;
+    playSession().campaignScore = 0;
 
     std::weak_ptr<StoryMenuState> self = std::static_pointer_cast<StoryMenuState>(shared_from_this());
     weekTimer_ = std::make_shared<FlxTimer>();
@@ -366,7 +368,7 @@ void StoryMenuState::startWeek() {
         weekTimer_.reset();
         return;
     }
-    PlayState::SONG = song;
+    playSession().SONG = song;
     FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), true));
 }
 

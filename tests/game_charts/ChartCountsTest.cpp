@@ -7,7 +7,7 @@
 
 #include "Conductor.h"
 #include "EtternaFunctions.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
 #include "game_common/GameTestSupport.h"
@@ -75,7 +75,7 @@ TEST_F(ChartCounts, MaxScoreOfMoreNotesThanAnIntScoreHolds) {
     entries.push_back(eng::lst({0, 5, 0}));
     Value sec = eng::rec({{"sectionNotes", Value::list(std::move(entries))}});
     eng::List sections(1000, sec);
-    PlayState::SONG = eng::rec({{"notes", Value::list(std::move(sections))}});
+    playSession().SONG = eng::rec({{"notes", Value::list(std::move(sections))}});
     EXPECT_EQ(EtternaFunctions::getNotes(), 6400000);
     EXPECT_EQ(EtternaFunctions::getMapMaxScore(), int64_t(6400000) * 350);
     EXPECT_EQ(eng::getStatic("EtternaFunctions", "getMapMaxScore")->call().asInt(), int64_t(6400000) * 350);

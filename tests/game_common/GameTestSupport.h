@@ -10,7 +10,7 @@
 
 #include "Conductor.h"
 #include "Highscore.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "PlayStateChangeables.h"
 #include "assets/AssetLibrary.h"
 #include "assets/AssetManifest.h"
@@ -64,13 +64,13 @@ inline void resetClock() {
 }
 
 inline void resetPlayState() {
-    PlayState::SONG = eng::Value();
-    PlayState::storyWeek = 0;
-    PlayState::storyDifficulty = 1;
-    PlayState::curStage = "";
-    PlayState::daPixelZoom = 6;
-    PlayState::loadRep = false;
-    PlayState::misses = PlayState::goods = PlayState::bads = PlayState::shits = 0;
+    playSession().SONG = eng::Value();
+    playSession().storyWeek = 0;
+    playSession().storyDifficulty = 1;
+    playSession().curStage = "";
+    playSession().daPixelZoom = 6;
+    playSession().loadRep = false;
+    playSession().misses = playSession().goods = playSession().bads = playSession().shits = 0;
     PlayStateChangeables::botPlay = false;
 }
 

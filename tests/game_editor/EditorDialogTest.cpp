@@ -1,6 +1,8 @@
 // The chart editor with the save dialog the engine draws: while open it owns the keys and the
 // mouse, ENTER answers it, it asks before replacing a file, its listing and cancel, the timed save
 // starts no second dialog, and ENTER's save-and-leave waits for the save's outcome.
+#include "PlayState.h"
+#include "PlaySession.h"
 #include "game_editor/EditorSupport.h"
 
 namespace {
@@ -147,10 +149,10 @@ TEST_F(EditorDialog, EnterSavesThenLeavesForThePlayScreenWithTheEditedChart) {
     EXPECT_TRUE(std::filesystem::exists(dir / "editor test.json"));
     auto play = std::dynamic_pointer_cast<PlayState>(FlxG::state);
     ASSERT_TRUE(play);
-    EXPECT_TRUE(PlayState::SONG == song);
+    EXPECT_TRUE(playSession().SONG == song);
     EXPECT_EQ(ChartingState::lastSection, 1);
     bool found = false;
-    for (const auto& e : *PlayState::SONG.get("notes").asList()->at(0).get("sectionNotes").asList())
+    for (const auto& e : *playSession().SONG.get("notes").asList()->at(0).get("sectionNotes").asList())
         found = found || editor_test::nums(e) == std::vector<double>{400, 3, 0};
     EXPECT_TRUE(found);
     // The play screen built its notes from the edited chart: the added one is among them.

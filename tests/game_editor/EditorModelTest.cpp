@@ -1,5 +1,6 @@
 // The chart editor's model: the grid maths table, and adding, deleting, selecting, sustains, undo
 // and the lane keys driven by injected mouse and keys on the stepped clock.
+#include "PlaySession.h"
 #include "game_editor/EditorSupport.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@ using editor_test::EditorTest;
 using editor_test::nums;
 
 TEST_F(EditorTest, OpeningAppendsOneDefaultSectionAndKeepsTheRecord) {
-    // The editor edits PlayState::SONG itself and adds one empty section per opening.
+    // The editor edits playSession().SONG itself and adds one empty section per opening.
     EXPECT_TRUE(editor->_song == song);
     ASSERT_EQ(editor->sectionCount(), 4);
     eng::Value added = section(3);
@@ -91,7 +92,7 @@ TEST(EditorTempo, SongTempoThatIsNoPositiveNumberBecomes100) {
         return;
     }
     auto window = eng::gfx::createHeadlessWindow(1280, 720);
-    PlayState::SONG = Song::parseJSONshit(R"({"song":{"song":"Zero","bpm":0,"notes":[]}})");
+    playSession().SONG = Song::parseJSONshit(R"({"song":{"song":"Zero","bpm":0,"notes":[]}})");
     eng::TraceCapture capture;
     auto game = testing_support::makeSteppedGame([] { return std::make_shared<ChartingState>(); }, 1280, 720, 60);
     game->step(1000.0 / 60);
@@ -102,7 +103,7 @@ TEST(EditorTempo, SongTempoThatIsNoPositiveNumberBecomes100) {
     EXPECT_DOUBLE_EQ(Conductor::stepCrochet, 150);
     editor.reset();
     game.reset();
-    PlayState::SONG = eng::Value();
+    playSession().SONG = eng::Value();
 }
 
 TEST_F(EditorTest, ClickOnTheGridAddsSelectsAndAutosaves) {

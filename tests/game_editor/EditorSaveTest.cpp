@@ -1,6 +1,7 @@
 // The chart editor's saving: the file save through the dialog (bytes pinned, parsed back equal),
 // the autosave in the save slot and its load, the checked reloads, a failed save, the timed save,
 // and outcomes that arrive after the editor is gone.
+#include "PlaySession.h"
 #include "game_editor/EditorSupport.h"
 
 #include <atomic>
@@ -97,7 +98,7 @@ TEST_F(EditorTest, AutosaveAfterEachAddAndLoadAutosaveReopensOnIt) {
     ASSERT_TRUE(reopened);
     EXPECT_NE(reopened, before);
     editor = reopened;
-    EXPECT_TRUE(PlayState::SONG.get("validScore").asBool());
+    EXPECT_TRUE(playSession().SONG.get("validScore").asBool());
     ASSERT_EQ(entries(0).size(), 5u);
     EXPECT_EQ(editor_test::nums(entries(0)[4]), (std::vector<double>{300, 7, 0}));
     EXPECT_EQ(editor->sectionCount(), 5);  // one more default section per opening
@@ -119,7 +120,7 @@ TEST_F(EditorTest, BrokenAutosaveOrChartLeavesTheChartBeingEdited) {
         step(2);
         EXPECT_EQ(FlxG::state, editor);
         EXPECT_TRUE(traced(capture, "the chart being edited stays"));
-        EXPECT_TRUE(PlayState::SONG == song);
+        EXPECT_TRUE(playSession().SONG == song);
         EXPECT_EQ(entries(0).size(), 4u);
     }
     // No autosave at all.
@@ -147,7 +148,7 @@ TEST_F(EditorTest, ReloadJsonReadsTheSongsChartFile) {
     editor = reopened;
     EXPECT_EQ(editor->_song.get("song").asString(), "Tutorial");
     EXPECT_TRUE(editor->_song.get("validScore").asBool());
-    EXPECT_TRUE(editor->_song == PlayState::SONG);
+    EXPECT_TRUE(editor->_song == playSession().SONG);
     EXPECT_GT(editor->sectionCount(), 2);
 }
 

@@ -17,7 +17,7 @@
 #include "Conductor.h"
 #include "HealthIcon.h"
 #include "Note.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "Song.h"
 #include "audio/AudioOutput.h"
 #include "core/FlxSave.h"
@@ -107,8 +107,8 @@ protected:
         openfl::FileReference::setDefaultFolder(dir.string());
         if (useChooser) useFolderChooser();
         ChartingState::lastSection = 0;
-        PlayState::SONG = Song::parseJSONshit(kChart);
-        song = PlayState::SONG;
+        playSession().SONG = Song::parseJSONshit(kChart);
+        song = playSession().SONG;
         game = testing_support::makeSteppedGame([] { return std::make_shared<ChartingState>(); }, 1280, 720, 60);
         step(2);
         editor = std::dynamic_pointer_cast<ChartingState>(FlxG::state);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "FrontEndSupport.h"
+#include "MenuFilters.h"
 #include "OptionsMenu.h"
 #include "PlayState.h"
 #include "core/Reflection.h"
@@ -98,7 +99,7 @@ TEST(MenuNames, FilterMapsReadAsRecordsWithOneFilterMember) {
     // The play screen's map, once set-up has built it, has the fifth entry.
     auto ps = std::make_shared<PlayState>();
     ps->filterMap = std::make_shared<MenuFilters::FilterMap>();
-    for (const auto& [name, m] : PlayState::colorFilterTable())
+    for (const auto& [name, m] : MenuFilters::colorFilterTable())
         (*ps->filterMap)[name] = std::make_shared<openfl::ColorMatrixFilter>(m);
     expectFilterRecords(eng::getProperty(*ps, "filterMap"),
                         {"Deuteranopia", "Grayscale", "Invert", "Protanopia", "Tritanopia"});
@@ -179,7 +180,7 @@ TEST(MenuNames, ColourMatricesHaveOneDefinition) {
         const std::string s = text.str();
         if (std::regex_search(s, tritanopiaBlue)) files.push_back(e.path().filename().string());
     }
-    EXPECT_EQ(files, std::vector<std::string>{"PlayState.cpp"});
+    EXPECT_EQ(files, std::vector<std::string>{"MenuFilters.cpp"});
 }
 
 }  // namespace

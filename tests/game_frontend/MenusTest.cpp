@@ -16,6 +16,7 @@
 #include "MenuItem.h"
 #include "OptionsMenu.h"
 #include "Paths.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "VelkEngineData.h"
 #include "core/FlxSave.h"
@@ -253,10 +254,10 @@ TEST_F(FreeplayTest, RowsIconsScoresDifficultyAndPreview) {
     EXPECT_TRUE(trace.contains("CUR WEEK0"));
     auto play = current<PlayState>();
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(PlayState::SONG.get("song").asString(), "Tutorial");
-    EXPECT_EQ(PlayState::storyDifficulty, 0);
-    EXPECT_EQ(PlayState::storyWeek, 0);
-    EXPECT_FALSE(PlayState::isStoryMode);
+    EXPECT_EQ(playSession().SONG.get("song").asString(), "Tutorial");
+    EXPECT_EQ(playSession().storyDifficulty, 0);
+    EXPECT_EQ(playSession().storyWeek, 0);
+    EXPECT_FALSE(playSession().isStoryMode);
 }
 
 TEST_F(FreeplayTest, ChallengeOnlyWhenTheOptionsSwitchTakesEffect) {
@@ -302,7 +303,7 @@ TEST_F(FreeplayTest, UnreadableChartKeepsTheListUsable) {
     press(FlxKey::ENTER);
     EXPECT_EQ(current<FreeplayState>(), fp);
     EXPECT_TRUE(trace.contains("could not load the chart No-Such-Song"));
-    EXPECT_TRUE(PlayState::SONG.isNull());
+    EXPECT_TRUE(playSession().SONG.isNull());
     press(FlxKey::DOWN);
     EXPECT_EQ(fp->curSelected, 1);
     press(FlxKey::ENTER);
@@ -463,10 +464,10 @@ TEST_F(StoryTest, WeekSevenStartsOnceIntoThePlayScreen) {
     EXPECT_EQ(animOf(*ch(*st, 1)), "bfConfirm");
     EXPECT_TRUE(st->selectedWeek);
     EXPECT_TRUE(st->grpWeekText->members[7]->isFlashing);
-    EXPECT_EQ(PlayState::storyWeek, 7);
-    EXPECT_EQ(PlayState::storyDifficulty, 1);
-    EXPECT_EQ(PlayState::storyPlaylist, (std::vector<std::string>{"Vembri", "Overload", "BSOD"}));
-    EXPECT_TRUE(PlayState::isStoryMode);
+    EXPECT_EQ(playSession().storyWeek, 7);
+    EXPECT_EQ(playSession().storyDifficulty, 1);
+    EXPECT_EQ(playSession().storyPlaylist, (std::vector<std::string>{"Vembri", "Overload", "BSOD"}));
+    EXPECT_TRUE(playSession().isStoryMode);
     press(FlxKey::ESCAPE);
     press(FlxKey::UP);
     EXPECT_EQ(st->curWeek, 7) << "navigation and BACK end once a week is chosen";
@@ -474,7 +475,7 @@ TEST_F(StoryTest, WeekSevenStartsOnceIntoThePlayScreen) {
     seconds(1);
     auto play = current<PlayState>();
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(PlayState::SONG.get("song").asString(), "Vembri");
+    EXPECT_EQ(playSession().SONG.get("song").asString(), "Vembri");
     int switches = 0;
     for (const auto& l : trace.lines()) switches += l.find("POINTTTTT") != std::string::npos;
     EXPECT_EQ(switches, 1);

@@ -8,6 +8,7 @@
 
 #include "FrontEndSupport.h"
 #include "ModchartState.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "TitleState.h"
 
@@ -33,8 +34,8 @@ protected:
         ModchartState::memoryLimit = size_t(16) << 20;
     }
     void TearDown() override {
-        if (PlayState::luaModchart) PlayState::luaModchart->die();
-        PlayState::luaModchart = nullptr;
+        if (playSession().luaModchart) playSession().luaModchart->die();
+        playSession().luaModchart = nullptr;
         lime::setMessageBoxHook({});
         if (!oldCwd.empty()) fs::current_path(oldCwd);
         ModchartState::instructionBudget = 100'000'000;

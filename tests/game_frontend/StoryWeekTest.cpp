@@ -8,6 +8,7 @@
 
 #include "Discord.h"
 #include "MainMenuState.h"
+#include "PlaySession.h"
 #include "ResultsScreen.h"
 #include "StoryMenuState.h"
 #include "TitleState.h"
@@ -50,7 +51,7 @@ protected:
         StoryMenuState::weekUnlocked.assign(9, true);
         DiscordClient::shutdown();
         DiscordClient::ipcDirectory.clear();
-        PlayState::storyPlaylist.clear();
+        playSession().storyPlaylist.clear();
         PlayStateChangeables::botPlay = false;
         LoopbackPlayTest::TearDown();
     }
@@ -75,10 +76,10 @@ TEST_F(StoryWeek, BotPlaysWeekOneToTheResultsAndTheMainMenu) {
     ASSERT_NE(menu, nullptr);
     press(FlxKey::DOWN);
     ASSERT_EQ(menu->curWeek, 1);
-    PlayState::highestCombo = 39;  // left from an earlier play
+    playSession().highestCombo = 39;  // left from an earlier play
     press(FlxKey::ENTER);
-    EXPECT_EQ(PlayState::highestCombo, 0) << "a new week starts its combo with its counters";
-    EXPECT_EQ(PlayState::storyPlaylist, (std::vector<std::string>{"Bopeebo", "Fresh", "Dad Battle"}));
+    EXPECT_EQ(playSession().highestCombo, 0) << "a new week starts its combo with its counters";
+    EXPECT_EQ(playSession().storyPlaylist, (std::vector<std::string>{"Bopeebo", "Fresh", "Dad Battle"}));
 
     // Menus and songs alike run in large variable steps from here on.
     FlxG::fixedTimestep = false;
@@ -94,7 +95,7 @@ TEST_F(StoryWeek, BotPlaysWeekOneToTheResultsAndTheMainMenu) {
     std::shared_ptr<PlayState> playing;
     std::shared_ptr<ResultsScreen> results;
     auto finish = [&] {
-        if (playing) played.back() = {played.back().title, playing->songScore, PlayState::misses, playing->health};
+        if (playing) played.back() = {played.back().title, playing->songScore, playSession().misses, playing->health};
     };
     // About 215 s of music and three count-ins; a bound well above that ends a stuck run.
     for (int i = 0; i < 4000 && !results; ++i) {
@@ -103,7 +104,7 @@ TEST_F(StoryWeek, BotPlaysWeekOneToTheResultsAndTheMainMenu) {
         if (ps && ps != playing) {
             finish();
             playing = ps;
-            played.push_back({PlayState::SONG.get("song").asString(), 0, 0, 0});
+            played.push_back({playSession().SONG.get("song").asString(), 0, 0, 0});
         }
         if (ps) results = std::dynamic_pointer_cast<ResultsScreen>(ps->subState);
         ASSERT_FALSE(std::dynamic_pointer_cast<MainMenuState>(FlxG::state)) << "the results screen comes first";
@@ -128,9 +129,9 @@ TEST_F(StoryWeek, BotPlaysWeekOneToTheResultsAndTheMainMenu) {
 
     // The week's end: the campaign adds up the songs; the next week opens and the list is saved;
     // bot play stores no week score.
-    EXPECT_TRUE(PlayState::storyPlaylist.empty());
-    EXPECT_EQ(PlayState::campaignScore, sum);
-    EXPECT_EQ(PlayState::campaignMisses, 0);
+    EXPECT_TRUE(playSession().storyPlaylist.empty());
+    EXPECT_EQ(playSession().campaignScore, sum);
+    EXPECT_EQ(playSession().campaignMisses, 0);
     EXPECT_TRUE(StoryMenuState::weekUnlocked[2]);
     EXPECT_FALSE(StoryMenuState::weekUnlocked[3]);
     const eng::List* stored = FlxG::save->get("weekUnlocked").asList();

@@ -14,7 +14,7 @@
 #include "LuaValues.h"
 #include "ModchartState.h"
 #include "Note.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSprite.h"
@@ -270,7 +270,7 @@ end)"));
 }
 
 TEST_F(ModchartTest, ArgumentConversionsFollowTheParameterKinds) {
-    auto& strums = PlayState::strumLineNotes->members;
+    auto& strums = playSession().strumLineNotes->members;
     ASSERT_TRUE(start(R"(
 function run(code) local f = loadstring and loadstring(code) end
 function start()
@@ -377,8 +377,8 @@ end)"));
     EXPECT_EQ(get("psus", "bool"), Value(false));
     EXPECT_EQ(get("parentX", "float"), Value(5.0));
     EXPECT_EQ(get("hit0", "bool"), Value(false));
-    EXPECT_EQ(get("calc0", "float"), Value(PlayState::strumLineNotes->members[2]->x));
-    EXPECT_EQ(get("calc1", "float"), Value(PlayState::playerStrums->members[1]->x));
+    EXPECT_EQ(get("calc0", "float"), Value(playSession().strumLineNotes->members[2]->x));
+    EXPECT_EQ(get("calc1", "float"), Value(playSession().playerStrums->members[1]->x));
     EXPECT_EQ(get("missing"), Value());
     EXPECT_TRUE(a->modifiedByLua);
     EXPECT_DOUBLE_EQ(double(a->alpha), 1.0);
@@ -401,8 +401,8 @@ end)"));
     call("start");
     for (int i = 0; i < 70; ++i) FlxTween::globalManager->update(1.0 / 60);
     EXPECT_DOUBLE_EQ(ps->camHUD->zoom(), 1.2);
-    EXPECT_DOUBLE_EQ(double(PlayState::strumLineNotes->members[3]->alpha), 0.0);
-    EXPECT_DOUBLE_EQ(PlayState::strumLineNotes->members[4]->x, 300);
+    EXPECT_DOUBLE_EQ(double(playSession().strumLineNotes->members[3]->alpha), 0.0);
+    EXPECT_DOUBLE_EQ(playSession().strumLineNotes->members[4]->x, 300);
     EXPECT_DOUBLE_EQ(FlxG::camera->angle, 10);
     EXPECT_EQ(get("done"), Value("4;camera;3;"));
 }
@@ -449,13 +449,13 @@ end)"));
     EXPECT_EQ(get("gone1", "bool"), Value(true));
     EXPECT_EQ(get("gone2", "bool"), Value(true));
     // The id names the sprite, not receptor 4; after the host dies it names the receptor again.
-    EXPECT_NE(PlayState::strumLineNotes->members[4]->x, 12);
+    EXPECT_NE(playSession().strumLineNotes->members[4]->x, 12);
     auto sprite = ModchartState::getActorByName("4");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(std::static_pointer_cast<FlxSprite>(sprite)->height, 360);
     host->die();
     host = nullptr;
-    EXPECT_EQ(ModchartState::getActorByName("4"), PlayState::strumLineNotes->members[4]);
+    EXPECT_EQ(ModchartState::getActorByName("4"), playSession().strumLineNotes->members[4]);
 }
 
 // [SECTION] Value conversions on a bare state
@@ -514,7 +514,7 @@ TEST_F(ModchartTest, PackDemoScriptPlaysThrough) {
     auto rec = Value::record();
     rec.set("song", Value("Bopeebo"));
     rec.set("speed", Value(1.3));
-    PlayState::SONG = rec;
+    playSession().SONG = rec;
     host = ModchartState::createModchartState();
     ASSERT_NE(host, nullptr);
     host->executeState("start", {Value("bopeebo")});

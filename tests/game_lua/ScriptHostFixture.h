@@ -12,6 +12,7 @@
 
 #include "ModchartState.h"
 #include "Note.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
@@ -42,26 +43,26 @@ protected:
         FlxG::height = 720;
         FlxG::camera = std::make_shared<FlxCamera>(0, 0, 1280, 720);
         ps = std::make_shared<PlayState>();
-        PlayState::instance = ps;
+        playSession().instance = ps;
         ps->camHUD = std::make_shared<FlxCamera>(0, 0, 1280, 720);
         ps->strumLine = std::make_shared<FlxSprite>(0, 50);
         ps->notes = std::make_shared<FlxTypedGroup<Note>>();
-        PlayState::strumLineNotes = std::make_shared<FlxTypedGroup<FlxSprite>>();
-        PlayState::playerStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
+        playSession().strumLineNotes = std::make_shared<FlxTypedGroup<FlxSprite>>();
+        playSession().playerStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
         for (int i = 0; i < 8; ++i) {
             auto r = std::make_shared<FlxSprite>(100.7 + 110 * i, 50.2);
             r->angle = -0.5;
-            PlayState::strumLineNotes->add(r);
-            if (i >= 4) PlayState::playerStrums->add(r);
+            playSession().strumLineNotes->add(r);
+            if (i >= 4) playSession().playerStrums->add(r);
         }
         ModchartState::instructionBudget = 2'000'000;
     }
     void TearDown() override {
         if (host) host->die();
         lime::setMessageBoxHook({});
-        PlayState::instance = nullptr;
-        PlayState::strumLineNotes = nullptr;
-        PlayState::playerStrums = nullptr;
+        playSession().instance = nullptr;
+        playSession().strumLineNotes = nullptr;
+        playSession().playerStrums = nullptr;
         FlxTween::globalManager->clear();
         ModchartState::instructionBudget = 100'000'000;
     }
@@ -76,7 +77,7 @@ protected:
         auto rec = Value::record();
         rec.set("song", Value(folder));
         rec.set("speed", Value(2.5));
-        PlayState::SONG = rec;
+        playSession().SONG = rec;
         host = ModchartState::createModchartState();
         return host;
     }

@@ -8,7 +8,7 @@
 
 #include "GlobalVideo.h"
 #include "ModchartState.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "core/Trace.h"
 #include "game_common/GameTestSupport.h"
 
@@ -54,7 +54,7 @@ TEST(VideoNames, OnlyNamesThatLeaveTheVideoFolderAreRefused) {
 TEST(VideoNames, TheScriptFunctionFollowsTheRule) {
     game_test::freshSave();
     game_test::resetPlayState();
-    PlayState::instance = nullptr;  // no play screen: only the names are looked at
+    playSession().instance = nullptr;  // no play screen: only the names are looked at
     const std::string folder = "lua-videonames";
     fs::create_directories("assets/data/" + folder);
     std::string script = "names = {";
@@ -67,7 +67,7 @@ TEST(VideoNames, TheScriptFunctionFollowsTheRule) {
     std::ofstream("assets/data/" + folder + "/modchart.lua", std::ios::binary) << script;
     auto rec = eng::Value::record();
     rec.set("song", eng::Value(folder));
-    PlayState::SONG = rec;
+    playSession().SONG = rec;
     auto host = ModchartState::createModchartState();
     ASSERT_TRUE(host);
     eng::TraceCapture traces;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Note.h"
+#include "PlaySession.h"
 #include "core/Reflection.h"
 #include "game_common/GameTestSupport.h"
 
@@ -13,7 +14,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         if (!game_test::registerPack()) SKIP_OR_FAIL_UNDER_CI() << "no generated pack";
-        PlayState::SONG = eng::rec({{"song", "Test"}, {"speed", 2}, {"notes", eng::lst({})}});
+        playSession().SONG = eng::rec({{"song", "Test"}, {"speed", 2}, {"notes", eng::lst({})}});
     }
     static void at(double songPosition, Note& n) {
         Conductor::songPosition = songPosition;
@@ -121,10 +122,10 @@ TEST_F(Notes, StyleFromTheChartOrTheWeek) {
                           {"pixel", 0, true},      {eng::Value(), 0, false}, {"Pixel", 0, false}};
     for (const Case& c : cases) {
         if (c.noteStyle.isNull())
-            PlayState::SONG.asRecord()->remove("noteStyle");
+            playSession().SONG.asRecord()->remove("noteStyle");
         else
-            PlayState::SONG.set("noteStyle", c.noteStyle);
-        PlayState::storyWeek = c.week;
+            playSession().SONG.set("noteStyle", c.noteStyle);
+        playSession().storyWeek = c.week;
         auto n = std::make_shared<Note>(0, 1);
         ASSERT_NE(n->frames(), nullptr) << c.noteStyle.toString();
         EXPECT_EQ(n->animation.name(), "blueScroll");
@@ -201,7 +202,7 @@ TEST_F(Notes, HoldSpeedFromTheSetting) {
 TEST_F(Notes, SchoolStagesShiftHoldPieces) {
     auto head = std::make_shared<Note>(0, 0);
     auto plain = std::make_shared<Note>(150, 0, head, true);
-    PlayState::curStage = "schoolEvil";
+    playSession().curStage = "schoolEvil";
     auto school = std::make_shared<Note>(150, 0, head, true);
     EXPECT_DOUBLE_EQ(school->x, plain->x + 30);
 }

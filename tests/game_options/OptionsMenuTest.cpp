@@ -9,6 +9,7 @@
 #include "KeyBindMenu.h"
 #include "LoadReplayState.h"
 #include "OptionsSupport.h"
+#include "PlaySession.h"
 #include "VelkEngineData.h"
 #include "core/Error.h"
 #include "core/Trace.h"
@@ -571,7 +572,7 @@ TEST_F(OptionsTest, ColourFiltersSwitchOnAndOffOverATestPicture) {
 // [SECTION] Challenge mode
 
 TEST_F(OptionsTest, ChallengeModeListsTheChallengesAloneAndReturnsToFreePlay) {
-    PlayState::contShake = true;
+    playSession().contShake = true;
     auto menu = openOptions([] { FreeplayState::isChallenge = true; });
     EXPECT_TRUE(menu->chalMode);
     EXPECT_EQ(rowTexts(*menu), (std::vector<std::string>{"Challenges"}));
@@ -584,10 +585,11 @@ TEST_F(OptionsTest, ChallengeModeListsTheChallengesAloneAndReturnsToFreePlay) {
         std::string on, off, description;
     };
     const std::vector<Case> cases = {
-        {&PlayState::contShake, "World will shake crazily", "World will be static", "World will shake violently"},
-        {&PlayState::perArr, "Only sicks", "Normal Accuracy", "You don't sick a note? You fucking die."},
-        {&PlayState::badDegen, "Health degenerates", "Health Static", "Your health will slowly degenerate over time."},
-        {&PlayState::doesnothing, "In the next update!", "More soon!", "We'll add more soon!"},
+        {&playSession().contShake, "World will shake crazily", "World will be static", "World will shake violently"},
+        {&playSession().perArr, "Only sicks", "Normal Accuracy", "You don't sick a note? You fucking die."},
+        {&playSession().badDegen, "Health degenerates", "Health Static",
+         "Your health will slowly degenerate over time."},
+        {&playSession().doesnothing, "In the next update!", "More soon!", "We'll add more soon!"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -601,8 +603,8 @@ TEST_F(OptionsTest, ChallengeModeListsTheChallengesAloneAndReturnsToFreePlay) {
         press(FlxKey::ENTER);
         press(FlxKey::DOWN);
     }
-    EXPECT_FALSE(PlayState::contShake);
-    EXPECT_TRUE(PlayState::perArr && PlayState::badDegen && PlayState::doesnothing);
+    EXPECT_FALSE(playSession().contShake);
+    EXPECT_TRUE(playSession().perArr && playSession().badDegen && playSession().doesnothing);
     EXPECT_FALSE(FlxG::save->has("contShake")) << "challenges are never saved";
     seconds(1);
     shot("options_challenges");
@@ -640,17 +642,17 @@ TEST(ChallengeEntries, EveryModifierFlipsItsStaticWithItsTexts) {
         std::string on, off;
     };
     const std::vector<Case> cases = {
-        {Option::make<ContShake>(""), &PlayState::contShake, "World will shake crazily", "World will be static"},
-        {Option::make<HellPer>(""), &PlayState::perArr, "Only sicks", "Normal Accuracy"},
-        {Option::make<Degen>(""), &PlayState::badDegen, "Health degenerates", "Health Static"},
-        {Option::make<Sorry>(""), &PlayState::doesnothing, "In the next update!", "More soon!"},
-        {Option::make<RandomPiss>(""), &PlayState::rrFast, "Some arrows super fast", "All Arrows same speed"},
-        {Option::make<PPSpeed>(""), &PlayState::ppSpeed, "Arrows brrrrr", "All Arrows same speed"},
-        {Option::make<NoArrows>(""), &PlayState::noArr, "Arrows Invisible", "Arrows Seen"},
-        {Option::make<KeyFuck>(""), &PlayState::contFuck, "Keys Random", "Key inputs normal"},
-        {Option::make<TestChal>(""), &PlayState::testChal, "Crazy shit", "No crazy shit"},
-        {Option::make<Loop>(""), &PlayState::loopsong, "Song will loop", "Song plays once"},
-        {Option::make<DoubleArrows>(""), &PlayState::doubleTap, "Arrows Doubled", "Arrows Normal"},
+        {Option::make<ContShake>(""), &playSession().contShake, "World will shake crazily", "World will be static"},
+        {Option::make<HellPer>(""), &playSession().perArr, "Only sicks", "Normal Accuracy"},
+        {Option::make<Degen>(""), &playSession().badDegen, "Health degenerates", "Health Static"},
+        {Option::make<Sorry>(""), &playSession().doesnothing, "In the next update!", "More soon!"},
+        {Option::make<RandomPiss>(""), &playSession().rrFast, "Some arrows super fast", "All Arrows same speed"},
+        {Option::make<PPSpeed>(""), &playSession().ppSpeed, "Arrows brrrrr", "All Arrows same speed"},
+        {Option::make<NoArrows>(""), &playSession().noArr, "Arrows Invisible", "Arrows Seen"},
+        {Option::make<KeyFuck>(""), &playSession().contFuck, "Keys Random", "Key inputs normal"},
+        {Option::make<TestChal>(""), &playSession().testChal, "Crazy shit", "No crazy shit"},
+        {Option::make<Loop>(""), &playSession().loopsong, "Song will loop", "Song plays once"},
+        {Option::make<DoubleArrows>(""), &playSession().doubleTap, "Arrows Doubled", "Arrows Normal"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.opt->getDisplay(), c.off);

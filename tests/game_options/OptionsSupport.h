@@ -17,7 +17,7 @@
 #include "MainMenuState.h"
 #include "Options.h"
 #include "OptionsMenu.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "PlayerSettings.h"
 #include "TitleState.h"
 #include "VelkEngineData.h"
@@ -45,9 +45,9 @@ namespace options_test {
 constexpr double kFrameMs = 1000.0 / 120;
 
 inline void clearChallenges() {
-    for (bool* f : {&PlayState::contShake, &PlayState::testChal, &PlayState::perArr, &PlayState::badDegen,
-                    &PlayState::rrFast, &PlayState::ppSpeed, &PlayState::noArr, &PlayState::contFuck,
-                    &PlayState::loopsong, &PlayState::doubleTap, &PlayState::doesnothing})
+    for (bool* f : {&playSession().contShake, &playSession().testChal, &playSession().perArr, &playSession().badDegen,
+                    &playSession().rrFast, &playSession().ppSpeed, &playSession().noArr, &playSession().contFuck,
+                    &playSession().loopsong, &playSession().doubleTap, &playSession().doesnothing})
         *f = false;
 }
 

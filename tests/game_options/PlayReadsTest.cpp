@@ -8,6 +8,7 @@
 #include "GameOverSubstate.h"
 #include "KeyBinds.h"
 #include "OptionsSupport.h"
+#include "PlaySession.h"
 #include "PlayStateChangeables.h"
 #include "ResultsScreen.h"
 #include "audio/AudioOutput.h"
@@ -91,14 +92,14 @@ int emptyPadPressMisses() {
     eng::input::pumpSdlEvents();
     PlayerSettings::player1->controls->loadKeyBinds();
     KeyBinds::gamepad = true;
-    const int before = PlayState::misses;
+    const int before = playSession().misses;
     for (bool down : {true, false}) {
         pad.setButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, down);
         eng::input::pumpSdlEvents();
         FlxG::game->step(options_test::kFrameMs);
     }
     KeyBinds::gamepad = false;
-    return PlayState::misses - before;
+    return playSession().misses - before;
 }
 
 std::string animOf(const FlxSprite& s) { return s.animation.curAnim() ? s.animation.curAnim()->name : ""; }
@@ -138,7 +139,7 @@ const std::vector<PlayCase>& cases() {
          }},
         {"quorvexmic", 1, 0, FlxKey::ENTER, "no", "yes",
          [](PlayState&, Main&) {
-             auto g = PlayState::boyfriend ? PlayState::boyfriend->graphic() : nullptr;
+             auto g = playSession().boyfriend ? playSession().boyfriend->graphic() : nullptr;
              return yes(g && g->key.find("bfPurple") != std::string::npos);
          },
          [] { FlxG::save->set("qzvweekComplete", true); }},
@@ -208,8 +209,8 @@ const std::vector<PlayCase>& cases() {
                      FlxG::sound->music->stop();
                      FlxG::sound->music = nullptr;
                  }
-                 if (!PlayState::cpuStrums) return false;
-                 for (const auto& r : PlayState::cpuStrums->members)
+                 if (!playSession().cpuStrums) return false;
+                 for (const auto& r : playSession().cpuStrums->members)
                      if (r && animOf(*r) == "confirm") return true;
                  return false;
              }));
@@ -241,14 +242,15 @@ const std::vector<PlayCase>& cases() {
          [](PlayState& ps, Main&) { return yes(ps.scoreTxt->text().find("NPS: ") != std::string::npos); }},
         {"songPosition", 1, 10, FlxKey::ENTER, "no", "yes",
          [](PlayState& ps, Main&) {
-             return yes(isMember(ps, PlayState::songPosBG) && isMember(ps, PlayState::songPosBar));
+             return yes(isMember(ps, playSession().songPosBG) && isMember(ps, playSession().songPosBar));
          }},
         {"fps", 2, 0, FlxKey::ENTER, "no", "yes", [](PlayState&, Main& m) { return yes(m.fpsCounter->visible); }},
         {"watermark", 2, 3, FlxKey::ENTER, "yes", "no",
          [](PlayState& ps, Main&) { return yes(ps.velkEngineWatermark->text().find(" | VE ") != std::string::npos); }},
         {"optimize", 2, 6, FlxKey::ENTER, "no yes", "yes no",
          [](PlayState& ps, Main&) {
-             return yes(PlayStateChangeables::Optimize) + " " + yes(PlayState::dad && isMember(ps, PlayState::dad));
+             return yes(PlayStateChangeables::Optimize) + " " +
+                    yes(playSession().dad && isMember(ps, playSession().dad));
          }},
         {"botplay", 2, 7, FlxKey::ENTER, "no no", "yes yes",
          [](PlayState& ps, Main&) {
@@ -265,15 +267,15 @@ protected:
             FlxG::switchState(std::make_shared<FlxState>());
             frames(1);
         }
-        PlayState::instance = nullptr;
-        PlayState::dad = PlayState::gf = nullptr;
-        PlayState::boyfriend = nullptr;
-        PlayState::strumLineNotes = PlayState::playerStrums = PlayState::cpuStrums = nullptr;
-        PlayState::songPosBG = nullptr;
-        PlayState::songPosBar = nullptr;
-        PlayState::rep = nullptr;
-        PlayState::prevCamFollow = nullptr;
-        PlayState::luaModchart = nullptr;
+        playSession().instance = nullptr;
+        playSession().dad = playSession().gf = nullptr;
+        playSession().boyfriend = nullptr;
+        playSession().strumLineNotes = playSession().playerStrums = playSession().cpuStrums = nullptr;
+        playSession().songPosBG = nullptr;
+        playSession().songPosBar = nullptr;
+        playSession().rep = nullptr;
+        playSession().prevCamFollow = nullptr;
+        playSession().luaModchart = nullptr;
         PlayStateChangeables::Optimize = false;
         PlayStateChangeables::useDownscroll = false;
         PlayStateChangeables::scrollSpeed = 1;
@@ -286,10 +288,10 @@ protected:
     std::string playAndSee(const PlayCase& c) {
         eng::Value song = play_test::makeChart("Bopeebo");
         song.set("stage", c.stage);
-        PlayState::SONG = song;
-        PlayState::isStoryMode = false;
-        PlayState::storyDifficulty = 1;
-        PlayState::storyWeek = 1;
+        playSession().SONG = song;
+        playSession().isStoryMode = false;
+        playSession().storyDifficulty = 1;
+        playSession().storyWeek = 1;
         FlxG::switchState(std::make_shared<PlayState>());
         frames(c.frames);
         auto ps = current<PlayState>();

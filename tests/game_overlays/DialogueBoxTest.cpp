@@ -7,7 +7,7 @@
 #include "DialogueBox.h"
 #include "OverlaysSupport.h"
 #include "Paths.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "flixel/FlxAnimation.h"
 #include "flixel/FlxText.h"
 #include "flixel/FlxTypeText.h"
@@ -27,13 +27,13 @@ protected:
     }
     void TearDown() override {
         box.reset();
-        PlayState::SONG = nullptr;
+        playSession().SONG = nullptr;
         OverlaysTest::TearDown();
     }
     static void setSong(const char* title) {
         eng::Value song = eng::Value::record();
         song.set("song", title);
-        PlayState::SONG = song;
+        playSession().SONG = song;
     }
     void build(const char* title, std::vector<std::string> lines) {
         setSong(title);

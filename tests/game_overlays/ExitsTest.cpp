@@ -6,6 +6,7 @@
 #include "ModchartState.h"
 #include "OverlaysSupport.h"
 #include "PauseSubState.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "gfx/Events.h"
 #include "gfx/Stage.h"
@@ -25,9 +26,9 @@ std::size_t playListeners() {
 class ExitsTest : public OverlaysTest {
 protected:
     void TearDown() override {
-        PlayState::instance = nullptr;
-        PlayState::luaModchart = nullptr;
-        PlayState::loadRep = false;
+        playSession().instance = nullptr;
+        playSession().luaModchart = nullptr;
+        playSession().loadRep = false;
         OverlaysTest::TearDown();
     }
     // A running play screen with a script host, and the listener count with no play screen.
@@ -36,7 +37,7 @@ protected:
         step(2);
         auto play = std::dynamic_pointer_cast<PlayState>(FlxG::state);
         EXPECT_TRUE(play);
-        if (play) PlayState::luaModchart = std::make_shared<ModchartState>();
+        if (play) playSession().luaModchart = std::make_shared<ModchartState>();
         return play;
     }
     void pauseWith(const std::shared_ptr<PlayState>& play, std::shared_ptr<FlxSubState> overlay) {
@@ -53,7 +54,7 @@ protected:
     }
     void expectClean(std::size_t expectedListeners, const char* how) {
         EXPECT_EQ(playListeners(), expectedListeners) << how;
-        EXPECT_FALSE(PlayState::luaModchart) << how << ": the old script host is gone";
+        EXPECT_FALSE(playSession().luaModchart) << how << ": the old script host is gone";
     }
 };
 
@@ -69,17 +70,17 @@ TEST_F(ExitsTest, NoListenerOrScriptOutlivesTheScreen) {
         ASSERT_EQ(std::static_pointer_cast<PauseSubState>(play->subState)->curSelected, 1);
         std::weak_ptr<PlayState> old = play;
         play.reset();
-        PlayState::loadRep = true;
+        playSession().loadRep = true;
         press(FlxKey::ENTER);  // Restart Song
         stepUntilLeft(old.lock());
         EXPECT_TRUE(old.expired()) << "the old screen is gone";
         ASSERT_EQ(FlxG::state->classInfo().name(), "PlayState");
         expectClean(one, "restart");
-        EXPECT_TRUE(PlayState::loadRep) << "a restart stays in replay playback";
+        EXPECT_TRUE(playSession().loadRep) << "a restart stays in replay playback";
     }
     {
         auto play = std::dynamic_pointer_cast<PlayState>(FlxG::state);
-        PlayState::luaModchart = std::make_shared<ModchartState>();
+        playSession().luaModchart = std::make_shared<ModchartState>();
         pauseWith(play, std::make_shared<PauseSubState>(0, 0));
         press(FlxKey::UP);  // Exit to menu
         play.reset();
@@ -87,7 +88,7 @@ TEST_F(ExitsTest, NoListenerOrScriptOutlivesTheScreen) {
         step(2);
         ASSERT_EQ(FlxG::state->classInfo().name(), "MainMenuState");
         expectClean(none, "exit to menu");
-        EXPECT_FALSE(PlayState::loadRep);
+        EXPECT_FALSE(playSession().loadRep);
     }
     {
         auto play = startPlay();
@@ -103,7 +104,7 @@ TEST_F(ExitsTest, NoListenerOrScriptOutlivesTheScreen) {
     }
     {
         auto play = std::dynamic_pointer_cast<PlayState>(FlxG::state);
-        PlayState::luaModchart = std::make_shared<ModchartState>();
+        playSession().luaModchart = std::make_shared<ModchartState>();
         pauseWith(play, std::make_shared<GameOverSubstate>(100, 100));
         play.reset();
         press(FlxKey::ESCAPE);  // back

@@ -6,6 +6,7 @@
 #include "GameOverSubstate.h"
 #include "OverlaysSupport.h"
 #include "Paths.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "flixel/FlxAnimation.h"
 #include "flixel/FlxObject.h"
@@ -19,21 +20,21 @@ protected:
     void SetUp() override {
         OverlaysTest::SetUp();
         setPlayer("bf");
-        PlayState::loadRep = false;
-        PlayState::isStoryMode = false;
+        playSession().loadRep = false;
+        playSession().isStoryMode = false;
     }
     void TearDown() override {
         over.reset();
-        PlayState::SONG = nullptr;
-        PlayState::loadRep = false;
-        PlayState::isStoryMode = false;
+        playSession().SONG = nullptr;
+        playSession().loadRep = false;
+        playSession().isStoryMode = false;
         OverlaysTest::TearDown();
     }
     static void setPlayer(const char* id) {
         eng::Value song = eng::Value::record();
         song.set("song", "Bopeebo");
         if (id) song.set("player1", id);
-        PlayState::SONG = song;
+        playSession().SONG = song;
     }
     void open(double x = 700, double y = 360) {
         screen->persistentDraw = false;
@@ -155,7 +156,7 @@ TEST_F(GameOverTest, MusicStartsWhenTheFirstDeathEndsAndDrivesTheSongClock) {
 }
 
 TEST_F(GameOverTest, AcceptRetriesOnceAndSwitchesToANewPlayScreenAfterTheFade) {
-    PlayState::loadRep = true;
+    playSession().loadRep = true;
     open();
     press(FlxKey::ENTER);
     EXPECT_TRUE(over->isEnding);
@@ -179,7 +180,7 @@ TEST_F(GameOverTest, AcceptRetriesOnceAndSwitchesToANewPlayScreenAfterTheFade) {
     stepSeconds(1.2);
     ASSERT_TRUE(FlxG::state);
     EXPECT_EQ(FlxG::state->classInfo().name(), "PlayState");
-    EXPECT_TRUE(PlayState::loadRep) << "retry keeps replay playback";
+    EXPECT_TRUE(playSession().loadRep) << "retry keeps replay playback";
 }
 
 TEST_F(GameOverTest, BackLeavesForTheMenuOfTheModeAndEndsReplayPlayback) {
@@ -193,12 +194,12 @@ TEST_F(GameOverTest, BackLeavesForTheMenuOfTheModeAndEndsReplayPlayback) {
         step();
         screen = std::dynamic_pointer_cast<CameraScreen>(FlxG::state);
         ASSERT_TRUE(screen);
-        PlayState::isStoryMode = r.story;
-        PlayState::loadRep = true;
+        playSession().isStoryMode = r.story;
+        playSession().loadRep = true;
         open();
         press(FlxKey::ENTER);  // BACK is honoured after ACCEPT too
         press(FlxKey::ESCAPE);
-        EXPECT_FALSE(PlayState::loadRep);
+        EXPECT_FALSE(playSession().loadRep);
         step();
         ASSERT_TRUE(FlxG::state);
         EXPECT_EQ(FlxG::state->classInfo().name(), r.menu);

@@ -9,6 +9,7 @@
 #include "OverlaysSupport.h"
 #include "Paths.h"
 #include "PauseSubState.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
 #include "flixel/FlxText.h"
@@ -23,9 +24,9 @@ protected:
     void SetUp() override {
         OverlaysTest::SetUp();
         setSong("Dad Battle");
-        PlayState::storyDifficulty = 2;
-        PlayState::songOffset = 0;
-        PlayState::loadRep = false;
+        playSession().storyDifficulty = 2;
+        playSession().songOffset = 0;
+        playSession().loadRep = false;
         // The marker lives in the file system's "assets/data/<song folder>/": run in a folder of our own.
         oldCwd = fs::current_path();
         static int n = 0;
@@ -38,16 +39,16 @@ protected:
     void TearDown() override {
         menu.reset();
         fs::current_path(oldCwd);
-        PlayState::SONG = nullptr;
-        PlayState::songOffset = 0;
-        PlayState::storyDifficulty = 1;
-        PlayState::loadRep = false;
+        playSession().SONG = nullptr;
+        playSession().songOffset = 0;
+        playSession().storyDifficulty = 1;
+        playSession().loadRep = false;
         OverlaysTest::TearDown();
     }
     static void setSong(const char* title) {
         eng::Value song = eng::Value::record();
         song.set("song", title);
-        PlayState::SONG = song;
+        playSession().SONG = song;
     }
     void open() {
         screen->persistentUpdate = false;
@@ -141,7 +142,7 @@ TEST_F(PauseMenuTest, OffsetStepsRenameTheMarkerAndShortenTheListOnce) {
     press(FlxKey::UP);  // "Exit to menu", index 2
     ASSERT_EQ(menu->curSelected, 2);
     press(FlxKey::LEFT);
-    EXPECT_EQ(PlayState::songOffset, -1);
+    EXPECT_EQ(playSession().songOffset, -1);
     EXPECT_EQ(markers(), (std::vector<std::string>{"-1.offset"}));
     EXPECT_EQ(menu->perSongOffset->text(),
               "Additive Offset (Left, Right): -1 - Description - Adds value to global offset, per song.");
@@ -159,17 +160,17 @@ TEST_F(PauseMenuTest, OffsetStepsRenameTheMarkerAndShortenTheListOnce) {
     press(FlxKey::RIGHT);
     press(FlxKey::RIGHT);
     press(FlxKey::RIGHT);
-    EXPECT_EQ(PlayState::songOffset, 1);
+    EXPECT_EQ(playSession().songOffset, 1);
     EXPECT_EQ(markers(), (std::vector<std::string>{"1.offset"}));
 
     // UP and LEFT in one frame: only the selection moves.
     pressTogether(FlxKey::UP, FlxKey::LEFT);
-    EXPECT_EQ(PlayState::songOffset, 1);
+    EXPECT_EQ(playSession().songOffset, 1);
     EXPECT_EQ(menu->curSelected, 1);
 
     // A fraction read from a marker is kept.
     fs::rename(folder / "1.offset", folder / "7.5.offset");
-    PlayState::songOffset = 7.5;
+    playSession().songOffset = 7.5;
     press(FlxKey::RIGHT);
     EXPECT_EQ(markers(), (std::vector<std::string>{"8.5.offset"}));
 }
@@ -190,13 +191,13 @@ TEST_F(PauseMenuTest, RefusedRenameKeepsTheOffsetAndTraces) {
         for (auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
         for (auto& f : c.files) touch(folder / f);
         setSong(c.title);
-        PlayState::songOffset = 0;
+        playSession().songOffset = 0;
         screen->closeSubState();
         step();
         open();
         eng::TraceCapture trace;
         press(FlxKey::LEFT);
-        EXPECT_EQ(PlayState::songOffset, 0);
+        EXPECT_EQ(playSession().songOffset, 0);
         EXPECT_TRUE(traced(trace, "Offset marker not renamed"));
         std::sort(const_cast<std::vector<std::string>&>(c.files).begin(),
                   const_cast<std::vector<std::string>&>(c.files).end());
@@ -236,7 +237,7 @@ TEST_F(PauseMenuTest, ExitDuringReplayResetsOnlyThePerPlaySettings) {
     FlxG::save->set("botplay", true);
     FlxG::save->set("scrollSpeed", 2.5);
     FlxG::save->set("downscroll", true);
-    PlayState::loadRep = true;
+    playSession().loadRep = true;
     PlayStateChangeables::botPlay = true;
     PlayStateChangeables::scrollSpeed = 3;
     PlayStateChangeables::useDownscroll = true;
@@ -244,7 +245,7 @@ TEST_F(PauseMenuTest, ExitDuringReplayResetsOnlyThePerPlaySettings) {
     press(FlxKey::UP);
     ASSERT_EQ(menu->menuItems[menu->curSelected], "Exit to menu");
     press(FlxKey::ENTER);
-    EXPECT_FALSE(PlayState::loadRep);
+    EXPECT_FALSE(playSession().loadRep);
     EXPECT_FALSE(PlayStateChangeables::botPlay);
     EXPECT_EQ(PlayStateChangeables::scrollSpeed, 1);
     EXPECT_FALSE(PlayStateChangeables::useDownscroll);

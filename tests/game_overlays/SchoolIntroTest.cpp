@@ -3,6 +3,7 @@
 // "Senpai_Dies" has finished, and the countdown start when no box is given.
 #include "DialogueBox.h"
 #include "OverlaysSupport.h"
+#include "PlaySession.h"
 #include "flixel/FlxGraphic.h"
 #include "Paths.h"
 #include "PlayState.h"
@@ -20,8 +21,8 @@ protected:
     void TearDown() override {
         play.reset();
         box.reset();
-        PlayState::instance = nullptr;
-        PlayState::SONG = nullptr;
+        playSession().instance = nullptr;
+        playSession().SONG = nullptr;
         OverlaysTest::TearDown();
     }
     void start(const char* title, bool withBox = true) {
@@ -32,7 +33,7 @@ protected:
         song.set(
             "notes",
             eng::lst({eng::rec({{"sectionNotes", eng::lst({eng::lst({60000, 0, 0})})}, {"mustHitSection", true}})}));
-        PlayState::SONG = song;
+        playSession().SONG = song;
         FlxG::switchState(std::make_shared<PlayState>());
         step();
         play = std::dynamic_pointer_cast<PlayState>(FlxG::state);

@@ -10,6 +10,7 @@
 #include "MainMenuState.h"
 #include "OptionsMenu.h"
 #include "PlayFixture.h"
+#include "PlaySession.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
 #include "StoryMenuState.h"
@@ -49,7 +50,7 @@ TEST_F(Flow, TheCameraTurnsToTheSingerOfEachSection) {
     };
     for (const Case& c : {Case{100, false}, Case{2500, true}, Case{4900, false}, Case{7300, true}}) {
         runTo(c.at);
-        FlxPoint mid = c.player ? PlayState::boyfriend->getMidpoint() : PlayState::dad->getMidpoint();
+        FlxPoint mid = c.player ? playSession().boyfriend->getMidpoint() : playSession().dad->getMidpoint();
         EXPECT_DOUBLE_EQ(play->camFollow->x, c.player ? mid.x - 100 : mid.x + 150) << c.at;
         EXPECT_DOUBLE_EQ(play->camFollow->y, mid.y - 100) << c.at;
     }
@@ -62,7 +63,7 @@ TEST_F(Flow, CharactersDanceOnBeatsAndSingOnNotes) {
     // The girlfriend turns on every beat (600 ms at 100 BPM).
     std::vector<std::string> gfSides;
     runTo(600 * 4 + 20, [&] {
-        std::string a = anim(*PlayState::gf);
+        std::string a = anim(*playSession().gf);
         if (gfSides.empty() || gfSides.back() != a) gfSides.push_back(a);
     });
     ASSERT_GE(gfSides.size(), 4u);
@@ -72,16 +73,16 @@ TEST_F(Flow, CharactersDanceOnBeatsAndSingOnNotes) {
     addNote(900, 2, 0, false);
     addNote(1500, 1);
     runTo(910);
-    EXPECT_EQ(anim(*PlayState::dad), "singUP");
+    EXPECT_EQ(anim(*playSession().dad), "singUP");
     runTo(1500);
     key(arrow(1), true);
     key(arrow(1), false);
     frame();
-    EXPECT_EQ(anim(*PlayState::boyfriend), "singDOWN");
+    EXPECT_EQ(anim(*playSession().boyfriend), "singDOWN");
     // Back to idle once the hold time has run out and nothing is held, on a beat.
     runTo(3100);
-    EXPECT_EQ(anim(*PlayState::boyfriend), "idle");
-    EXPECT_FALSE(anim(*PlayState::dad).rfind("sing", 0) == 0);
+    EXPECT_EQ(anim(*playSession().boyfriend), "idle");
+    EXPECT_FALSE(anim(*playSession().dad).rfind("sing", 0) == 0);
 }
 
 TEST_F(Flow, AGirlfriendSpeedOfZeroOrLessCountsAsOne) {
@@ -90,7 +91,7 @@ TEST_F(Flow, AGirlfriendSpeedOfZeroOrLessCountsAsOne) {
         play->gfSpeed = speed;
         std::vector<std::string> sides;
         runTo(600 * 3 + 20, [&] {
-            std::string a = anim(*PlayState::gf);
+            std::string a = anim(*playSession().gf);
             if (sides.empty() || sides.back() != a) sides.push_back(a);
         });
         EXPECT_GE(sides.size(), 3u) << speed;
@@ -104,7 +105,7 @@ TEST_F(Flow, VocalsAreMutedOnAMissAndComeBackOnAHit) {
     addNote(1000, 1);
     runTo(700);  // the first note went past
     EXPECT_EQ(play->vocals->volume(), 0);
-    EXPECT_EQ(PlayState::misses, 1);
+    EXPECT_EQ(playSession().misses, 1);
     EXPECT_NEAR(play->health, 1 - 0.075 - 0.04, 1e-9);
     runTo(1000);
     key(arrow(1), true);
@@ -135,22 +136,22 @@ TEST_F(Flow, FreePlayEndOpensTheResultsWhenAsked) {
 }
 
 TEST_F(Flow, StoryEndLoadsTheNextSongThenEndsTheWeek) {
-    PlayState::isStoryMode = true;
-    PlayState::storyWeek = 1;
-    PlayState::campaignScore = 0;
-    PlayState::storyPlaylist = {"Bopeebo", "Fresh"};
+    playSession().isStoryMode = true;
+    playSession().storyWeek = 1;
+    playSession().campaignScore = 0;
+    playSession().storyPlaylist = {"Bopeebo", "Fresh"};
     StoryMenuState::weekUnlocked = {true, true, false};
     start(chart("Bopeebo", {section(true)}), 0);
     play->songScore = 500;
-    PlayState::misses = 3;
+    playSession().misses = 3;
     eng::TraceCapture trace;
     play->endSong();
     EXPECT_TRUE(trace.contains("LOADING NEXT SONG"));
-    EXPECT_EQ(PlayState::storyPlaylist, std::vector<std::string>{"Fresh"});
-    EXPECT_EQ(PlayState::SONG.get("song").asString(), "Fresh");
-    EXPECT_EQ(PlayState::campaignScore, 500);
-    EXPECT_EQ(PlayState::campaignMisses, 3);
-    EXPECT_EQ(PlayState::prevCamFollow, play->camFollow);
+    EXPECT_EQ(playSession().storyPlaylist, std::vector<std::string>{"Fresh"});
+    EXPECT_EQ(playSession().SONG.get("song").asString(), "Fresh");
+    EXPECT_EQ(playSession().campaignScore, 500);
+    EXPECT_EQ(playSession().campaignMisses, 3);
+    EXPECT_EQ(playSession().prevCamFollow, play->camFollow);
     for (int i = 0; i < 300 && FlxG::state == play; ++i) frame();
     auto next = std::dynamic_pointer_cast<PlayState>(FlxG::state);
     ASSERT_TRUE(next);
@@ -159,11 +160,11 @@ TEST_F(Flow, StoryEndLoadsTheNextSongThenEndsTheWeek) {
     // The last song of the week: the week after it opens, the week score is stored.
     start(chart("Fresh", {section(true)}), 0);
     play->songScore = 700;
-    PlayState::misses = 1;
+    playSession().misses = 1;
     play->endSong();
-    EXPECT_TRUE(PlayState::storyPlaylist.empty());
-    EXPECT_EQ(PlayState::campaignScore, 1200);
-    EXPECT_EQ(PlayState::campaignMisses, 1);
+    EXPECT_TRUE(playSession().storyPlaylist.empty());
+    EXPECT_EQ(playSession().campaignScore, 1200);
+    EXPECT_EQ(playSession().campaignMisses, 1);
     EXPECT_TRUE(StoryMenuState::weekUnlocked[2]);
     EXPECT_EQ(Highscore::getWeekScore(1, 1), 1200);
     ASSERT_TRUE(save->get("weekUnlocked").isList());
@@ -171,13 +172,13 @@ TEST_F(Flow, StoryEndLoadsTheNextSongThenEndsTheWeek) {
     EXPECT_TRUE(screenAfterSwitch<MainMenuState>());
 
     // A week past the end of the list opens the last entry; an empty list does nothing.
-    PlayState::storyWeek = 5;
-    PlayState::storyPlaylist = {"Fresh"};
+    playSession().storyWeek = 5;
+    playSession().storyPlaylist = {"Fresh"};
     StoryMenuState::weekUnlocked = {true, true, false};
     start(chart("Fresh", {section(true)}), 0);
     play->endSong();
     EXPECT_TRUE(StoryMenuState::weekUnlocked[2]);
-    PlayState::storyPlaylist.clear();
+    playSession().storyPlaylist.clear();
     StoryMenuState::weekUnlocked.clear();
     start(chart("Fresh", {section(true)}), 0);
     play->endSong();  // no title left, no week list: nothing out of range is touched
@@ -196,7 +197,7 @@ TEST_F(Flow, OffsetTestWritesTheTrimmedMeanOnlyWithSevenSamples) {
                           {{5, 5, 5, 5, 5, 5}, false, 0}};
     for (const Case& c : cases) {
         save->set("offset", 12.5);
-        PlayState::offsetTesting = true;
+        playSession().offsetTesting = true;
         start(chart("Offsets", {section(true)}), 0);
         double t = 1000;
         for (double h : c.hits) {
@@ -213,15 +214,15 @@ TEST_F(Flow, OffsetTestWritesTheTrimmedMeanOnlyWithSevenSamples) {
         }
         ASSERT_EQ(play->hits.size(), c.hits.size()) << ::testing::PrintToString(play->hits);
         play->endSong();
-        EXPECT_FALSE(PlayState::offsetTesting);
+        EXPECT_FALSE(playSession().offsetTesting);
         EXPECT_DOUBLE_EQ(save->get("offset").asFloat(), c.written ? c.offset : 12.5) << c.hits.size();
         EXPECT_TRUE(screenAfterSwitch<OptionsMenu>());
     }
 }
 
 TEST_F(Flow, ReplayPlaybackPutsTheForcedSettingsBackAndWritesNothing) {
-    PlayState::loadRep = true;
-    PlayState::rep = std::make_shared<Replay>("na");
+    playSession().loadRep = true;
+    playSession().rep = std::make_shared<Replay>("na");
     start(chart("Replayed", {section(true)}), 0);
     PlayStateChangeables::botPlay = true;
     PlayStateChangeables::scrollSpeed = 2.5;
@@ -231,15 +232,15 @@ TEST_F(Flow, ReplayPlaybackPutsTheForcedSettingsBackAndWritesNothing) {
     EXPECT_FALSE(PlayStateChangeables::botPlay);
     EXPECT_EQ(PlayStateChangeables::scrollSpeed, 1);
     EXPECT_FALSE(PlayStateChangeables::useDownscroll);
-    PlayState::loadRep = false;
+    playSession().loadRep = false;
 }
 
 // Playback takes a recorded entry by lane and time, each entry once: a chord with a hit in one lane
 // and a miss in another plays back as recorded.
 TEST_F(Flow, ReplayPlaybackMatchesChordEntriesByLane) {
-    PlayState::loadRep = true;
-    PlayState::rep = std::make_shared<Replay>("na");
-    auto& r = PlayState::rep->replay;
+    playSession().loadRep = true;
+    playSession().rep = std::make_shared<Replay>("na");
+    auto& r = playSession().rep->replay;
     r.songNotes = {eng::Value::list({eng::Value(1000.0), eng::Value(0), eng::Value(3), eng::Value(166)}),
                    eng::Value::list({eng::Value(1000.0), eng::Value(0), eng::Value(0), eng::Value(-20.0)})};
     r.songJudgements = {"miss", "sick"};
@@ -250,9 +251,9 @@ TEST_F(Flow, ReplayPlaybackMatchesChordEntriesByLane) {
     runTo(1300);
     EXPECT_TRUE(left->wasGoodHit);
     EXPECT_FALSE(right->wasGoodHit);
-    EXPECT_EQ(PlayState::sicks, 1);
-    EXPECT_EQ(PlayState::misses, 1);
+    EXPECT_EQ(playSession().sicks, 1);
+    EXPECT_EQ(playSession().misses, 1);
     EXPECT_TRUE(play->saveNotes.empty());  // nothing is recorded during playback
-    PlayState::loadRep = false;
+    playSession().loadRep = false;
     PlayStateChangeables::botPlay = false;
 }

@@ -9,6 +9,7 @@
 #include "Analysis.h"
 #include "KeyBinds.h"
 #include "PlayFixture.h"
+#include "PlaySession.h"
 #include "Ratings.h"
 #include "input/Input.h"
 
@@ -90,19 +91,19 @@ TEST_F(Judgement, ScriptedPressesGiveTheHandWorkedScoreComboHealthAndAccuracy) {
             SCOPED_TRACE(c.what);
             EXPECT_EQ(play->songScore, c.score);
             EXPECT_EQ(play->combo, c.combo);
-            EXPECT_EQ(PlayState::misses, c.misses);
+            EXPECT_EQ(playSession().misses, c.misses);
             EXPECT_NEAR(play->health, c.health, 1e-9);
             EXPECT_NEAR(play->accuracy, c.accuracy, 1e-9);
-            EXPECT_EQ(PlayState::sicks, c.sicks);
-            EXPECT_EQ(PlayState::goods, c.goods);
-            EXPECT_EQ(PlayState::bads, c.bads);
-            EXPECT_EQ(PlayState::shits, c.shits);
+            EXPECT_EQ(playSession().sicks, c.sicks);
+            EXPECT_EQ(playSession().goods, c.goods);
+            EXPECT_EQ(playSession().bads, c.bads);
+            EXPECT_EQ(playSession().shits, c.shits);
         }
     }
     EXPECT_EQ(nextCheck, std::size(checks));
     EXPECT_EQ(Ratings::GenerateLetterRank(play->accuracy), "(SDCB) C");
     EXPECT_EQ(play->scoreTxt->text(), "Score:1290 | Combo Breaks:2 | Accuracy:62.5 % | (SDCB) C");
-    EXPECT_EQ(PlayState::highestCombo, 2);  // the combo before each hit counts
+    EXPECT_EQ(playSession().highestCombo, 2);  // the combo before each hit counts
 
     // Replay entries: one per judged note and piece, the miss with its song time and the window.
     ASSERT_EQ(play->saveNotes.size(), play->saveJudge.size());
@@ -136,8 +137,8 @@ TEST_F(Judgement, TwoNotesOfOneLaneNeedTwoPressesAndTheEarlierGoesFirst) {
     key(arrow(1), false);
     frame();
     EXPECT_TRUE(second->wasGoodHit);
-    EXPECT_EQ(PlayState::sicks, 1);  // 1000 at 1000
-    EXPECT_EQ(PlayState::bads, 1);   // 1100 at 1010: 90 ms early
+    EXPECT_EQ(playSession().sicks, 1);  // 1000 at 1000
+    EXPECT_EQ(playSession().bads, 1);   // 1100 at 1010: 90 ms early
 }
 
 TEST_F(Judgement, KeyboardGhostTapsNeverMissWhateverTheSetting) {
@@ -151,7 +152,7 @@ TEST_F(Judgement, KeyboardGhostTapsNeverMissWhateverTheSetting) {
             key(arrow(lane), false);
         }
         frame();
-        EXPECT_EQ(PlayState::misses, 0) << ghost;
+        EXPECT_EQ(playSession().misses, 0) << ghost;
         EXPECT_EQ(play->songScore, 0) << ghost;
         EXPECT_EQ(play->health, 1) << ghost;
         EXPECT_TRUE(play->saveNotes.empty()) << ghost;
@@ -170,7 +171,7 @@ TEST_F(Judgement, Wife3WeighsLateHitsAsEarlyOnes) {
         key(arrow(0), true);
         key(arrow(0), false);
         frame();
-        ASSERT_EQ(PlayState::goods, 1) << late;
+        ASSERT_EQ(playSession().goods, 1) << late;
         ASSERT_EQ(play->saveNotes.size(), 1u);
         offset[late] = (*play->saveNotes[0].asList())[3].asFloat();
         weight[late] = play->totalNotesHit;
@@ -215,7 +216,7 @@ TEST_F(Judgement, KeyboardPressesAreKeptForTheReplay) {
     EXPECT_FALSE(empty.hit);
     EXPECT_EQ(empty.hitJudge, "miss");
     EXPECT_TRUE(empty.nearestNote.isNull());
-    EXPECT_EQ(PlayState::misses, 0);  // kept, but still no miss
+    EXPECT_EQ(playSession().misses, 0);  // kept, but still no miss
 }
 
 // Gamepad mode reads the game actions in frames without a keyboard press: a lane without a
@@ -253,12 +254,12 @@ TEST_F(Judgement, GamepadPressesThroughAVirtualPad) {
         for (int b : c.buttons) pad.setButton(b, false);
         eng::input::pumpSdlEvents();
         frame();
-        int hits = PlayState::sicks + PlayState::goods + PlayState::bads + PlayState::shits;
+        int hits = playSession().sicks + playSession().goods + playSession().bads + playSession().shits;
         EXPECT_EQ(hits, c.hits);
-        EXPECT_EQ(PlayState::misses, c.misses);
+        EXPECT_EQ(playSession().misses, c.misses);
         EXPECT_EQ(play->notes->countLiving(), c.living);
         EXPECT_EQ(play->replayAna->anaArray.size(), c.buttons.size());
-        PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::shits = PlayState::misses = 0;
+        playSession().sicks = playSession().goods = playSession().bads = playSession().shits = playSession().misses = 0;
     }
 }
 
@@ -271,5 +272,5 @@ TEST_F(Judgement, NotesLeavingDuringTheWalkSkipNoOther) {
     ASSERT_EQ(play->notes->countLiving(), 12);
     runTo(300);  // every opponent note sung, every player note passed, in one or two frames
     EXPECT_EQ(play->notes->countLiving(), 0);
-    EXPECT_EQ(PlayState::misses, 6);
+    EXPECT_EQ(playSession().misses, 6);
 }

@@ -15,6 +15,7 @@
 #include "Character.h"
 #include "KeyBinds.h"
 #include "Note.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
 #include "flixel/FlxSound.h"
@@ -83,15 +84,15 @@ protected:
         play.reset();
         game.reset();
         window.reset();
-        PlayState::instance = nullptr;
-        PlayState::boyfriend = nullptr;
-        PlayState::dad = nullptr;
-        PlayState::gf = nullptr;
-        PlayState::strumLineNotes = PlayState::playerStrums = PlayState::cpuStrums = nullptr;
-        PlayState::isStoryMode = false;
-        PlayState::storyPlaylist.clear();
-        PlayState::offsetTesting = false;
-        PlayState::rep = nullptr;
+        playSession().instance = nullptr;
+        playSession().boyfriend = nullptr;
+        playSession().dad = nullptr;
+        playSession().gf = nullptr;
+        playSession().strumLineNotes = playSession().playerStrums = playSession().cpuStrums = nullptr;
+        playSession().isStoryMode = false;
+        playSession().storyPlaylist.clear();
+        playSession().offsetTesting = false;
+        playSession().rep = nullptr;
         PlayStateChangeables::useDownscroll = false;
         PlayStateChangeables::scrollSpeed = 1;
         KeyBinds::gamepad = false;
@@ -114,7 +115,7 @@ protected:
     // Switches to a new play screen of the chart and puts it into the playing state at song time
     // `from` (no music: the clock advances by the frame time alone).
     void start(const eng::Value& song, double from = 0) {
-        PlayState::SONG = song;
+        playSession().SONG = song;
         FlxG::switchState(std::make_shared<PlayState>());
         game->step(kFrameMs);
         play = std::dynamic_pointer_cast<PlayState>(FlxG::state);
@@ -137,8 +138,8 @@ protected:
         play->songStarted = true;
         play->generatedMusic = true;
         play->health = 1;
-        PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::shits = PlayState::misses = 0;
-        PlayState::highestCombo = 0;
+        playSession().sicks = playSession().goods = playSession().bads = playSession().shits = playSession().misses = 0;
+        playSession().highestCombo = 0;
     }
 
     // Adds what the set-up leaves out in this build and stops the countdown and the music, so the
@@ -149,53 +150,53 @@ protected:
         auto mine = [&](const std::shared_ptr<FlxBasic>& b) {
             return b && std::find(ps.members.begin(), ps.members.end(), b) != ps.members.end();
         };
-        if (!mine(PlayState::gf)) PlayState::gf = nullptr;
-        if (!mine(PlayState::dad)) PlayState::dad = nullptr;
-        if (!mine(PlayState::boyfriend)) PlayState::boyfriend = nullptr;
-        if (!mine(PlayState::strumLineNotes)) PlayState::strumLineNotes = nullptr;
+        if (!mine(playSession().gf)) playSession().gf = nullptr;
+        if (!mine(playSession().dad)) playSession().dad = nullptr;
+        if (!mine(playSession().boyfriend)) playSession().boyfriend = nullptr;
+        if (!mine(playSession().strumLineNotes)) playSession().strumLineNotes = nullptr;
         if (ps.startTimer) ps.startTimer->cancel();
         // The receptors end their fade-in as after the countdown.
         if (FlxTween::globalManager) FlxTween::globalManager->clear();
-        if (PlayState::strumLineNotes)
-            for (auto& s : PlayState::strumLineNotes->members)
+        if (playSession().strumLineNotes)
+            for (auto& s : playSession().strumLineNotes->members)
                 if (s) s->alpha = 1;
         // No music at all: a stopped track (the menu's, left by an earlier screen) would be
         // resumed by the step's resync and the clock would follow it.
         if (FlxG::sound->music) FlxG::sound->music->stop();
         FlxG::sound->music = nullptr;
         if (ps.vocals) ps.vocals->stop();
-        if (!PlayState::gf) {
-            PlayState::gf = std::make_shared<Character>(400, 130, "gf");
-            ps.add(PlayState::gf);
+        if (!playSession().gf) {
+            playSession().gf = std::make_shared<Character>(400, 130, "gf");
+            ps.add(playSession().gf);
         }
-        if (!PlayState::dad) {
-            PlayState::dad = std::make_shared<Character>(100, 100, "dad");
-            ps.add(PlayState::dad);
+        if (!playSession().dad) {
+            playSession().dad = std::make_shared<Character>(100, 100, "dad");
+            ps.add(playSession().dad);
         }
-        if (!PlayState::boyfriend) {
-            PlayState::boyfriend = std::make_shared<Boyfriend>(770, 450, "bf");
-            ps.add(PlayState::boyfriend);
+        if (!playSession().boyfriend) {
+            playSession().boyfriend = std::make_shared<Boyfriend>(770, 450, "bf");
+            ps.add(playSession().boyfriend);
         }
         if (!ps.strumLine) {
             ps.strumLine = std::make_shared<FlxSprite>(0, 50);
             ps.strumLine->makeGraphic(FlxG::width, 10);
             ps.strumLine->visible = false;
         }
-        if (!PlayState::strumLineNotes || PlayState::strumLineNotes->members.empty()) {
-            PlayState::strumLineNotes = std::make_shared<FlxTypedGroup<FlxSprite>>();
-            PlayState::playerStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
-            PlayState::cpuStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
+        if (!playSession().strumLineNotes || playSession().strumLineNotes->members.empty()) {
+            playSession().strumLineNotes = std::make_shared<FlxTypedGroup<FlxSprite>>();
+            playSession().playerStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
+            playSession().cpuStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
             for (int player = 0; player < 2; ++player) {
                 for (int i = 0; i < 4; ++i) {
                     auto s = std::make_shared<FlxSprite>(50 + Note::swagWidth * i + (player ? FlxG::width / 2.0 : 0),
                                                          ps.strumLine->y);
                     s->makeGraphic(int(Note::swagWidth * 0.7), int(Note::swagWidth * 0.7), 0xFF404040u);
                     s->ID = i;
-                    PlayState::strumLineNotes->add(s);
-                    (player ? PlayState::playerStrums : PlayState::cpuStrums)->add(s);
+                    playSession().strumLineNotes->add(s);
+                    (player ? playSession().playerStrums : playSession().cpuStrums)->add(s);
                 }
             }
-            ps.add(PlayState::strumLineNotes);
+            ps.add(playSession().strumLineNotes);
         }
         if (!ps.notes) {
             ps.notes = std::make_shared<FlxTypedGroup<Note>>();
@@ -251,7 +252,7 @@ protected:
     int fillFromChart() {
         int playerNotes = 0;
         if (!play->unspawnNotes.empty()) return -1;
-        auto* secs = PlayState::SONG.get("notes").asList();
+        auto* secs = playSession().SONG.get("notes").asList();
         if (!secs) return 0;
         for (auto& sec : *secs) {
             bool mustHit = sec.get("mustHitSection").asBool();
@@ -273,7 +274,7 @@ protected:
     // whatever the play adds later (judgements, digits) on black.
     void onlyNotesAndReceptors() {
         for (auto& m : play->members)
-            if (m && m != play->notes && m != PlayState::strumLineNotes) m->visible = false;
+            if (m && m != play->notes && m != playSession().strumLineNotes) m->visible = false;
     }
 
     void frame() { game->step(kFrameMs); }

@@ -5,6 +5,7 @@
 #include "FreeplayState.h"
 #include "Paths.h"
 #include "PlayFixture.h"
+#include "PlaySession.h"
 #include "Song.h"
 #include "audio/AudioOutput.h"
 #include "core/Trace.h"
@@ -79,8 +80,8 @@ TEST_F(Song_, BotPlayReachesTheSongEndWithEveryNoteSick) {
     ASSERT_TRUE(ended) << "the song end was not reached: clock " << Conductor::songPosition << " music "
                        << (FlxG::sound->music ? FlxG::sound->music->time() : -1) << " of " << length << " playing "
                        << (FlxG::sound->music && FlxG::sound->music->playing()) << " state " << (FlxG::state == play);
-    EXPECT_EQ(size_t(PlayState::sicks), heads) << playerNotes;
-    EXPECT_EQ(PlayState::goods + PlayState::bads + PlayState::shits + PlayState::misses, 0);
+    EXPECT_EQ(size_t(playSession().sicks), heads) << playerNotes;
+    EXPECT_EQ(playSession().goods + playSession().bads + playSession().shits + playSession().misses, 0);
     EXPECT_EQ(play->saveJudge.size(), heads + pieces);
     for (auto& j : play->saveJudge) EXPECT_EQ(j, "sick");
     EXPECT_EQ(play->combo, int(heads));
@@ -100,7 +101,7 @@ TEST_F(Song_, ScreenshotsMidSongInBothScrollDirections) {
         onlyNotesAndReceptors();
         double line = down ? 555 : 50;
         play->strumLine->y = line;
-        for (auto& s : PlayState::strumLineNotes->members) s->y = line;
+        for (auto& s : playSession().strumLineNotes->members) s->y = line;
         addNote(1000, 0);
         addNote(1600, 1);
         addNote(1600, 2);
@@ -132,7 +133,7 @@ TEST_F(Song_, ScreenshotsMidSongInBothScrollDirections) {
             for (int x = 500; x < 760; x += 4)
                 if (!dark(at(px, x, y))) ++lit;
         EXPECT_GT(lit, 100);
-        EXPECT_EQ(PlayState::sicks, 1);
+        EXPECT_EQ(playSession().sicks, 1);
     }
 }
 
@@ -149,7 +150,7 @@ TEST_F(Song_, HoldPiecesAreCutAtTheStrumLineInBothDirections) {
         onlyNotesAndReceptors();
         double line = down ? 555 : 50;
         play->strumLine->y = line;
-        for (auto& s : PlayState::strumLineNotes->members) {
+        for (auto& s : playSession().strumLineNotes->members) {
             s->y = line;
             s->makeGraphic(78, 78, 0x00000000u);  // see-through: only the notes in the picture
         }
@@ -188,7 +189,7 @@ TEST_F(Song_, HoldsShowNoSeamBetweenTheLastPieceAndTheEndCap) {
         onlyNotesAndReceptors();
         double line = c.down ? 555 : 50;
         play->strumLine->y = line;
-        for (auto& s : PlayState::strumLineNotes->members) {
+        for (auto& s : playSession().strumLineNotes->members) {
             s->y = line;
             s->makeGraphic(78, 78, 0x00000000u);
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlaySession.h"
 #include "core/Trace.h"
 #include "PlaySetupSupport.h"
 
@@ -108,7 +109,7 @@ TEST_F(ChartToNotes, TableOfCharts) {
         chart.set("notes", c.sections);
         auto ps = play(chart);
         ASSERT_TRUE(ps);
-        EXPECT_EQ(PlayState::curSong, "Chart Case");
+        EXPECT_EQ(playSession().curSong, "Chart Case");
         const auto all = generatedNotes();
         ASSERT_EQ(all.size(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i) {
@@ -164,7 +165,7 @@ protected:
         if (havePack) workInDataCopy("offset-marker");
     }
     void TearDown() override {
-        PlayState::songOffset = 0;
+        playSession().songOffset = 0;
         PlayScreenTest::TearDown();
     }
     std::vector<std::string> markers() const {
@@ -183,7 +184,7 @@ TEST_F(OffsetMarker, MissingMarkerIsCreatedWithTheCurrentOffset) {
     EXPECT_EQ(fs::file_size(root / "assets" / "data" / "bopeebo" / "0.offset"), 0u);
     // A second song without a marker after an offset of 20 is written with 20 and played with it.
     fs::remove(root / "assets" / "data" / "bopeebo" / "0.offset");
-    PlayState::songOffset = 20;
+    playSession().songOffset = 20;
     Value chart = play_test::makeChart("Bopeebo");
     ps = play(chart);
     EXPECT_EQ(markers(), std::vector<std::string>{"20.offset"});
@@ -212,10 +213,10 @@ TEST_F(OffsetMarker, MarkerNamesGiveTheOffset) {
                 fs::remove_all(e.path());
         for (auto& f : c.files) std::ofstream(dir / f).close();
         for (auto& d : c.dirs) fs::create_directory(dir / d);
-        PlayState::songOffset = 0;
+        playSession().songOffset = 0;
         auto ps = play(play_test::makeChart("Bopeebo"));
         ASSERT_TRUE(ps);
-        EXPECT_EQ(PlayState::songOffset, c.expected) << c.files[0];
+        EXPECT_EQ(playSession().songOffset, c.expected) << c.files[0];
     }
 }
 
@@ -243,7 +244,7 @@ TEST_F(OffsetMarker, ScriptFileTurnsOptimiseOff) {
     EXPECT_TRUE(ps->executeModchart);
     EXPECT_FALSE(PlayStateChangeables::Optimize);
     // The script, here one that defines no event, runs in its host.
-    EXPECT_NE(PlayState::luaModchart, nullptr);
+    EXPECT_NE(playSession().luaModchart, nullptr);
 }
 
 }  // namespace

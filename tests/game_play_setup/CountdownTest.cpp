@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PlaySession.h"
 #include "audio/AudioOutput.h"
 #include "flixel/FlxBar.h"
 #include "Paths.h"
@@ -93,7 +94,7 @@ TEST_F(Countdown, TicksSpritesSoundsAndBothTracks) {
     ASSERT_TRUE(FlxG::sound->music);
     EXPECT_EQ(FlxG::sound->music->id(), "songs:assets/songs/bopeebo/Inst.ogg");
     EXPECT_GT(ps->songLength, 10000);
-    EXPECT_EQ(PlayState::songPosBar, nullptr);  // no bar without the setting
+    EXPECT_EQ(playSession().songPosBar, nullptr);  // no bar without the setting
 
     // Both tracks play: each is heard alone at a point of the song where both have sound.
     frame();
@@ -141,31 +142,31 @@ TEST_F(Countdown, SongStartBuildsTheBarAndAShortTrackKeepsAValidRange) {
     save->set("songPosition", true);
     auto ps = play(play_test::makeChart("Bopeebo", 300));
     ASSERT_TRUE(ps);
-    auto setupBar = PlayState::songPosBar;
+    auto setupBar = playSession().songPosBar;
     ASSERT_TRUE(setupBar);
     EXPECT_EQ(setupBar->max(), 90000);
     double t = 0;
     while (!ps->songStarted && t < 2000) frame(), t += 10;
     ASSERT_TRUE(ps->songStarted);
-    ASSERT_TRUE(PlayState::songPosBar);
-    EXPECT_NE(PlayState::songPosBar, setupBar);
+    ASSERT_TRUE(playSession().songPosBar);
+    EXPECT_NE(playSession().songPosBar, setupBar);
     EXPECT_EQ(slotOf(setupBar), -1);
-    EXPECT_EQ(PlayState::songPosBar->max(), ps->songLength - 1000);
-    EXPECT_EQ(PlayState::songPosBar->numDivisions(), 1000);
-    EXPECT_EQ(PlayState::songPosBar->cameras, std::vector<std::shared_ptr<FlxCamera>>{ps->camHUD});
+    EXPECT_EQ(playSession().songPosBar->max(), ps->songLength - 1000);
+    EXPECT_EQ(playSession().songPosBar->numDivisions(), 1000);
+    EXPECT_EQ(playSession().songPosBar->cameras, std::vector<std::shared_ptr<FlxCamera>>{ps->camHUD});
 
     // A track under a second: the bar spans the whole track instead of an inverted range.
     ps->paused = false;
     ps->startingSong = true;
     ps->songStarted = false;
     FlxG::sound->playMusic("assets/sounds/intro3.ogg", 1, false);
-    PlayState::SONG.set("song", "Intro Three");
+    playSession().SONG.set("song", "Intro Three");
     // No such song folder: the silent stand-in lasts until the last note ends, here at 300 ms.
     ps->unspawnNotes.clear();
     ps->unspawnNotes.push_back(std::make_shared<Note>(300, 0, nullptr));
     ps->startSong();
     EXPECT_LT(ps->songLength, 1000);
-    EXPECT_GT(PlayState::songPosBar->max(), 0);
+    EXPECT_GT(playSession().songPosBar->max(), 0);
 }
 
 TEST_F(Countdown, StartingWhilePausedLoadsBothTracksPaused) {

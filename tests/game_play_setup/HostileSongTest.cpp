@@ -9,6 +9,7 @@
 
 #include "FreeplayState.h"
 #include "NoteQueue.h"
+#include "PlaySession.h"
 #include "PlaySetupSupport.h"
 #include "ResultsScreen.h"
 #include "core/Trace.h"
@@ -48,8 +49,8 @@ size_t filesIn(const fs::path& dir) {
 class HostileSong : public play_test::PlayScreenTest {
 protected:
     void TearDown() override {
-        PlayState::loopsong = false;
-        PlayState::storyDifficulty = 1;
+        playSession().loopsong = false;
+        playSession().storyDifficulty = 1;
         PlayScreenTest::TearDown();
     }
     // Runs 10 ms frames until the song has started.
@@ -108,8 +109,8 @@ TEST_F(HostileSong, WithoutAnInstrumentalTheClockRunsAndTheSongEndsAfterTheLastN
         EXPECT_TRUE(music->silent());
         EXPECT_EQ(music->length(), 2500);
         EXPECT_EQ(ps->songLength, 2500);
-        ASSERT_TRUE(PlayState::songPosBar);
-        EXPECT_EQ(PlayState::songPosBar->max(), 1500);
+        ASSERT_TRUE(playSession().songPosBar);
+        EXPECT_EQ(playSession().songPosBar->max(), 1500);
 
         const double startClock = Conductor::songPosition;
         step(50, 10);
@@ -129,7 +130,7 @@ TEST_F(HostileSong, WithoutAnInstrumentalTheClockRunsAndTheSongEndsAfterTheLastN
 TEST_F(HostileSong, LoopsongRestartsAtTheEndOfTheSilentTrack) {
     ASSERT_TRUE(play(chartOf("No Such Song Anywhere", eng::lst({eng::lst({1000, 0, 0})}))));
     runToSongStart();
-    PlayState::loopsong = true;
+    playSession().loopsong = true;
     std::shared_ptr<FlxState> first = ps;
     double switchedAt = -1;
     for (int i = 0; i < 300 && switchedAt < 0; ++i) {
@@ -137,7 +138,7 @@ TEST_F(HostileSong, LoopsongRestartsAtTheEndOfTheSilentTrack) {
         step(1, 10);
         if (FlxG::state != first) switchedAt = clock;
     }
-    PlayState::loopsong = false;
+    playSession().loopsong = false;
     EXPECT_TRUE(std::dynamic_pointer_cast<PlayState>(FlxG::state));
     EXPECT_NEAR(switchedAt, 950, 30);
 }

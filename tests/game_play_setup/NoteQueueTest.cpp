@@ -10,6 +10,7 @@
 
 #include "Conductor.h"
 #include "NoteQueue.h"
+#include "PlaySession.h"
 #include "PlaySetupSupport.h"
 #include "core/Reflection.h"
 
@@ -97,7 +98,7 @@ TEST_F(NoteQueueTest, WaitingNotesAreMadeAsWhenTheChartWasRead) {
         Conductor::changeBPM(180);
         Note::swagWidth = 50;
         save->set("downscroll", !look.downscroll);
-        PlayState::curStage = "school";
+        playSession().curStage = "school";
 
         const Value listed = eng::getProperty(*ps, "unspawnNotes");  // as a script reads it: all made
         ASSERT_TRUE(listed.isList());
@@ -131,7 +132,7 @@ TEST_F(NoteQueueTest, WaitingNotesAreMadeAsWhenTheChartWasRead) {
             // The same previous note, by its place in the list (a note with none is its own).
             EXPECT_EQ(indexOf(made, got->getPrevNote()), indexOf(expected, want.getPrevNote()));
         }
-        PlayState::curStage = "stage";
+        playSession().curStage = "stage";
     }
 }
 

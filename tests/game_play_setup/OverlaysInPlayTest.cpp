@@ -9,6 +9,7 @@
 #include "GameOverSubstate.h"
 #include "KeyBinds.h"
 #include "PauseSubState.h"
+#include "PlaySession.h"
 #include "PlaySetupSupport.h"
 #include "Song.h"
 #include "VelkEngineData.h"
@@ -29,7 +30,7 @@ protected:
         PlayerSettings::player1->controls->loadKeyBinds();
     }
     void TearDown() override {
-        PlayState::storyPlaylist.clear();
+        playSession().storyPlaylist.clear();
         LoopbackPlayTest::TearDown();
     }
     void frames(int n) {
@@ -155,9 +156,9 @@ TEST_F(OverlaysInPlay, SchoolSongsInStoryModeOpenWithTheirDialogue) {
         {"senpai", "Lunchbox", 600, true}, {"roses", "", 600, false}, {"thorns", "LunchboxScary", 2000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        PlayState::isStoryMode = true;
-        PlayState::storyWeek = 6;
-        PlayState::storyPlaylist = {c.folder};
+        playSession().isStoryMode = true;
+        playSession().storyWeek = 6;
+        playSession().storyPlaylist = {c.folder};
         eng::Value song = Song::loadFromJson(c.folder, c.folder);
         ASSERT_TRUE(song.isRecord());
         ASSERT_TRUE(play(song));
@@ -192,7 +193,7 @@ TEST_F(OverlaysInPlay, SchoolSongsInStoryModeOpenWithTheirDialogue) {
         for (int i = 0; i < 400 && !ps->startedCountdown; ++i) frame();
         EXPECT_TRUE(ps->startedCountdown);
         EXPECT_FALSE(ps->inCutscene);
-        PlayState::isStoryMode = false;
+        playSession().isStoryMode = false;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "HealthIcon.h"
 #include "PauseSubState.h"
+#include "PlaySession.h"
 #include "ResultsScreen.h"
 #include "PlaySetupSupport.h"
 #include "VelkEngineData.h"
@@ -41,7 +42,7 @@ protected:
         VelkEngineData::initSave();  // a new player's settings
         save->set("distractions", true);
         save->set("downscroll", down);
-        PlayState::isStoryMode = true;
+        playSession().isStoryMode = true;
         eng::Value chart = play_test::makeChart("Bopeebo", bpm, sections);
         chart.set("stage", c.stage);
         chart.set("player2", c.player2);
@@ -66,7 +67,7 @@ protected:
     // the opening view on the opponent.
     enum class Side { player, opponent, opening };
     Side cameraSide() const {
-        const auto b = PlayState::boyfriend->getMidpoint(), d = PlayState::dad->getMidpoint();
+        const auto b = playSession().boyfriend->getMidpoint(), d = playSession().dad->getMidpoint();
         const double x = ps->camFollow->x, y = ps->camFollow->y;
         if (std::hypot(x - (b.x - 100), y - (b.y - 100)) < 1) return Side::player;
         if (std::hypot(x - (d.x + 150), y - (d.y - 100)) < 1) return Side::opponent;
@@ -113,8 +114,8 @@ TEST_P(StageCoverTest, StageFillsTheViewOnBothSidesOfTheSong) {
     // The countdown, then sections that turn the camera to the player and to the opponent.
     for (int t = 0; t < 24; ++t) {
         tick(60);
-        const double toPlayer = std::abs(ps->camFollow->x - (PlayState::boyfriend->getMidpoint().x - 100));
-        const double toOpponent = std::abs(ps->camFollow->x - (PlayState::dad->getMidpoint().x + 150));
+        const double toPlayer = std::abs(ps->camFollow->x - (playSession().boyfriend->getMidpoint().x - 100));
+        const double toOpponent = std::abs(ps->camFollow->x - (playSession().dad->getMidpoint().x + 150));
         const bool onPlayer = toPlayer < toOpponent;
         const bool onOpponent = !onPlayer;
         sawPlayer = sawPlayer || onPlayer;
@@ -195,9 +196,9 @@ TEST_P(BotplayLabelTest, LabelStaysClearOfTheCharacters) {
         if (saw[int(side)]) continue;
         saw[int(side)] = true;
         const Footprint label = footprint(*game, *ps->botPlayState);
-        const Footprint bf = footprint(*game, *PlayState::boyfriend, {ps->botPlayState.get()});
-        const Footprint dad = footprint(*game, *PlayState::dad, {ps->botPlayState.get()});
-        const Footprint gf = footprint(*game, *PlayState::gf, {ps->botPlayState.get()});
+        const Footprint bf = footprint(*game, *playSession().boyfriend, {ps->botPlayState.get()});
+        const Footprint dad = footprint(*game, *playSession().dad, {ps->botPlayState.get()});
+        const Footprint gf = footprint(*game, *playSession().gf, {ps->botPlayState.get()});
         ASSERT_FALSE(label.empty());
         SCOPED_TRACE(std::string(down ? "downscroll" : "upscroll") + ", camera on " + name(side) + ": label " +
                      box(label) + ", player " + box(bf) + ", opponent " + box(dad) + ", girlfriend " + box(gf));
@@ -227,8 +228,8 @@ TEST_F(PlayLayoutTest, CharactersStayInsideTheFrameOnBothSides) {
         const Side side = cameraSide();
         if (saw[int(side)]) continue;
         saw[int(side)] = true;
-        const Footprint bf = footprint(*game, *PlayState::boyfriend);
-        const Footprint dad = footprint(*game, *PlayState::dad);
+        const Footprint bf = footprint(*game, *playSession().boyfriend);
+        const Footprint dad = footprint(*game, *playSession().dad);
         ASSERT_FALSE(bf.empty() || dad.empty());
         SCOPED_TRACE(std::string("camera on ") + name(side) + " at " + std::to_string(t * 0.25) + " s: player " +
                      box(bf) + ", opponent " + box(dad));
@@ -295,7 +296,7 @@ TEST_P(PauseOffsetLineTest, LineStaysClearOfTheHudAndTheEntries) {
     const std::pair<const char*, FlxBasic*> others[] = {
         {"watermark", ps->velkEngineWatermark.get()}, {"score", ps->scoreTxt.get()},
         {"health bar", ps->healthBarBG.get()},        {"player icon", ps->iconP1.get()},
-        {"opponent icon", ps->iconP2.get()},          {"arrows", PlayState::strumLineNotes.get()},
+        {"opponent icon", ps->iconP2.get()},          {"arrows", playSession().strumLineNotes.get()},
         {"entries", pause->grpMenuShit.get()}};
     for (const auto& [what, other] : others) {
         const Footprint f = footprint(*game, *other, {line});

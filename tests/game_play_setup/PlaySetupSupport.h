@@ -12,6 +12,7 @@
 #include "Boyfriend.h"
 #include "Character.h"
 #include "Note.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "WebmHandler.h"
 #include "flixel/FlxGraphic.h"
@@ -68,11 +69,11 @@ protected:
         step();
         save = game_test::freshSave();
         PlayerSettings::init();
-        PlayState::isStoryMode = false;
-        PlayState::luaModchart = nullptr;
-        PlayState::prevCamFollow = nullptr;
-        PlayState::songOffset = 0;
-        PlayState::rep = nullptr;
+        playSession().isStoryMode = false;
+        playSession().luaModchart = nullptr;
+        playSession().prevCamFollow = nullptr;
+        playSession().songOffset = 0;
+        playSession().rep = nullptr;
         PlayStateChangeables::Optimize = false;
     }
     void TearDown() override {
@@ -84,16 +85,16 @@ protected:
         }
         game.reset();
         window.reset();
-        PlayState::instance = nullptr;
-        PlayState::isStoryMode = false;
-        PlayState::dad = nullptr;
-        PlayState::gf = nullptr;
-        PlayState::boyfriend = nullptr;
-        PlayState::strumLineNotes = PlayState::playerStrums = PlayState::cpuStrums = nullptr;
-        PlayState::songPosBG = nullptr;
-        PlayState::songPosBar = nullptr;
-        PlayState::rep = nullptr;
-        PlayState::prevCamFollow = nullptr;
+        playSession().instance = nullptr;
+        playSession().isStoryMode = false;
+        playSession().dad = nullptr;
+        playSession().gf = nullptr;
+        playSession().boyfriend = nullptr;
+        playSession().strumLineNotes = playSession().playerStrums = playSession().cpuStrums = nullptr;
+        playSession().songPosBG = nullptr;
+        playSession().songPosBar = nullptr;
+        playSession().rep = nullptr;
+        playSession().prevCamFollow = nullptr;
         FlxG::save.reset();
         GameTest::TearDown();
     }
@@ -116,8 +117,8 @@ protected:
 
     // Starts a play screen for `chart` and runs the frame that installs it.
     std::shared_ptr<PlayState> play(eng::Value chart, int difficulty = 1) {
-        PlayState::SONG = std::move(chart);
-        PlayState::storyDifficulty = difficulty;
+        playSession().SONG = std::move(chart);
+        playSession().storyDifficulty = difficulty;
         FlxG::switchState(std::make_shared<PlayState>());
         step();
         ps = std::dynamic_pointer_cast<PlayState>(FlxG::state);

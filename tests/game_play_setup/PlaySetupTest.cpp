@@ -14,6 +14,7 @@
 #include "Main.h"
 #include "MainMenuState.h"
 #include "ModchartState.h"
+#include "PlaySession.h"
 #include "Replay.h"
 #include "assets/Image.h"
 #include "core/Trace.h"
@@ -79,8 +80,8 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
     }
     auto ps = play(chart, c.difficulty);
     ASSERT_TRUE(ps);
-    EXPECT_EQ(PlayState::instance, ps);
-    EXPECT_EQ(PlayState::curStage, c.curStage);
+    EXPECT_EQ(playSession().instance, ps);
+    EXPECT_EQ(playSession().curStage, c.curStage);
     EXPECT_DOUBLE_EQ(ps->defaultCamZoom, c.zoom);
     EXPECT_EQ(ps->isHalloween, std::string(c.requested) == "halloween");
 
@@ -88,12 +89,12 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
     const int fuzzy = slotOf(ps->fuzzy);
     EXPECT_EQ(fuzzy, c.stageSprites);
     EXPECT_FALSE(ps->fuzzy->visible);
-    ASSERT_TRUE(PlayState::gf && PlayState::dad && PlayState::boyfriend);
-    std::vector<std::shared_ptr<FlxBasic>> order = {ps->fuzzy, PlayState::gf};
-    if (PlayState::curStage == "limo") order.push_back(ps->limo);
+    ASSERT_TRUE(playSession().gf && playSession().dad && playSession().boyfriend);
+    std::vector<std::shared_ptr<FlxBasic>> order = {ps->fuzzy, playSession().gf};
+    if (playSession().curStage == "limo") order.push_back(ps->limo);
     for (auto o : std::vector<std::shared_ptr<FlxBasic>>{
-             PlayState::dad, PlayState::boyfriend, PlayState::strumLineNotes, ps->notes, ps->camFollow,
-             PlayState::songPosBG, PlayState::songPosBar, ps->songName, ps->healthBarBG, ps->healthBar,
+             playSession().dad, playSession().boyfriend, playSession().strumLineNotes, ps->notes, ps->camFollow,
+             playSession().songPosBG, playSession().songPosBar, ps->songName, ps->healthBarBG, ps->healthBar,
              ps->velkEngineWatermark, ps->scoreTxt, ps->iconP1, ps->iconP2})
         order.push_back(o);
     int last = -1;
@@ -104,31 +105,31 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
     }
     EXPECT_EQ(slotOf(ps->replayTxt), -1);
     EXPECT_EQ(slotOf(ps->botPlayState), -1);
-    if (PlayState::curStage == "limo" && c.distractions) {
+    if (playSession().curStage == "limo" && c.distractions) {
         EXPECT_GT(slotOf(ps->fastCar), fuzzy);
-        EXPECT_LT(slotOf(ps->fastCar), slotOf(PlayState::gf));
+        EXPECT_LT(slotOf(ps->fastCar), slotOf(playSession().gf));
         EXPECT_EQ(ps->fastCar->x, -12600);
         EXPECT_TRUE(ps->fastCarCanDrive);
     }
-    if (PlayState::curStage == "schoolEvil") {
+    if (playSession().curStage == "schoolEvil") {
         auto trail = std::find_if(ps->members.begin(), ps->members.end(),
                                   [](auto& m) { return std::dynamic_pointer_cast<FlxTrail>(m) != nullptr; });
         ASSERT_NE(trail, ps->members.end());
-        EXPECT_LT(trail - ps->members.begin(), slotOf(PlayState::gf));
+        EXPECT_LT(trail - ps->members.begin(), slotOf(playSession().gf));
     }
 
     // Characters and their placement.
-    EXPECT_EQ(PlayState::dad->curCharacter, chart.get("player2").asString());
-    EXPECT_EQ(PlayState::boyfriend->curCharacter, chart.get("player1").asString());
-    EXPECT_EQ(PlayState::gf->scrollFactor.x, 0.95);
+    EXPECT_EQ(playSession().dad->curCharacter, chart.get("player2").asString());
+    EXPECT_EQ(playSession().boyfriend->curCharacter, chart.get("player1").asString());
+    EXPECT_EQ(playSession().gf->scrollFactor.x, 0.95);
     double bfX = 770, bfY = 450;
-    if (PlayState::curStage == "lab") bfX += 400;
-    if (PlayState::curStage == "limo") bfX += 260, bfY -= 220;
-    if (PlayState::curStage == "mall") bfX += 200;
-    if (PlayState::curStage == "mallEvil") bfX += 320;
-    if (PlayState::curStage == "school" || PlayState::curStage == "schoolEvil") bfX += 200, bfY += 220;
-    EXPECT_EQ(PlayState::boyfriend->x, bfX);
-    EXPECT_EQ(PlayState::boyfriend->y, bfY);
+    if (playSession().curStage == "lab") bfX += 400;
+    if (playSession().curStage == "limo") bfX += 260, bfY -= 220;
+    if (playSession().curStage == "mall") bfX += 200;
+    if (playSession().curStage == "mallEvil") bfX += 320;
+    if (playSession().curStage == "school" || playSession().curStage == "schoolEvil") bfX += 200, bfY += 220;
+    EXPECT_EQ(playSession().boyfriend->x, bfX);
+    EXPECT_EQ(playSession().boyfriend->y, bfY);
 
     // Cameras: the game camera alone draws by default, the HUD camera on top, transparent.
     ASSERT_EQ(FlxG::cameras.list.size(), 2u);
@@ -142,10 +143,10 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
     EXPECT_DOUBLE_EQ(ps->camGame->followLerp, 0.04 * 30 / FlxG::updateFramerate());
     const std::vector<std::shared_ptr<FlxCamera>> hud = {ps->camHUD};
     for (auto o : std::vector<std::shared_ptr<FlxBasic>>{
-             PlayState::strumLineNotes, ps->notes, ps->healthBar, ps->healthBarBG, ps->iconP1, ps->iconP2, ps->scoreTxt,
-             PlayState::songPosBG, PlayState::songPosBar, ps->velkEngineWatermark, ps->songName})
+             playSession().strumLineNotes, ps->notes, ps->healthBar, ps->healthBarBG, ps->iconP1, ps->iconP2,
+             ps->scoreTxt, playSession().songPosBG, playSession().songPosBar, ps->velkEngineWatermark, ps->songName})
         EXPECT_EQ(o->cameras, hud);
-    EXPECT_TRUE(PlayState::boyfriend->cameras.empty());
+    EXPECT_TRUE(playSession().boyfriend->cameras.empty());
     EXPECT_TRUE(ps->persistentUpdate);
     EXPECT_TRUE(ps->persistentDraw);
 
@@ -153,17 +154,17 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
     ASSERT_TRUE(ps->strumLine);
     EXPECT_EQ(ps->strumLine->y, 50);
     EXPECT_EQ(ps->strumLine->width, 1280);
-    ASSERT_EQ(PlayState::strumLineNotes->length(), 8);
-    EXPECT_EQ(PlayState::cpuStrums->length(), 4);
-    EXPECT_EQ(PlayState::playerStrums->length(), 4);
+    ASSERT_EQ(playSession().strumLineNotes->length(), 8);
+    EXPECT_EQ(playSession().cpuStrums->length(), 4);
+    EXPECT_EQ(playSession().playerStrums->length(), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_DOUBLE_EQ(PlayState::cpuStrums->members[i]->x, 50 + 112 * i) << i;
-        EXPECT_DOUBLE_EQ(PlayState::playerStrums->members[i]->x, 690 + 112 * i) << i;
-        EXPECT_EQ(PlayState::playerStrums->members[i]->ID, i);
-        EXPECT_EQ(PlayState::strumLineNotes->members[4 + i], PlayState::playerStrums->members[i]);
+        EXPECT_DOUBLE_EQ(playSession().cpuStrums->members[i]->x, 50 + 112 * i) << i;
+        EXPECT_DOUBLE_EQ(playSession().playerStrums->members[i]->x, 690 + 112 * i) << i;
+        EXPECT_EQ(playSession().playerStrums->members[i]->ID, i);
+        EXPECT_EQ(playSession().strumLineNotes->members[4 + i], playSession().playerStrums->members[i]);
     }
     const bool pixel = chart.get("noteStyle").asString() == "pixel";
-    auto receptor = PlayState::playerStrums->members[0];
+    auto receptor = playSession().playerStrums->members[0];
     EXPECT_TRUE(receptor->animation.exists(pixel ? "purplel" : "purple"));
     EXPECT_EQ(receptor->animation.name(), "static");
     if (!pixel) {
@@ -196,15 +197,15 @@ TEST_P(StageSetup, BuildsTheScreenInOrder) {
     EXPECT_NEAR(ps->iconP1->y, ps->healthBar->y - ps->iconP1->height / 2, 1e-9);
 
     // The replay record and the key listener.
-    ASSERT_TRUE(PlayState::rep);
-    EXPECT_EQ(PlayState::rep->path, "na");
+    ASSERT_TRUE(playSession().rep);
+    EXPECT_EQ(playSession().rep->path, "na");
     EXPECT_TRUE(stage->hasEventListener("keyDown"));
 
     // Leaving the screen takes the listener off.
     FlxG::switchState(std::make_shared<FlxState>());
     step();
     EXPECT_FALSE(stage->hasEventListener("keyDown"));
-    EXPECT_EQ(PlayState::instance, nullptr);
+    EXPECT_EQ(playSession().instance, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageSetup, ::testing::ValuesIn(kStages));
@@ -217,10 +218,10 @@ TEST_F(PlaySetup, SettingsCountersAndPresenceTexts) {
     save->set("scrollSpeed", 2.5);
     save->set("botplay", true);
     save->set("optimize", false);
-    PlayState::sicks = 5;
-    PlayState::misses = 3;
-    PlayState::repPresses = 2;
-    PlayState::highestCombo = 39;  // an earlier song's
+    playSession().sicks = 5;
+    playSession().misses = 3;
+    playSession().repPresses = 2;
+    playSession().highestCombo = 39;  // an earlier song's
     eng::Value chart = makeChart("Bopeebo");
     chart.set("player2", "monster-christmas");
     chart.set("stage", "lab");
@@ -230,10 +231,10 @@ TEST_F(PlaySetup, SettingsCountersAndPresenceTexts) {
     EXPECT_EQ(PlayStateChangeables::safeFrames, 8);
     EXPECT_EQ(PlayStateChangeables::scrollSpeed, 2.5);
     EXPECT_TRUE(PlayStateChangeables::botPlay);
-    EXPECT_EQ(PlayState::sicks, 0);
-    EXPECT_EQ(PlayState::misses, 0);
-    EXPECT_EQ(PlayState::repPresses, 0);
-    EXPECT_EQ(PlayState::highestCombo, 0);
+    EXPECT_EQ(playSession().sicks, 0);
+    EXPECT_EQ(playSession().misses, 0);
+    EXPECT_EQ(playSession().repPresses, 0);
+    EXPECT_EQ(playSession().highestCombo, 0);
     EXPECT_EQ(ps->storyDifficultyText, "Hard");
     EXPECT_EQ(ps->iconRPC, "monster");
     EXPECT_EQ(ps->detailsText, "Freeplay");
@@ -248,8 +249,8 @@ TEST_F(PlaySetup, SettingsCountersAndPresenceTexts) {
     EXPECT_GT(slotOf(ps->botPlayState), slotOf(ps->replayTxt));
     EXPECT_EQ(slotOf(ps->replayTxt), -1);
     // The opponent placement and the lab's.
-    EXPECT_EQ(PlayState::dad->y, 100 + 130 + 70);
-    EXPECT_EQ(PlayState::dad->x, 100 - 60);
+    EXPECT_EQ(playSession().dad->y, 100 + 130 + 70);
+    EXPECT_EQ(playSession().dad->x, 100 - 60);
     ASSERT_TRUE(ps->filterMap);
     EXPECT_EQ(ps->filterMap->size(), 5u);
     EXPECT_EQ(FlxG::game->filters(), ps->filters);
@@ -257,37 +258,37 @@ TEST_F(PlaySetup, SettingsCountersAndPresenceTexts) {
 }
 
 TEST_F(PlaySetup, StoryModeKeepsCountersAndNamesTheWeek) {
-    PlayState::isStoryMode = true;
-    PlayState::storyWeek = 7;
-    PlayState::goods = 4;
-    PlayState::misses = 2;
-    PlayState::highestCombo = 12;  // the week's so far
+    playSession().isStoryMode = true;
+    playSession().storyWeek = 7;
+    playSession().goods = 4;
+    playSession().misses = 2;
+    playSession().highestCombo = 12;  // the week's so far
     eng::Value chart = makeChart("Bopeebo");
     chart.asRecord()->remove("stage");
     chart.set("player2", "gf");
     auto ps = play(chart);
     ASSERT_TRUE(ps);
-    EXPECT_EQ(PlayState::goods, 4);
-    EXPECT_EQ(PlayState::misses, 0);
-    EXPECT_EQ(PlayState::highestCombo, 12);
+    EXPECT_EQ(playSession().goods, 4);
+    EXPECT_EQ(playSession().misses, 0);
+    EXPECT_EQ(playSession().highestCombo, 12);
     EXPECT_EQ(ps->detailsText, "Story Mode: Vs Quorvex - Pellodine");
-    EXPECT_EQ(PlayState::curStage, "lab");
+    EXPECT_EQ(playSession().curStage, "lab");
     // The opponent "gf" takes the girlfriend's place (then the lab's shift) and hides her.
-    EXPECT_EQ(PlayState::dad->x, PlayState::gf->x - 60);
-    EXPECT_EQ(PlayState::dad->y, PlayState::gf->y + 70);
-    EXPECT_FALSE(PlayState::gf->visible);
+    EXPECT_EQ(playSession().dad->x, playSession().gf->x - 60);
+    EXPECT_EQ(playSession().dad->y, playSession().gf->y + 70);
+    EXPECT_FALSE(playSession().gf->visible);
     // No fade-in in story mode: the receptors stand on the strum line.
-    EXPECT_EQ(PlayState::playerStrums->members[0]->y, ps->strumLine->y);
-    EXPECT_EQ(PlayState::playerStrums->members[0]->alpha, 1.0);
+    EXPECT_EQ(playSession().playerStrums->members[0]->y, ps->strumLine->y);
+    EXPECT_EQ(playSession().playerStrums->members[0]->alpha, 1.0);
     // Week 7 colours the health bar.
     EXPECT_EQ(ps->storyDifficultyText, "Normal");
 }
 
 TEST_F(PlaySetup, ReplayPlaybackTakesTheRecordsSettings) {
-    PlayState::loadRep = true;
-    PlayState::rep = std::make_shared<Replay>("some.velkReplay");
-    PlayState::rep->replay.isDownscroll = true;
-    PlayState::rep->replay.sf = 7;
+    playSession().loadRep = true;
+    playSession().rep = std::make_shared<Replay>("some.velkReplay");
+    playSession().rep->replay.isDownscroll = true;
+    playSession().rep->replay.sf = 7;
     auto ps = play(makeChart("Bopeebo"));
     ASSERT_TRUE(ps);
     EXPECT_TRUE(PlayStateChangeables::useDownscroll);
@@ -297,24 +298,24 @@ TEST_F(PlaySetup, ReplayPlaybackTakesTheRecordsSettings) {
     EXPECT_GT(slotOf(ps->replayTxt), 0);
     EXPECT_EQ(slotOf(ps->botPlayState), -1);
     EXPECT_EQ(ps->replayTxt->cameras, std::vector<std::shared_ptr<FlxCamera>>{ps->camHUD});
-    EXPECT_EQ(PlayState::rep->path, "some.velkReplay");
-    PlayState::loadRep = false;
+    EXPECT_EQ(playSession().rep->path, "some.velkReplay");
+    playSession().loadRep = false;
 }
 
 TEST_F(PlaySetup, OptimiseModeBuildsNoStageAndShowsNoCharacters) {
     save->set("optimize", true);
-    PlayState::curStage = "limo";
+    playSession().curStage = "limo";
     auto ps = play(makeChart("Bopeebo"));
     ASSERT_TRUE(ps);
-    EXPECT_EQ(PlayState::curStage, "limo");
+    EXPECT_EQ(playSession().curStage, "limo");
     EXPECT_EQ(slotOf(ps->fuzzy), 0);
-    EXPECT_EQ(slotOf(PlayState::gf), -1);
-    EXPECT_EQ(slotOf(PlayState::boyfriend), -1);
+    EXPECT_EQ(slotOf(playSession().gf), -1);
+    EXPECT_EQ(slotOf(playSession().boyfriend), -1);
     // The limo placement still moves the player; no car was built to reset.
-    EXPECT_EQ(PlayState::boyfriend->x, 770 + 260);
-    EXPECT_EQ(PlayState::strumLineNotes->length(), 4);
-    EXPECT_EQ(PlayState::cpuStrums->length(), 0);
-    EXPECT_DOUBLE_EQ(PlayState::playerStrums->members[0]->x, 415);
+    EXPECT_EQ(playSession().boyfriend->x, 770 + 260);
+    EXPECT_EQ(playSession().strumLineNotes->length(), 4);
+    EXPECT_EQ(playSession().cpuStrums->length(), 0);
+    EXPECT_DOUBLE_EQ(playSession().playerStrums->members[0]->x, 415);
     for (auto& n : generatedNotes()) EXPECT_TRUE(n->mustPress);
 }
 
@@ -323,8 +324,8 @@ TEST_F(PlaySetup, OptimiseModeBuildsNoStageAndShowsNoCharacters) {
 TEST_F(PlaySetup, LoadedPicturesDropTheirPixelsAndReadBackTheFile) {
     std::optional<bool> residentBeforeDrawing;
     auto seen = FlxG::signals.postStateSwitch.addOnce([&] {
-        if (PlayState::boyfriend && PlayState::boyfriend->graphic())
-            residentBeforeDrawing = PlayState::boyfriend->graphic()->bitmap()->pixelsResident();
+        if (playSession().boyfriend && playSession().boyfriend->graphic())
+            residentBeforeDrawing = playSession().boyfriend->graphic()->bitmap()->pixelsResident();
     });
     auto ps = play(makeChart("Bopeebo"));
     FlxG::signals.postStateSwitch.remove(seen);
@@ -332,8 +333,8 @@ TEST_F(PlaySetup, LoadedPicturesDropTheirPixelsAndReadBackTheFile) {
     ASSERT_TRUE(residentBeforeDrawing.has_value());
     EXPECT_FALSE(*residentBeforeDrawing) << "uploaded as loaded";
     step(2);
-    ASSERT_TRUE(PlayState::boyfriend && PlayState::boyfriend->graphic());
-    auto bitmap = PlayState::boyfriend->graphic()->bitmap();
+    ASSERT_TRUE(playSession().boyfriend && playSession().boyfriend->graphic());
+    auto bitmap = playSession().boyfriend->graphic()->bitmap();
     ASSERT_TRUE(bitmap);
     EXPECT_FALSE(bitmap->pixelsResident());
     auto file = eng::loadImageFile(testing_support::packDir() / "assets/shared/images/characters/BOYFRIEND.png");
@@ -370,27 +371,27 @@ TEST_F(PlaySetup, HiddenStaticPictureHoldsNoTextureUntilShown) {
 TEST_F(PlaySetup, NullSongLoadsTheTutorialAndAnEmptyRecordStillPlays) {
     auto ps = play(eng::Value());
     ASSERT_TRUE(ps);
-    EXPECT_EQ(PlayState::SONG.get("song").asString(), "Tutorial");
+    EXPECT_EQ(playSession().SONG.get("song").asString(), "Tutorial");
     EXPECT_FALSE(generatedNotes().empty());
 
     eng::TraceCapture trace;
     ps = play(eng::Value(17));  // not a song record
     ASSERT_TRUE(ps);
-    EXPECT_TRUE(PlayState::SONG.isRecord());
+    EXPECT_TRUE(playSession().SONG.isRecord());
     EXPECT_TRUE(generatedNotes().empty());
-    EXPECT_EQ(PlayState::curStage, "stage");
+    EXPECT_EQ(playSession().curStage, "stage");
     EXPECT_EQ(Conductor::bpm, 100);
 }
 
 TEST_F(PlaySetup, StaleScriptHostIsClosedOnCreateAndDestroy) {
-    PlayState::luaModchart = std::make_shared<ModchartState>();
+    playSession().luaModchart = std::make_shared<ModchartState>();
     auto ps = play(makeChart("Bopeebo"));
     ASSERT_TRUE(ps);
-    EXPECT_EQ(PlayState::luaModchart, nullptr);
-    PlayState::luaModchart = std::make_shared<ModchartState>();
+    EXPECT_EQ(playSession().luaModchart, nullptr);
+    playSession().luaModchart = std::make_shared<ModchartState>();
     FlxG::switchState(std::make_shared<FlxState>());
     step();
-    EXPECT_EQ(PlayState::luaModchart, nullptr);
+    EXPECT_EQ(playSession().luaModchart, nullptr);
 }
 
 TEST_F(PlaySetup, EveryStageListenerGoesWithTheScreen) {
@@ -439,10 +440,10 @@ TEST_F(PlaySetup, FocusLossDuringAVideoPausesOnce) {
     step();
     EXPECT_FALSE(ps->paused);
     ps->backgroundVideo("assets/videos/daWeirdVid/dontDelete.webm");
-    EXPECT_TRUE(PlayState::webmHandler->paused);  // the song has not started
+    EXPECT_TRUE(playSession().webmHandler->paused);  // the song has not started
     EXPECT_GT(slotOf(ps->videoSprite), 0);
-    EXPECT_LT(slotOf(ps->videoSprite), slotOf(PlayState::gf));
-    EXPECT_EQ(PlayState::webmHandler->webm->name, "WEBM SHIT");
+    EXPECT_LT(slotOf(ps->videoSprite), slotOf(playSession().gf));
+    EXPECT_EQ(playSession().webmHandler->webm->name, "WEBM SHIT");
     stage->setFocus(true);
     stage->setFocus(false);
     step();

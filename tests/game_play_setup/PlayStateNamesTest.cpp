@@ -11,6 +11,7 @@
 #include "Analysis.h"
 #include "BackgroundDancer.h"
 #include "BackgroundGirls.h"
+#include "PlaySession.h"
 #include "WiggleEffect.h"
 #include "flixel/FlxSound.h"
 #include "Boyfriend.h"
@@ -511,9 +512,9 @@ TEST_F(PlayStateNames, StaticsReadAndWriteWithClassChecks) {
     ASSERT_EQ(info.staticNames(), expected);
 
     // Boot values of the statics no test set before.
-    EXPECT_EQ(PlayState::songRate, 1.5);
-    EXPECT_TRUE(PlayState::theFunne);
-    EXPECT_EQ(PlayState::noteBools, std::vector<bool>(4, false));
+    EXPECT_EQ(playSession().songRate, 1.5);
+    EXPECT_TRUE(playSession().theFunne);
+    EXPECT_EQ(playSession().noteBools, std::vector<bool>(4, false));
 
     struct ObjCase {
         const char* name;
@@ -550,35 +551,35 @@ TEST_F(PlayStateNames, StaticsReadAndWriteWithClassChecks) {
     ASSERT_TRUE(info.setStatic("SONG", Value(42)));
     EXPECT_EQ(info.getStatic("SONG").asInt(), 42);
     ASSERT_TRUE(info.setStatic("storyWeek", Value("6")));
-    EXPECT_EQ(PlayState::storyWeek, 6);
+    EXPECT_EQ(playSession().storyWeek, 6);
     ASSERT_TRUE(info.setStatic("songOffset", Value(int64_t(3))));
     EXPECT_EQ(info.getStatic("songOffset").type(), Value::Type::Float);
     ASSERT_TRUE(info.setStatic("storyPlaylist", eng::lst({"Bopeebo", 2})));
-    EXPECT_EQ(PlayState::storyPlaylist, (std::vector<std::string>{"Bopeebo", "2"}));
+    EXPECT_EQ(playSession().storyPlaylist, (std::vector<std::string>{"Bopeebo", "2"}));
     ASSERT_TRUE(info.setStatic("noteBools", eng::lst({1, 0})));
-    EXPECT_EQ(PlayState::noteBools, (std::vector<bool>{true, false}));
+    EXPECT_EQ(playSession().noteBools, (std::vector<bool>{true, false}));
     ASSERT_TRUE(info.setStatic("ppSpeed", Value(1)));
-    EXPECT_TRUE(PlayState::ppSpeed);
+    EXPECT_TRUE(playSession().ppSpeed);
 
     // A name not in the list reads null and a write changes nothing.
     EXPECT_TRUE(info.getStatic("noSuchStatic").isNull());
     EXPECT_FALSE(info.setStatic("noSuchStatic", Value(1)));
 
-    PlayState::dad = nullptr;
-    PlayState::gf = nullptr;
-    PlayState::boyfriend = nullptr;
-    PlayState::rep = nullptr;
-    PlayState::instance = nullptr;
-    PlayState::luaModchart = nullptr;
-    PlayState::webmHandler = nullptr;
-    PlayState::strumLineNotes = PlayState::playerStrums = PlayState::cpuStrums = nullptr;
-    PlayState::songPosBG = nullptr;
-    PlayState::songPosBar = nullptr;
-    PlayState::prevCamFollow = nullptr;
-    PlayState::storyPlaylist.clear();
-    PlayState::noteBools = std::vector<bool>(4, false);
-    PlayState::ppSpeed = false;
-    PlayState::songOffset = 0;
+    playSession().dad = nullptr;
+    playSession().gf = nullptr;
+    playSession().boyfriend = nullptr;
+    playSession().rep = nullptr;
+    playSession().instance = nullptr;
+    playSession().luaModchart = nullptr;
+    playSession().webmHandler = nullptr;
+    playSession().strumLineNotes = playSession().playerStrums = playSession().cpuStrums = nullptr;
+    playSession().songPosBG = nullptr;
+    playSession().songPosBar = nullptr;
+    playSession().prevCamFollow = nullptr;
+    playSession().storyPlaylist.clear();
+    playSession().noteBools = std::vector<bool>(4, false);
+    playSession().ppSpeed = false;
+    playSession().songOffset = 0;
 }
 
 TEST_F(PlayStateNames, PressEntryAndNoteOrder) {

@@ -12,6 +12,7 @@
 #include "HealthIcon.h"
 #include "MainMenuState.h"
 #include "ModchartState.h"
+#include "PlaySession.h"
 #include "PlaySetupSupport.h"
 #include "Song.h"
 #include "VelkEngineData.h"
@@ -52,7 +53,7 @@ protected:
         return play_test::makeChart("Bopeebo", 120, 4);
     }
     std::string var(const std::string& name) const {
-        return PlayState::luaModchart ? PlayState::luaModchart->getVar(name, "string").asString() : "";
+        return playSession().luaModchart ? playSession().luaModchart->getVar(name, "string").asString() : "";
     }
 
     std::vector<std::string> boxes;
@@ -87,7 +88,7 @@ TEST_F(ScriptedSong, ScreenStartsTheHostAndSendsEventsInSongOrder) {
     save->set("botplay", true);
     auto ps = play(scripted(kRecorder));
     ASSERT_TRUE(ps);
-    ASSERT_TRUE(PlayState::luaModchart);
+    ASSERT_TRUE(playSession().luaModchart);
     EXPECT_EQ(var("log"), "start:bopeebo;");  // at set-up, before any frame event
 
     // Section 0 is the player's (note at 100 ms lane 0, the opponent's at 1000 ms lane 0), section
@@ -97,9 +98,9 @@ TEST_F(ScriptedSong, ScreenStartsTheHostAndSendsEventsInSongOrder) {
     const std::string log = var("log");
     auto at = [&](const std::string& what) {
         size_t p = log.find(what + ";");
-        EXPECT_NE(p, std::string::npos) << what << " missing from " << log << " (sicks " << PlayState::sicks
-                                        << ", misses " << PlayState::misses << ", bot " << PlayStateChangeables::botPlay
-                                        << ")";
+        EXPECT_NE(p, std::string::npos) << what << " missing from " << log << " (sicks " << playSession().sicks
+                                        << ", misses " << playSession().misses << ", bot "
+                                        << PlayStateChangeables::botPlay << ")";
         return p;
     };
     // Steps and beats are sent from step 1 on, as the beat-aware base calls its hooks.
@@ -117,18 +118,18 @@ TEST_F(ScriptedSong, ScreenStartsTheHostAndSendsEventsInSongOrder) {
 
 TEST_F(ScriptedSong, FrameExchangeSendsTheClockAndAppliesTheScriptsGlobals) {
     auto ps = play(scripted(kRecorder));
-    ASSERT_TRUE(ps && PlayState::luaModchart);
+    ASSERT_TRUE(ps && playSession().luaModchart);
     // Nothing is exchanged during the countdown.
     frame();
-    EXPECT_TRUE(PlayState::luaModchart->getVar("seenPos", "float").isNull());
+    EXPECT_TRUE(playSession().luaModchart->getVar("seenPos", "float").isNull());
     EXPECT_EQ(ps->camHUD->angle, 0);
 
     runTo(500);
     frame();
     // The script saw the clock as the frame began and the frame time in seconds.
-    const double seen = PlayState::luaModchart->getVar("seenPos", "float").asFloat();
+    const double seen = playSession().luaModchart->getVar("seenPos", "float").asFloat();
     EXPECT_NEAR(seen, Conductor::songPosition - 10, 21);
-    EXPECT_NEAR(PlayState::luaModchart->getVar("seenElapsed", "float").asFloat(), 0.01, 1e-9);
+    EXPECT_NEAR(playSession().luaModchart->getVar("seenElapsed", "float").asFloat(), 0.01, 1e-9);
     // What it set came back into the screen.
     EXPECT_EQ(FlxG::camera->angle, 5);
     EXPECT_EQ(ps->camHUD->angle, -3);
@@ -136,8 +137,8 @@ TEST_F(ScriptedSong, FrameExchangeSendsTheClockAndAppliesTheScriptsGlobals) {
                                              ps->iconP2,      ps->scoreTxt,  ps->velkEngineWatermark};
     for (auto& h : hud) EXPECT_FALSE(h->visible);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_FALSE(PlayState::strumLineNotes->members[i]->visible) << i;
-        EXPECT_TRUE(PlayState::playerStrums->members[i]->visible) << i;
+        EXPECT_FALSE(playSession().strumLineNotes->members[i]->visible) << i;
+        EXPECT_TRUE(playSession().playerStrums->members[i]->visible) << i;
     }
 }
 
@@ -146,7 +147,7 @@ TEST_F(ScriptedSong, BrokenScriptShowsItsBoxAndGoesBackToTheMainMenu) {
     ASSERT_TRUE(ps);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Velk Engine Modcharts: LUA COMPILE ERROR:\n", 0), 0u) << boxes[0];
-    EXPECT_EQ(PlayState::luaModchart, nullptr);  // a host whose start failed is not kept
+    EXPECT_EQ(playSession().luaModchart, nullptr);  // a host whose start failed is not kept
     bool menu = false;
     for (int i = 0; i < 300 && !menu; ++i) {
         frame();
@@ -163,7 +164,7 @@ TEST_F(ScriptedSong, PackDemoScriptMidPlay) {
     eng::Value song = Song::loadFromJson("bopeebo", "bopeebo");
     ASSERT_TRUE(song.isRecord());
     auto ps = play(song);
-    ASSERT_TRUE(ps && PlayState::luaModchart);
+    ASSERT_TRUE(ps && playSession().luaModchart);
     const double beat = 600;
 
     runTo(5 * beat);
@@ -185,8 +186,9 @@ TEST_F(ScriptedSong, PackDemoScriptMidPlay) {
     EXPECT_NE(ps->camHUD->angle, 0);
     int moved = 0;
     for (int r = 0; r < 8; ++r) {
-        auto s = PlayState::strumLineNotes->members[r];
-        const double dx = PlayState::luaModchart->getVar("defaultStrum" + std::to_string(r) + "X", "float").asFloat();
+        auto s = playSession().strumLineNotes->members[r];
+        const double dx =
+            playSession().luaModchart->getVar("defaultStrum" + std::to_string(r) + "X", "float").asFloat();
         if (std::abs(s->x - dx) >= 1) ++moved;
     }
     EXPECT_GE(moved, 4);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PlaySession.h"
 #include "flixel/FlxBar.h"
 #include "flixel/FlxCamera.h"
 #include "PlaySetupSupport.h"
@@ -70,7 +71,7 @@ protected:
 TEST_P(SetupScreenshot, StageCharactersReceptorsAndHud) {
     const Shot& c = GetParam();
     save->set("distractions", true);
-    PlayState::isStoryMode = true;  // receptors stand at their place at once
+    playSession().isStoryMode = true;  // receptors stand at their place at once
     eng::Value chart = play_test::makeChart("Bopeebo", 60);
     chart.set("stage", c.stage);
     chart.set("player2", c.player2);
@@ -84,15 +85,16 @@ TEST_P(SetupScreenshot, StageCharactersReceptorsAndHud) {
     ASSERT_TRUE(game->savePNG(file));
 
     // A receptor of each row at its x on the strum line.
-    for (auto group : {PlayState::cpuStrums, PlayState::playerStrums}) {
+    for (auto group : {playSession().cpuStrums, playSession().playerStrums}) {
         auto r = group->members[0];
         const FlxPoint p = centreOnScreen(*r, *ps->camHUD);
-        EXPECT_NEAR(r->x, group == PlayState::cpuStrums ? 50 : 690, 1e-9);
+        EXPECT_NEAR(r->x, group == playSession().cpuStrums ? 50 : 690, 1e-9);
         EXPECT_TRUE(drawnAt(*r, int(p.x), int(p.y))) << c.stage << " receptor at " << p.x << "," << p.y;
     }
     // The three characters' bodies: hiding each changes a body-sized patch of the picture around
     // where the camera shows its frame.
-    for (auto ch : std::vector<std::shared_ptr<Character>>{PlayState::dad, PlayState::boyfriend, PlayState::gf}) {
+    for (auto ch :
+         std::vector<std::shared_ptr<Character>>{playSession().dad, playSession().boyfriend, playSession().gf}) {
         const FlxPoint p = centreOnScreen(*ch, *ps->camGame);
         FlxPoint seen;
         const int n = changedBy(*ch, &seen);

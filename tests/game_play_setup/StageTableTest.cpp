@@ -269,7 +269,7 @@ TEST_F(SchoolStage, PiecesAreSizedFromTheSky) {
     const std::vector<int> loop = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
     EXPECT_EQ(piece(4)->animation.getByName("treeLoop")->frames, loop);
     auto girls = ps->bgGirls;
-    EXPECT_EQ(girls->width, std::floor(girls->frameWidth * PlayState::daPixelZoom));
+    EXPECT_EQ(girls->width, std::floor(girls->frameWidth * playSession().daPixelZoom));
     EXPECT_EQ(girls->animation.frameName().find("dissuaded"), std::string::npos) << girls->animation.frameName();
 }
 

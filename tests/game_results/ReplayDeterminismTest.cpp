@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "PlaySession.h"
 #include "Replay.h"
 #include "game_play_loop/PlayFixture.h"
 
@@ -23,7 +24,7 @@ protected:
     }
     void TearDown() override {
         std::filesystem::current_path(old_);
-        PlayState::loadRep = false;
+        playSession().loadRep = false;
         PlayFixture::TearDown();
     }
     void notes() {
@@ -41,7 +42,8 @@ protected:
         const char* names[5] = {"sick", "good", "bad", "shit", "miss"};
         runTo(to, [&] {
             if (script) script();
-            int now[5] = {PlayState::sicks, PlayState::goods, PlayState::bads, PlayState::shits, PlayState::misses};
+            int now[5] = {playSession().sicks, playSession().goods, playSession().bads, playSession().shits,
+                          playSession().misses};
             for (int k = 0; k < 5; ++k)
                 for (; last[k] < now[k]; ++last[k]) seen.push_back(names[k]);
         });
@@ -81,24 +83,25 @@ TEST_F(Determinism, SavedReplayPlaysBackWithTheSameJudgements) {
     ASSERT_FALSE(play->saveNotes.empty());
     const int score = play->songScore;
     const double accuracy = play->accuracy;
-    const int counts[5] = {PlayState::sicks, PlayState::goods, PlayState::bads, PlayState::shits, PlayState::misses};
-    EXPECT_GT(PlayState::misses, 0);
-    EXPECT_GT(PlayState::sicks + PlayState::goods + PlayState::bads + PlayState::shits, 2);
+    const int counts[5] = {playSession().sicks, playSession().goods, playSession().bads, playSession().shits,
+                           playSession().misses};
+    EXPECT_GT(playSession().misses, 0);
+    EXPECT_GT(playSession().sicks + playSession().goods + playSession().bads + playSession().shits, 2);
 
-    if (!PlayState::rep) PlayState::rep = std::make_shared<Replay>("na");
-    PlayState::rep->SaveReplay(play->saveNotes, play->saveJudge, play->replayAna);
-    const std::string path = PlayState::rep->path;
+    if (!playSession().rep) playSession().rep = std::make_shared<Replay>("na");
+    playSession().rep->SaveReplay(play->saveNotes, play->saveJudge, play->replayAna);
+    const std::string path = playSession().rep->path;
     ASSERT_NE(path, "na");
-    EXPECT_EQ(PlayState::rep->replay.songJudgements, play->saveJudge);
+    EXPECT_EQ(playSession().rep->replay.songJudgements, play->saveJudge);
 
-    PlayState::rep = Replay::LoadReplay(path);
-    ASSERT_TRUE(PlayState::rep->readable);
+    playSession().rep = Replay::LoadReplay(path);
+    ASSERT_TRUE(playSession().rep->readable);
     // Sustain pieces are recorded (-1 at index 1) but counted in no judgement total.
     std::vector<std::string> recorded;
-    for (size_t i = 0; i < PlayState::rep->replay.songNotes.size(); ++i)
-        if (PlayState::rep->replay.songNotes[i].asList()->at(1).asFloat() != -1)
-            recorded.push_back(PlayState::rep->replay.songJudgements[i]);
-    PlayState::loadRep = true;
+    for (size_t i = 0; i < playSession().rep->replay.songNotes.size(); ++i)
+        if (playSession().rep->replay.songNotes[i].asList()->at(1).asFloat() != -1)
+            recorded.push_back(playSession().rep->replay.songJudgements[i]);
+    playSession().loadRep = true;
     start(song, 0);
     PlayStateChangeables::botPlay = true;
     notes();
@@ -108,7 +111,8 @@ TEST_F(Determinism, SavedReplayPlaysBackWithTheSameJudgements) {
     EXPECT_EQ(hashOf(played), hashOf(recorded));
     EXPECT_EQ(play->songScore, score);
     EXPECT_DOUBLE_EQ(play->accuracy, accuracy);
-    const int again[5] = {PlayState::sicks, PlayState::goods, PlayState::bads, PlayState::shits, PlayState::misses};
+    const int again[5] = {playSession().sicks, playSession().goods, playSession().bads, playSession().shits,
+                          playSession().misses};
     for (int k = 0; k < 5; ++k) EXPECT_EQ(again[k], counts[k]) << k;
     EXPECT_TRUE(play->saveNotes.empty());
     PlayStateChangeables::botPlay = false;

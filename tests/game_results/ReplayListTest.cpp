@@ -7,7 +7,7 @@
 
 #include "Alphabet.h"
 #include "LoadReplayState.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "Replay.h"
 #include "flixel/FlxGroup.h"
 #include "flixel/FlxText.h"
@@ -37,9 +37,9 @@ protected:
     }
     void TearDown() override {
         fs::current_path(old_);
-        PlayState::rep.reset();
-        PlayState::loadRep = false;
-        PlayState::SONG = eng::Value();
+        playSession().rep.reset();
+        playSession().loadRep = false;
+        playSession().SONG = eng::Value();
         OverlaysTest::TearDown();
     }
     void write(const std::string& name, const std::string& text) {
@@ -77,8 +77,8 @@ TEST_F(ReplayList, RowsDetailsAndRefusals) {
         press(FlxKey::ENTER);
         step(2);
         EXPECT_EQ(FlxG::state, s);
-        EXPECT_FALSE(PlayState::rep);
-        EXPECT_FALSE(PlayState::loadRep);
+        EXPECT_FALSE(playSession().rep);
+        EXPECT_FALSE(playSession().loadRep);
         EXPECT_TRUE(cap.contains("unreadable or of another version"));
     }
     // Up from the first row selects the last; then the other version.
@@ -92,7 +92,7 @@ TEST_F(ReplayList, RowsDetailsAndRefusals) {
     press(FlxKey::ENTER);
     step(2);
     EXPECT_EQ(FlxG::state, s);
-    EXPECT_FALSE(PlayState::loadRep);
+    EXPECT_FALSE(playSession().loadRep);
     press(FlxKey::UP);
     EXPECT_EQ(s->curSelected, 1);
     EXPECT_NE(s->poggerDetails->text().find("Song: Fresh\nReplay Version: 1.2 (Latest)"), std::string::npos);
@@ -118,8 +118,8 @@ TEST_F(ReplayList, MissingChartIsRefusedAndTheScreenIsShot) {
     step(2);
     EXPECT_EQ(FlxG::state, s);
     EXPECT_TRUE(cap.contains("could not be loaded"));
-    EXPECT_FALSE(PlayState::loadRep);
-    EXPECT_FALSE(PlayState::rep);
+    EXPECT_FALSE(playSession().loadRep);
+    EXPECT_FALSE(playSession().rep);
 }
 
 TEST_F(ReplayList, EmptyFolderShowsItsRowAndLoadsNothing) {
@@ -130,7 +130,7 @@ TEST_F(ReplayList, EmptyFolderShowsItsRowAndLoadsNothing) {
     press(FlxKey::ENTER);
     step(2);
     EXPECT_EQ(FlxG::state, s);
-    EXPECT_FALSE(PlayState::loadRep);
+    EXPECT_FALSE(playSession().loadRep);
     press(FlxKey::DOWN);
     EXPECT_EQ(s->curSelected, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "Ana.h"
 #include "Analysis.h"
+#include "PlaySession.h"
 #include "Replay.h"
 #include "core/FileSystem.h"
 #include "core/Trace.h"
@@ -26,10 +27,10 @@ protected:
         dir_ = testing_support::tempDir("replay-" + std::to_string(counter_++));
         fs::current_path(dir_);
         fs::create_directories("assets/replays");
-        PlayState::SONG = eng::Value::record();
-        PlayState::SONG.set("song", "Test Song");
-        PlayState::SONG.set("speed", 2.5);
-        PlayState::storyDifficulty = 2;
+        playSession().SONG = eng::Value::record();
+        playSession().SONG.set("song", "Test Song");
+        playSession().SONG.set("speed", 2.5);
+        playSession().storyDifficulty = 2;
         save->set("scrollSpeed", 1);
         save->set("downscroll", false);
     }
@@ -96,7 +97,7 @@ TEST_F(ReplayFiles, SavedFileHasExactBytesAndReadsBackTheSameRecord) {
 TEST_F(ReplayFiles, ScrollSpeedAboveOneIsTheNoteSpeedAndTitlesAreSanitisedForTheFileName) {
     save->set("scrollSpeed", 3.25);
     save->set("downscroll", true);
-    PlayState::SONG.set("song", "../Evil/Song:Name");
+    playSession().SONG.set("song", "../Evil/Song:Name");
     auto rep = std::make_shared<Replay>("na");
     rep->SaveReplay({}, {}, std::make_shared<Analysis>());
     EXPECT_EQ(rep->path.rfind("replay-__Evil_Song_Name-time", 0), 0u) << rep->path;

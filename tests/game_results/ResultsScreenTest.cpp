@@ -11,6 +11,7 @@
 #include "Conductor.h"
 #include "HitGraph.h"
 #include "OFLSprite.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "Replay.h"
 #include "Ratings.h"
@@ -32,28 +33,29 @@ protected:
     void SetUp() override {
         OverlaysTest::SetUp();
         Conductor::safeFrames = 10;
-        PlayState::SONG = eng::Value::record();
-        PlayState::SONG.set("song", "No Such Song");
-        PlayState::isStoryMode = false;
-        PlayState::storyWeek = 1;
-        PlayState::storyDifficulty = 2;
-        PlayState::sicks = 7;
-        PlayState::goods = 2;
-        PlayState::bads = 1;
-        PlayState::misses = 3;
-        PlayState::highestCombo = 9;
-        PlayState::instance = std::make_shared<PlayState>();
-        PlayState::instance->songScore = 4321;
-        PlayState::instance->accuracy = 93.456;
-        PlayState::rep = std::make_shared<Replay>("na");
+        playSession().SONG = eng::Value::record();
+        playSession().SONG.set("song", "No Such Song");
+        playSession().isStoryMode = false;
+        playSession().storyWeek = 1;
+        playSession().storyDifficulty = 2;
+        playSession().sicks = 7;
+        playSession().goods = 2;
+        playSession().bads = 1;
+        playSession().misses = 3;
+        playSession().highestCombo = 9;
+        playSession().instance = std::make_shared<PlayState>();
+        playSession().instance->songScore = 4321;
+        playSession().instance->accuracy = 93.456;
+        playSession().rep = std::make_shared<Replay>("na");
     }
     void TearDown() override {
-        PlayState::instance.reset();
-        PlayState::rep.reset();
-        PlayState::SONG = eng::Value();
-        PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::misses = PlayState::highestCombo = 0;
-        PlayState::storyWeek = 0;
-        PlayState::storyDifficulty = 1;
+        playSession().instance.reset();
+        playSession().rep.reset();
+        playSession().SONG = eng::Value();
+        playSession().sicks = playSession().goods = playSession().bads = playSession().misses =
+            playSession().highestCombo = 0;
+        playSession().storyWeek = 0;
+        playSession().storyDifficulty = 1;
         OverlaysTest::TearDown();
     }
     std::shared_ptr<ResultsScreen> open(double songLength = 10000) {
@@ -66,7 +68,7 @@ protected:
 };
 
 TEST_F(Results, TextsRatiosAndMeanOfAKnownPlay) {
-    auto& rec = PlayState::rep->replay;
+    auto& rec = playSession().rep->replay;
     rec.songNotes = {entry(1000, 0, 0, 12.346), entry(1100, -1, 0, 0), entry(2000, 0, 1, -3.125),
                      entry(3000, 0, 2, 166)};
     rec.songJudgements = {"sick", "sick", "sick", "miss"};
@@ -93,8 +95,8 @@ TEST_F(Results, TextsRatiosAndMeanOfAKnownPlay) {
 }
 
 TEST_F(Results, EmptyStatisticsShowZeroAndSpecialWeekColours) {
-    PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::highestCombo = 0;
-    PlayState::storyWeek = 7;
+    playSession().sicks = playSession().goods = playSession().bads = playSession().highestCombo = 0;
+    playSession().storyWeek = 7;
     auto r = open();
     EXPECT_EQ(r->settingsText->text(), "SF: 10 | Ratio (SA/GA): 0:1 0:1 | Mean: 0ms | Played on No Such Song HARD");
     // No hit: no combo, not the one that the stored "combo before the best hit" plus one gives.
@@ -107,7 +109,7 @@ TEST_F(Results, EmptyStatisticsShowZeroAndSpecialWeekColours) {
 // A record of only hold pieces and misses has no tap to take the mean of: 0, not NaN, not the misses'
 // safe zone.
 TEST_F(Results, MeanOfPiecesAndMissesAloneIsZero) {
-    auto& rec = PlayState::rep->replay;
+    auto& rec = playSession().rep->replay;
     rec.songNotes = {entry(1100, -1, 0, -80), entry(1250, -1, 0, -75), entry(3000, 0, 2, 166)};
     rec.songJudgements = {"good", "good", "miss"};
     auto r = open();
@@ -128,12 +130,12 @@ TEST_F(Results, FailedChartLoadsAndAMissingReplayKeepTheScreen) {
             if (s && s->id().find("cancelMenu") != std::string::npos) cancel = true;
         EXPECT_TRUE(cancel) << key;
     }
-    EXPECT_TRUE(PlayState::rep);
+    EXPECT_TRUE(playSession().rep);
 }
 
 TEST(HitGraphDrawing, PointsLinesAndLabelsStandWhereTheirOffsetsMapTo) {
     Conductor::safeFrames = 10;
-    PlayState::rep = std::make_shared<Replay>("na");
+    playSession().rep = std::make_shared<Replay>("na");
     auto g = std::make_shared<HitGraph>(0, 0, 495, 240);
     EXPECT_EQ(g->minValue, -261);
     EXPECT_EQ(g->maxValue, 261);
@@ -164,16 +166,16 @@ TEST(HitGraphDrawing, PointsLinesAndLabelsStandWhereTheirOffsetsMapTo) {
 
     // Five safe frames halve the windows and the labels.
     Conductor::safeFrames = 5;
-    PlayState::rep = std::make_shared<Replay>("na");
+    playSession().rep = std::make_shared<Replay>("na");
     auto half = std::make_shared<HitGraph>(0, 0, 495, 240);
     EXPECT_EQ(half->earlyLabel->text(), "Early (-83ms)");
     EXPECT_EQ(half->maxValue, 83 + 95);
-    PlayState::rep.reset();
+    playSession().rep.reset();
     Conductor::safeFrames = 10;
 }
 
 TEST_F(Results, ScreenshotShowsTheGraphPoints) {
-    auto& rec = PlayState::rep->replay;
+    auto& rec = playSession().rep->replay;
     rec.songNotes = {entry(2000, 0, 0, 0), entry(3000, 0, 1, -150), entry(4000, 0, 2, 120), entry(5000, 0, 3, 166)};
     rec.songJudgements = {"sick", "good", "bad", "miss"};
     auto r = open(10000);

@@ -7,6 +7,7 @@
 #include "ConvertScore.h"
 #include "EtternaFunctions.h"
 #include "HelperFunctions.h"
+#include "PlaySession.h"
 #include "Ratings.h"
 #include "core/Reflection.h"
 #include "game_common/GameTestSupport.h"
@@ -55,7 +56,7 @@ TEST_F(Judge, BotPlayJudgesEverythingSickUnlessAReplayPlays) {
     save->set("botplay", true);
     EXPECT_EQ(Ratings::CalculateRating(150), "sick");
     EXPECT_EQ(ConvertScore::convertScore(150), 350);
-    PlayState::loadRep = true;
+    playSession().loadRep = true;
     EXPECT_EQ(Ratings::CalculateRating(150), "shit");
     EXPECT_EQ(ConvertScore::convertScore(150), -300);
 }
@@ -119,10 +120,10 @@ TEST_F(Judge, RankTexts) {
         {0, 0, 0, 0, kInf, "(MFC) AAAAA"},
     };
     for (const Case& c : cases) {
-        PlayState::misses = c.misses;
-        PlayState::goods = c.goods;
-        PlayState::bads = c.bads;
-        PlayState::shits = c.shits;
+        playSession().misses = c.misses;
+        playSession().goods = c.goods;
+        playSession().bads = c.bads;
+        playSession().shits = c.shits;
         EXPECT_EQ(Ratings::GenerateLetterRank(c.accuracy), c.rank) << c.accuracy;
     }
 }
@@ -131,7 +132,7 @@ TEST_F(Judge, RankInBotPlay) {
     save->set("botplay", true);
     EXPECT_EQ(Ratings::GenerateLetterRank(50), "BotPlay");
     EXPECT_EQ(Ratings::GenerateLetterRank(0), "N/A");
-    PlayState::loadRep = true;
+    playSession().loadRep = true;
     EXPECT_EQ(Ratings::GenerateLetterRank(100), "(MFC) AAAAA");
 }
 
@@ -157,10 +158,10 @@ TEST_F(Judge, ScoreLine) {
         save->set("npsDisplay", c.nps);
         save->set("accuracyDisplay", c.accuracy);
         PlayStateChangeables::botPlay = c.botPlay;
-        PlayState::loadRep = c.replay;
+        playSession().loadRep = c.replay;
         Conductor::safeFrames = c.safeFrames;
-        PlayState::misses = 2;
-        PlayState::goods = 1;
+        playSession().misses = 2;
+        playSession().goods = 1;
         EXPECT_EQ(Ratings::CalculateRanking(12340, 4200, 5, 9, 97.12345), c.line) << c.what;
     }
 }
@@ -191,7 +192,7 @@ TEST(GCD, EuclidOnMagnitudes) {
 }
 
 TEST_F(Judge, ChartCountsByName) {
-    PlayState::SONG = eng::rec(
+    playSession().SONG = eng::rec(
         {{"notes", eng::lst({eng::rec({{"sectionNotes",
                                         eng::lst({eng::lst({0, 0, 0}), eng::lst({10, 5, 0}), eng::lst({20, -1, 0})})}}),
                              eng::rec({{"sectionNotes", eng::lst({eng::lst({30, 2.7, 0}), 4})}})})}});

@@ -11,7 +11,7 @@
 #include "LoadingState.h"
 #include "ManifestResources.h"
 #include "MultiCallback.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "StartupSupport.h"
 #include "assets/LimeAssets.h"
 #include "core/Reflection.h"
@@ -84,7 +84,7 @@ class LoadingScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         startup_test::resetEngine();
-        PlayState::SONG = eng::rec({{"song", "Tutorial"}, {"needsVoices", false}});
+        playSession().SONG = eng::rec({{"song", "Tutorial"}, {"needsVoices", false}});
         makeGame();
     }
     void makeGame() {
@@ -100,8 +100,8 @@ protected:
     void TearDown() override {
         game_.reset();
         startup_test::resetEngine();
-        PlayState::storyWeek = 0;
-        PlayState::SONG = eng::Value();
+        playSession().storyWeek = 0;
+        playSession().SONG = eng::Value();
     }
     std::vector<std::string> pendingKeysAfterCreate() {
         game_->step(0);
@@ -152,7 +152,7 @@ TEST_F(LoadingScreen, WeekLibraryChosenByStoryWeek) {
         std::string library;
     };
     for (const Case& c : {Case{0, "tutorial"}, Case{2, "week2"}}) {
-        PlayState::storyWeek = c.week;
+        playSession().storyWeek = c.week;
         makeGame();
         eng::TraceCapture capture;
         game_->step(0);

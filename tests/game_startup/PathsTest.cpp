@@ -4,7 +4,7 @@
 #include "CoolUtil.h"
 #include "LoadingState.h"
 #include "Paths.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "StartupSupport.h"
 #include "assets/LimeAssets.h"
 #include "core/Reflection.h"
@@ -31,12 +31,12 @@ protected:
         startup_test::resetEngine();
         startup_test::registerLibraries(root_, {"default", "shared", "week1"});
         Paths::currentLevel.reset();
-        PlayState::storyDifficulty = 1;
+        playSession().storyDifficulty = 1;
     }
     void TearDown() override {
         Paths::currentLevel.reset();
-        PlayState::storyDifficulty = 1;
-        PlayState::storyWeek = 0;
+        playSession().storyDifficulty = 1;
+        playSession().storyWeek = 0;
         lime::Assets::reset();
     }
     static inline std::string root_;
@@ -105,7 +105,7 @@ TEST_F(PathsTest, SongFolders) {
          "songs:assets/songs/dad-battle-two/Voices.ogg"},
     };
     for (const Case& c : cases) {
-        PlayState::storyDifficulty = c.difficulty;
+        playSession().storyDifficulty = c.difficulty;
         EXPECT_EQ(Paths::inst(c.title), c.inst) << c.title;
         EXPECT_EQ(Paths::voices(c.title), c.voices) << c.title;
     }
@@ -160,13 +160,13 @@ TEST(CoolUtil, DifficultiesAndRanges) {
 
 TEST_F(PathsTest, LevelLoaderSetsTheWeekAndReturnsTheTarget) {
     for (int week : {0, 3, 6}) {
-        PlayState::storyWeek = week;
+        playSession().storyWeek = week;
         auto target = std::make_shared<FlxState>();
         EXPECT_EQ(LoadingState::getNextState(target, true), target);
         EXPECT_EQ(*Paths::currentLevel, "week" + std::to_string(week));
     }
     // Week 1's library is searched first once the loader has set it.
-    PlayState::storyWeek = 1;
+    playSession().storyWeek = 1;
     LoadingState::getNextState(std::make_shared<FlxState>());
     EXPECT_EQ(Paths::txt("introText"), "week1:assets/week1/data/introText.txt");
 }

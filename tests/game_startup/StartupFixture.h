@@ -8,7 +8,7 @@
 
 #include "Caching.h"
 #include "Main.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "StartupSupport.h"
 #include "gfx/Window.h"
 #include "support/TestSupport.h"
@@ -23,7 +23,7 @@ protected:
         Main::gameOptions = FlxGame::Options{};
         Main::gameOptions.steppedClock = true;
         Caching::phasePause = 0;
-        PlayState::AMOGUS = false;
+        playSession().AMOGUS = false;
         window_ = eng::gfx::createHeadlessWindow(1280, 720);
         if (!window_) SKIP_OR_FAIL_UNDER_CI() << "no GL";
     }
@@ -33,7 +33,7 @@ protected:
             if (auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState())) c->destroy();
         }
         resetEngine();
-        PlayState::AMOGUS = false;
+        playSession().AMOGUS = false;
     }
     std::shared_ptr<lime::Window> window_;
 };

@@ -14,7 +14,7 @@
 #include "KeyBinds.h"
 #include "Main.h"
 #include "Paths.h"
-#include "PlayState.h"
+#include "PlaySession.h"
 #include "StartupFixture.h"
 #include "StartupSupport.h"
 #include "TitleState.h"
@@ -650,7 +650,7 @@ TEST_F(StartupGame, ProgressTextsAndAlpha) {
         {0, 0, {"A", "B"}, unchanged, 0, false, false},
     };
     for (const Case& c : cases) {
-        PlayState::AMOGUS = false;
+        playSession().AMOGUS = false;
         auto s = std::make_shared<Caching>();
         s->velkLogo = std::make_shared<FlxSprite>();
         s->loadQzv = std::make_shared<FlxSprite>();
@@ -668,7 +668,7 @@ TEST_F(StartupGame, ProgressTextsAndAlpha) {
         EXPECT_NEAR(s->text->alpha, c.alpha, 1e-9) << label;
         EXPECT_NEAR(s->loadQzv->alpha, c.alpha, 1e-9) << label;
         EXPECT_EQ(s->funnyEmote->visible, c.emote) << label;
-        EXPECT_EQ(PlayState::AMOGUS, c.amogus) << label;
+        EXPECT_EQ(playSession().AMOGUS, c.amogus) << label;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GlobalVideo.h"
+#include "PlaySession.h"
 #include "core/Trace.h"
 #include "game_play_setup/PlaySetupSupport.h"
 #include "game_video/VideoTestSupport.h"
@@ -49,7 +50,7 @@ TEST_F(PlayScreenVideo, SpriteFollowsAReallocatedBitmap) {
     auto screen = play(play_test::makeChart("Bopeebo"));
     ASSERT_TRUE(screen);
     screen->backgroundVideo(path);
-    auto handler = PlayState::webmHandler;
+    auto handler = playSession().webmHandler;
     ASSERT_TRUE(handler && handler->initialized);
     ASSERT_TRUE(screen->videoSprite);
     const double shownW = screen->videoSprite->frameWidth * screen->videoSprite->scale.x;
@@ -82,12 +83,12 @@ TEST_F(PlayScreenVideo, AVideoThatDoesNotOpenLeavesThePlayScreenRunning) {
     ASSERT_TRUE(screen);
     eng::TraceCapture traces;
     screen->backgroundVideo(video_test::writeTemp("junk.webm", video_test::Bytes(64, 0x42)));
-    ASSERT_TRUE(PlayState::webmHandler);
-    EXPECT_FALSE(PlayState::webmHandler->initialized);
+    ASSERT_TRUE(playSession().webmHandler);
+    EXPECT_FALSE(playSession().webmHandler->initialized);
     EXPECT_TRUE(traces.contains("background video not played"));
     step(30);
     EXPECT_EQ(FlxG::state, screen);
-    EXPECT_FALSE(PlayState::webmHandler->ended);
+    EXPECT_FALSE(playSession().webmHandler->ended);
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#include "PlaySession.h"
+
+PlaySession& playSession() {
+    static PlaySession session;
+    return session;
+}
