@@ -8,7 +8,8 @@
 #     (packgen_lib), which the tests and benchmarks link for their fixtures; its other folders (the art)
 #     belong to the generator program alone. The game and the engine include no tools/ header.
 #   - tests/: the tests' own (the benchmarks may use the test fixtures).
-#   - source/: the game's; the engine and the generator include none of it.
+#   - source/: the game's; the engine includes none of it, the generator only source/tables/ (the game's
+#     plain data tables, which include standard headers only).
 # The game's screens (source/): a screen is a class of source/ that derives from FlxState or
 # FlxSubState (directly or through another screen), found from the headers. Session and data files
 # include no screen; a screen includes another only where it opens it, as listed below.
@@ -145,6 +146,9 @@ foreach(f ${_files})
     split_path(${_p} _itop _irest)
     string(REGEX MATCH "^[^/]*" _isub "${_irest}")
     set(_where "${f}: includes \"${_inc}\"")
+    if(_ftop STREQUAL "source" AND _fsub STREQUAL "tables")
+      list(APPEND _errors "${_where}: the game's data tables include standard headers only")
+    endif()
     if(_itop STREQUAL "engine")
       if((_irest MATCHES "Impl\\.h$" OR _irest MATCHES "/detail/") AND NOT (_ftop STREQUAL "engine" AND _fsub STREQUAL _isub))
         list(APPEND _errors "${_where}, which is private to engine module ${_isub}")
@@ -156,8 +160,10 @@ foreach(f ${_files})
         list(APPEND _errors "${_where}, which is private to the generator program (only tools/ includes tools/${_isub}/)")
       endif()
     elseif(_itop STREQUAL "source")
-      if(_ftop STREQUAL "engine" OR _ftop STREQUAL "tools")
-        list(APPEND _errors "${_where}: the engine and the generator include no header of the game")
+      if(_ftop STREQUAL "engine")
+        list(APPEND _errors "${_where}: the engine includes no header of the game")
+      elseif(_ftop STREQUAL "tools" AND NOT _isub STREQUAL "tables")
+        list(APPEND _errors "${_where}: the generator includes only the game's data tables (source/tables/)")
       endif()
     elseif(_itop STREQUAL "tests")
       if(NOT _ftop STREQUAL "tests" AND NOT _ftop STREQUAL "bench")
