@@ -53,7 +53,6 @@
 #include "core/Json.h"
 #include "core/Trace.h"
 #include "flixel/FlxCamera.h"
-#include "flixel/FlxCameraImpl.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
 #include "flixel/FlxObject.h"
@@ -406,7 +405,7 @@ int main(int argc, char** argv) {
             ps->draw();
             st.queue.push_back(ms(Clock::now() - q0));
             for (auto& cam : FlxG::cameras.list)
-                if (cam) cam->impl().clearQueue();
+                if (cam) cam->clearQueue();
             st.judged.push_back(ps->totalPlayed != before);
             st.spawned.push_back(ps->unspawnNotes.size() != waiting);
             if (trace) std::fprintf(gTraceFile, "F %d %d\n", int(st.judged.back()), int(st.spawned.back()));

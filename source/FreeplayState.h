@@ -9,22 +9,13 @@
 
 #include "MenuFilters.h"
 #include "MusicBeatState.h"
+#include "SongMetadata.h"
 
 class Alphabet;
 class FlxText;
 class HealthIcon;
 template <class T>
 class FlxTypedGroup;
-
-// One free-play song.
-class SongMetadata {
-public:
-    SongMetadata(std::string song, int week, std::optional<std::string> songCharacter)
-        : songName(std::move(song)), week(week), songCharacter(std::move(songCharacter)) {}
-    std::string songName;
-    int week = 0;
-    std::optional<std::string> songCharacter;  // none: the icon's default
-};
 
 class FreeplayState : public MusicBeatState {
     ECLASS(FreeplayState, MusicBeatState)

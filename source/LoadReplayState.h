@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FreeplayState.h"
 #include "MusicBeatState.h"
+#include "SongMetadata.h"
 
 class Alphabet;
 class FlxText;

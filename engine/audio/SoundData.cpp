@@ -7,7 +7,6 @@
 #include "audio/SoundData.h"
 
 #include <vorbis/codec.h>
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 #include <AL/al.h>
 

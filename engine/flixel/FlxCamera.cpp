@@ -146,6 +146,8 @@ FlxPoint FlxCamera::viewToGame(const FlxPoint& v) const {
     return {p[0], p[1]};
 }
 
+void FlxCamera::clearQueue() { impl_->clearQueue(); }
+
 void FlxCamera::destroy() {
     target.reset();
     filters_.reset();

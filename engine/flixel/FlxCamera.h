@@ -114,6 +114,8 @@ public:
     // Internal (frame loop): the camera's render target and its draw list.
     struct Impl;
     Impl& impl() { return *impl_; }
+    // Drops the quads queued for this frame without drawing them.
+    void clearQueue();
 
 private:
     void updateFollow(double elapsed);

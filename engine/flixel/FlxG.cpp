@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "core/Reflection.h"
 #include "core/Trace.h"
 #include "flixel/FlxCamera.h"
-#include "flixel/FlxGame.h"
 #include "flixel/FlxObject.h"
-#include "flixel/FlxState.h"
 #include "input/FlxGamepadManager.h"
 #include "input/FlxKeyboard.h"
 #include "input/FlxMouse.h"
@@ -44,7 +41,6 @@ std::shared_ptr<FlxRandom> FlxG::random;
 
 namespace {
 int updateRate = 60;
-int drawRate = 60;
 
 bool validRate(double fps) { return std::isfinite(fps) && fps >= 1; }
 }  // namespace
@@ -54,12 +50,9 @@ void FlxG::setUpdateFramerate(double fps) {
     if (!validRate(fps)) return;
     updateRate = int(fps);
 }
-int FlxG::drawFramerate() { return drawRate; }
-void FlxG::setDrawFramerate(double fps) {
-    if (!validRate(fps)) return;
-    drawRate = int(fps);
-    if (game) game->setFrameCap(fps);
-}
+
+// The entry points that drive the game object (switchState, resetState, resetGame and the draw rate,
+// which caps its frames) are defined in FlxGame.cpp, beside the screen switch they request.
 
 void FlxSignalFrontEnd::removeAll() {
     preStateSwitch.removeAll();
@@ -93,45 +86,6 @@ void FlxPluginFrontEnd::draw() {
     auto copy = list;
     for (auto& p : copy)
         if (p && p->exists && p->visible) p->draw();
-}
-
-void FlxG::switchState(std::shared_ptr<FlxState> next) {
-    ENG_ASSERT_MAIN_THREAD("FlxG.switchState");
-    if (!next) return;
-    if (!game) {
-        TRACE("switchState without a game");
-        return;
-    }
-    auto current = game->currentState();
-    if (current && !current->switchTo(next)) return;
-    game->requestState(std::move(next));
-}
-
-void FlxG::resetState() {
-    ENG_ASSERT_MAIN_THREAD("FlxG.resetState");
-    if (!game) return;
-    auto current = game->currentState();
-    if (!current) return;
-    const eng::ClassInfo& info = current->classInfo();
-    std::shared_ptr<eng::Object> fresh;
-    try {
-        fresh = info.create();
-    } catch (const std::exception& e) {
-        TRACE(std::string("resetState: ") + e.what());
-        return;
-    }
-    auto next = std::dynamic_pointer_cast<FlxState>(fresh);
-    // A screen class that is not registered would come back as its registered base.
-    if (!next || typeid(*next) != typeid(*current)) {
-        TRACE("resetState: screen class \"" + info.name() + "\" cannot be created by name");
-        return;
-    }
-    switchState(next);
-}
-
-void FlxG::resetGame() {
-    ENG_ASSERT_MAIN_THREAD("FlxG.resetGame");
-    if (game) game->requestReset();
 }
 
 bool FlxG::pointOverlaps(const FlxPoint& gamePoint, const FlxObject& object, const FlxCamera* cam) {

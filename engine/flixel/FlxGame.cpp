@@ -6,11 +6,13 @@
 // [SECTION] Switching screens
 // [SECTION] Drawing
 // [SECTION] Reading the picture
+// [SECTION] FlxG's entry points into the game object
 // [SECTION] By-name access
 #include "flixel/FlxGame.h"
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "assets/Image.h"
 #include "core/FlxSave.h"
@@ -566,6 +568,58 @@ bool FlxGame::savePNG(const std::string& path) const {
 }
 
 eng::gfx::Renderer* FlxGame::renderer() const { return eng::gfx::Renderer::current(); }
+
+// [SECTION] FlxG's entry points into the game object
+
+namespace {
+int drawRate = 60;
+}  // namespace
+
+int FlxG::drawFramerate() { return drawRate; }
+void FlxG::setDrawFramerate(double fps) {
+    if (!std::isfinite(fps) || fps < 1) return;
+    drawRate = int(fps);
+    if (game) game->setFrameCap(fps);
+}
+
+void FlxG::switchState(std::shared_ptr<FlxState> next) {
+    ENG_ASSERT_MAIN_THREAD("FlxG.switchState");
+    if (!next) return;
+    if (!game) {
+        TRACE("switchState without a game");
+        return;
+    }
+    auto current = game->currentState();
+    if (current && !current->switchTo(next)) return;
+    game->requestState(std::move(next));
+}
+
+void FlxG::resetState() {
+    ENG_ASSERT_MAIN_THREAD("FlxG.resetState");
+    if (!game) return;
+    auto current = game->currentState();
+    if (!current) return;
+    const eng::ClassInfo& info = current->classInfo();
+    std::shared_ptr<eng::Object> fresh;
+    try {
+        fresh = info.create();
+    } catch (const std::exception& e) {
+        TRACE(std::string("resetState: ") + e.what());
+        return;
+    }
+    auto next = std::dynamic_pointer_cast<FlxState>(fresh);
+    // A screen class that is not registered would come back as its registered base.
+    if (!next || typeid(*next) != typeid(*current)) {
+        TRACE("resetState: screen class \"" + info.name() + "\" cannot be created by name");
+        return;
+    }
+    switchState(next);
+}
+
+void FlxG::resetGame() {
+    ENG_ASSERT_MAIN_THREAD("FlxG.resetGame");
+    if (game) game->requestReset();
+}
 
 // [SECTION] By-name access
 ECLASS_REGISTER(

@@ -1,7 +1,7 @@
 // Checks the generated pack's pictures and atlases against the art catalogue: every file decodes,
 // atlases name an existing image, every frame lies inside it, every required frame exists, pixel
 // art has no smoothed edges, and grids hold their cells.
-#include "../../tools/art/ArtCatalogue.h"
+#include "pack/ArtCatalogue.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>

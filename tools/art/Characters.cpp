@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <tuple>
+
+#include "tables/CharacterAnimations.h"
 
 namespace art {
 
@@ -37,73 +41,66 @@ struct CharSpec {
 const std::vector<std::string> kDefaultLibs = {"", "shared"};
 const std::vector<std::string> kShared = {"shared"};
 
-std::vector<AnimSpec> bfAnims(int rows) {
-    std::vector<AnimSpec> all = {
-        {"BF idle dance", 14, Act::Idle, -5, 0},
-        {"BF NOTE UP0", 4, Act::SingU, -29, 27},
-        {"BF NOTE LEFT0", 4, Act::SingL, 12, -6},
-        {"BF NOTE RIGHT0", 4, Act::SingR, -38, -7},
-        {"BF NOTE DOWN0", 4, Act::SingD, -10, -50},
-        {"BF NOTE UP MISS", 4, Act::MissU, -29, 27},
-        {"BF NOTE LEFT MISS", 4, Act::MissL, 12, 24},
-        {"BF NOTE RIGHT MISS", 4, Act::MissR, -30, 21},
-        {"BF NOTE DOWN MISS", 4, Act::MissD, -11, -19},
-        {"BF HEY", 4, Act::Hey, 7, 4},
-        {"BF hit", 4, Act::Hit, 7, 4},
-        {"BF dies", 20, Act::Dies, 37, 11},
-        {"BF Dead Loop", 4, Act::DeadLoop, 37, 5},
-        {"BF Dead confirm", 10, Act::DeadConfirm, 37, 69},
-        {"BF idle shaking", 4, Act::Scared, -4, 0},
-    };
-    all.resize(rows);
-    return all;
+// One animation of the game's character table (tables/CharacterAnimations.h): the prefix the game
+// asks for and the offset it stores, with the art's frame count and pose.
+AnimSpec fromTable(const std::string& id, const std::string& name, int count, Act act, int actor = -1) {
+    const character_table::Anim* a = character_table::anim(id, name);
+    if (!a) throw std::runtime_error("the character table has no animation \"" + name + "\" for " + id);
+    const character_table::Offset o = a->offset.value_or(character_table::Offset{0, 0});
+    return {a->prefix, count, act, o.x, o.y, actor};
 }
 
-std::vector<AnimSpec> gfAnims() {
-    return {{"GF Cheer", 6, Act::Cheer, 0, 0},
-            {"GF left note", 4, Act::SingL, 0, -19},
-            {"GF Right Note", 4, Act::SingR, 0, -20},
-            {"GF Up Note", 4, Act::SingU, 0, 4},
-            {"GF Down Note", 4, Act::SingD, 0, -20},
-            {"gf sad", 13, Act::Sad, -2, -2},
-            {"GF Dancing Beat", 31, Act::Dance, 0, -9},
-            {"GF Dancing Beat Hair blowing", 4, Act::HairBlow, 45, -8},
-            {"GF Dancing Beat Hair Landing", 12, Act::HairFall, 0, -9},
-            {"GF FEAR", 4, Act::Scared, -2, -17}};
+std::vector<AnimSpec> bfAnims(const std::string& id, int rows) {
+    const std::vector<std::tuple<const char*, int, Act>> all = {
+        {"idle", 14, Act::Idle},         {"singUP", 4, Act::SingU},
+        {"singLEFT", 4, Act::SingL},     {"singRIGHT", 4, Act::SingR},
+        {"singDOWN", 4, Act::SingD},     {"singUPmiss", 4, Act::MissU},
+        {"singLEFTmiss", 4, Act::MissL}, {"singRIGHTmiss", 4, Act::MissR},
+        {"singDOWNmiss", 4, Act::MissD}, {"hey", 4, Act::Hey},
+        {"oh no", 4, Act::Hit},          {"firstDeath", 20, Act::Dies},
+        {"deathLoop", 4, Act::DeadLoop}, {"deathConfirm", 10, Act::DeadConfirm},
+        {"scared", 4, Act::Scared}};
+    std::vector<AnimSpec> v;
+    for (int k = 0; k < rows; ++k)
+        v.push_back(fromTable(id, std::get<0>(all[k]), std::get<1>(all[k]), std::get<2>(all[k])));
+    return v;
 }
 
-std::vector<AnimSpec> fiveAnims(const std::string& idle, const std::string& up, const std::string& down,
-                                const std::string& left, const std::string& right, double o[5][2], int idleCount = 12) {
-    return {{idle, idleCount, Act::Idle, o[0][0], o[0][1]},
-            {up, 4, Act::SingU, o[1][0], o[1][1]},
-            {down, 4, Act::SingD, o[2][0], o[2][1]},
-            {left, 4, Act::SingL, o[3][0], o[3][1]},
-            {right, 4, Act::SingR, o[4][0], o[4][1]}};
+std::vector<AnimSpec> gfAnims(const std::string& id) {
+    return {fromTable(id, "cheer", 6, Act::Cheer),        fromTable(id, "singLEFT", 4, Act::SingL),
+            fromTable(id, "singRIGHT", 4, Act::SingR),    fromTable(id, "singUP", 4, Act::SingU),
+            fromTable(id, "singDOWN", 4, Act::SingD),     fromTable(id, "sad", 13, Act::Sad),
+            fromTable(id, "danceLeft", 31, Act::Dance),   fromTable(id, "hairBlow", 4, Act::HairBlow),
+            fromTable(id, "hairFall", 12, Act::HairFall), fromTable(id, "scared", 4, Act::Scared)};
+}
+
+std::vector<AnimSpec> fiveAnims(const std::string& id, int idleCount = 12) {
+    return {fromTable(id, "idle", idleCount, Act::Idle), fromTable(id, "singUP", 4, Act::SingU),
+            fromTable(id, "singDOWN", 4, Act::SingD), fromTable(id, "singLEFT", 4, Act::SingL),
+            fromTable(id, "singRIGHT", 4, Act::SingR)};
 }
 
 std::vector<CharSpec> specs() {
     std::vector<CharSpec> v;
-    v.push_back({"characters/BOYFRIEND", kShared, "bf", 1.8, 210, 250, false, false, bfAnims(15)});
-    v.push_back({"Quorvex/game/bfPurple", kShared, "bf-purple", 1.8, 210, 250, false, false, bfAnims(15)});
-    v.push_back({"characters/bfCar", kDefaultLibs, "bf-car", 1.8, 210, 250, false, false, bfAnims(9)});
-    v.push_back({"characters/bfChristmas", kDefaultLibs, "bf-christmas", 1.8, 210, 250, false, false, bfAnims(10)});
-    v.push_back({"characters/bfPixel",
-                 kDefaultLibs,
-                 "bf-pixel",
-                 0.3,
-                 200,
-                 240,
-                 true,
-                 false,
-                 {{"BF IDLE", 8, Act::Idle},
-                  {"BF UP NOTE", 4, Act::SingU},
-                  {"BF LEFT NOTE", 4, Act::SingL},
-                  {"BF RIGHT NOTE", 4, Act::SingR},
-                  {"BF DOWN NOTE", 4, Act::SingD},
-                  {"BF UP MISS", 4, Act::MissU},
-                  {"BF LEFT MISS", 4, Act::MissL},
-                  {"BF RIGHT MISS", 4, Act::MissR},
-                  {"BF DOWN MISS", 4, Act::MissD}}});
+    v.push_back({"characters/BOYFRIEND", kShared, "bf", 1.8, 210, 250, false, false, bfAnims("bf", 15)});
+    v.push_back({"Quorvex/game/bfPurple", kShared, "bf-purple", 1.8, 210, 250, false, false, bfAnims("bf", 15)});
+    v.push_back({"characters/bfCar", kDefaultLibs, "bf-car", 1.8, 210, 250, false, false, bfAnims("bf-car", 9)});
+    v.push_back({"characters/bfChristmas", kDefaultLibs, "bf-christmas", 1.8, 210, 250, false, false,
+                 bfAnims("bf-christmas", 10)});
+    v.push_back(
+        {"characters/bfPixel",
+         kDefaultLibs,
+         "bf-pixel",
+         0.3,
+         200,
+         240,
+         true,
+         false,
+         {fromTable("bf-pixel", "idle", 8, Act::Idle), fromTable("bf-pixel", "singUP", 4, Act::SingU),
+          fromTable("bf-pixel", "singLEFT", 4, Act::SingL), fromTable("bf-pixel", "singRIGHT", 4, Act::SingR),
+          fromTable("bf-pixel", "singDOWN", 4, Act::SingD), fromTable("bf-pixel", "singUPmiss", 4, Act::MissU),
+          fromTable("bf-pixel", "singLEFTmiss", 4, Act::MissL), fromTable("bf-pixel", "singRIGHTmiss", 4, Act::MissR),
+          fromTable("bf-pixel", "singDOWNmiss", 4, Act::MissD)}});
     v.push_back({"characters/bfPixelsDEAD",
                  kDefaultLibs,
                  "bf-pixel-dead",
@@ -112,20 +109,16 @@ std::vector<CharSpec> specs() {
                  240,
                  true,
                  false,
-                 {{"BF Dies pixel", 16, Act::Dies, 0, 0},
-                  {"Retry Loop", 4, Act::DeadLoop, -37, 0},
-                  {"RETRY CONFIRM", 8, Act::DeadConfirm, -37, 0}}});
-    {
-        double o[5][2] = {{0, 0}, {-6, 50}, {0, -30}, {-10, 10}, {0, 27}};
-        v.push_back({"characters/DADDY_DEAREST", kShared, "dad", 2.1, 230, 340, false, false,
-                     fiveAnims("Dad idle dance", "Dad Sing Note UP", "Dad Sing Note DOWN", "Dad Sing Note LEFT",
-                               "Dad Sing Note RIGHT", o)});
-        // Without it the view on his turn stops above his feet and cuts the player (who stands lower) in half;
-        // with it both the opening view and his turn's view hold both figures head to feet.
-        v.back().roomBelow = 462;
-    }
-    v.push_back({"characters/GF_assets", kDefaultLibs, "gf", 1.8, 270, 300, false, false, gfAnims()});
-    v.push_back({"characters/gfChristmas", kDefaultLibs, "gf-christmas", 1.8, 270, 300, false, false, gfAnims()});
+                 {fromTable("bf-pixel-dead", "firstDeath", 16, Act::Dies),
+                  fromTable("bf-pixel-dead", "deathLoop", 4, Act::DeadLoop),
+                  fromTable("bf-pixel-dead", "deathConfirm", 8, Act::DeadConfirm)}});
+    v.push_back({"characters/DADDY_DEAREST", kShared, "dad", 2.1, 230, 340, false, false, fiveAnims("dad")});
+    // Without it the view on his turn stops above his feet and cuts the player (who stands lower) in half;
+    // with it both the opening view and his turn's view hold both figures head to feet.
+    v.back().roomBelow = 462;
+    v.push_back({"characters/GF_assets", kDefaultLibs, "gf", 1.8, 270, 300, false, false, gfAnims("gf")});
+    v.push_back(
+        {"characters/gfChristmas", kDefaultLibs, "gf-christmas", 1.8, 270, 300, false, false, gfAnims("gf-christmas")});
     v.push_back({"characters/gfCar",
                  kDefaultLibs,
                  "gf-car",
@@ -134,43 +127,38 @@ std::vector<CharSpec> specs() {
                  300,
                  false,
                  false,
-                 {{"GF Dancing Beat Hair blowing CAR", 31, Act::Dance}}});
-    v.push_back(
-        {"characters/gfPixel", kDefaultLibs, "gf-pixel", 0.3, 270, 300, true, false, {{"GF IDLE", 31, Act::Dance}}});
-    for (const char* key : {"characters/Mom_Assets", "characters/momCar"}) {
-        double o[5][2] = {{0, 0}, {14, 71}, {20, -160}, {250, -23}, {10, -60}};
-        v.push_back({key, kDefaultLibs, std::string(key) == "characters/momCar" ? "mom-car" : "mom", 2.0, 230, 340,
-                     false, false,
-                     fiveAnims("Mom Idle", "Mom Up Pose", "MOM DOWN POSE", "Mom Left Pose", "Mom Pose Left", o)});
-    }
-    {
-        double o[5][2] = {{0, 0}, {-20, 50}, {-30, -40}, {-30, 0}, {-51, 0}};
-        v.push_back({"characters/Monster_Assets", kDefaultLibs, "monster", 2.0, 250, 350, false, false,
-                     fiveAnims("monster idle", "monster up note", "monster down", "Monster left note",
-                               "Monster Right note", o)});
-        o[2][0] = -40;
-        o[2][1] = -94;
-        v.push_back({"characters/monsterChristmas", kDefaultLibs, "monster-christmas", 2.0, 250, 350, false, false,
-                     fiveAnims("monster idle", "monster up note", "monster down", "Monster left note",
-                               "Monster Right note", o)});
-    }
-    v.push_back({"characters/mom_dad_christmas_assets",
+                 {fromTable("gf-car", "danceLeft", 31, Act::Dance)}});
+    v.push_back({"characters/gfPixel",
                  kDefaultLibs,
-                 "parents-christmas",
-                 2.0,
-                 420,
-                 350,
+                 "gf-pixel",
+                 0.3,
+                 270,
+                 300,
+                 true,
                  false,
-                 false,
-                 {{"Parent Christmas Idle", 12, Act::Idle},
-                  {"Parent Up Note Dad", 4, Act::SingU, -47, 24, 0},
-                  {"Parent Down Note Dad", 4, Act::SingD, -31, -29, 0},
-                  {"Parent Left Note Dad", 4, Act::SingL, -30, 16, 0},
-                  {"Parent Right Note Dad", 4, Act::SingR, -1, -23, 0},
-                  {"Parent Up Note Mom", 4, Act::SingU, -47, 24, 1},
-                  {"Parent Down Note Mom", 4, Act::SingD, -30, -27, 1},
-                  {"Parent Left Note Mom", 4, Act::SingL, -30, 15, 1},
-                  {"Parent Right Note Mom", 4, Act::SingR, -1, -24, 1}}});
+                 {fromTable("gf-pixel", "danceLeft", 31, Act::Dance)}});
+    v.push_back({"characters/Mom_Assets", kDefaultLibs, "mom", 2.0, 230, 340, false, false, fiveAnims("mom")});
+    v.push_back({"characters/momCar", kDefaultLibs, "mom-car", 2.0, 230, 340, false, false, fiveAnims("mom-car")});
+    v.push_back(
+        {"characters/Monster_Assets", kDefaultLibs, "monster", 2.0, 250, 350, false, false, fiveAnims("monster")});
+    v.push_back({"characters/monsterChristmas", kDefaultLibs, "monster-christmas", 2.0, 250, 350, false, false,
+                 fiveAnims("monster-christmas")});
+    {
+        const std::string id = "parents-christmas";
+        v.push_back({"characters/mom_dad_christmas_assets",
+                     kDefaultLibs,
+                     id,
+                     2.0,
+                     420,
+                     350,
+                     false,
+                     false,
+                     {fromTable(id, "idle", 12, Act::Idle), fromTable(id, "singUP", 4, Act::SingU, 0),
+                      fromTable(id, "singDOWN", 4, Act::SingD, 0), fromTable(id, "singLEFT", 4, Act::SingL, 0),
+                      fromTable(id, "singRIGHT", 4, Act::SingR, 0), fromTable(id, "singUP-alt", 4, Act::SingU, 1),
+                      fromTable(id, "singDOWN-alt", 4, Act::SingD, 1), fromTable(id, "singLEFT-alt", 4, Act::SingL, 1),
+                      fromTable(id, "singRIGHT-alt", 4, Act::SingR, 1)}});
+    }
     // Pico's atlas holds the opponent's frames; the player's prefixes swap left and right.
     v.push_back({"characters/Pico_QZX_assetss",
                  kDefaultLibs,
@@ -180,27 +168,22 @@ std::vector<CharSpec> specs() {
                  250,
                  false,
                  false,
-                 {{"Pico Idle Dance", 12, Act::Idle, 0, 0},
-                  {"pico Up note0", 4, Act::SingU, -29, 27},
-                  {"Pico Down Note0", 4, Act::SingD, 200, -70},
-                  {"Pico Note Right0", 4, Act::SingR, 65, 9},
-                  {"Pico NOTE LEFT0", 4, Act::SingL, -68, -7},
-                  {"Pico NOTE LEFT miss", 4, Act::MissL, -60, 41},
-                  {"Pico Note Right Miss", 4, Act::MissR, 62, 64},
-                  {"pico Up note miss", 4, Act::MissU, -19, 67},
-                  {"Pico Down Note MISS", 4, Act::MissD, 210, -28}}});
+                 {fromTable("pico", "idle", 12, Act::Idle), fromTable("pico", "singUP", 4, Act::SingU),
+                  fromTable("pico", "singDOWN", 4, Act::SingD), fromTable("pico", "singLEFT", 4, Act::SingR),
+                  fromTable("pico", "singRIGHT", 4, Act::SingL), fromTable("pico", "singRIGHTmiss", 4, Act::MissL),
+                  fromTable("pico", "singLEFTmiss", 4, Act::MissR), fromTable("pico", "singUPmiss", 4, Act::MissU),
+                  fromTable("pico", "singDOWNmiss", 4, Act::MissD)}});
     {
-        std::vector<AnimSpec> a = {{"Senpai Idle", 8, Act::Idle, 0, 0},
-                                   {"SENPAI UP NOTE", 4, Act::SingU, 5, 37},
-                                   {"SENPAI LEFT NOTE", 4, Act::SingL, 40, 0},
-                                   {"SENPAI RIGHT NOTE", 4, Act::SingR, 0, 0},
-                                   {"SENPAI DOWN NOTE", 4, Act::SingD, 14, 0}};
-        // Angry frames are drawn by the "senpai-angry" look (actor 1 marks them).
-        std::vector<AnimSpec> angry = {{"Angry Senpai Idle", 8, Act::Idle, 0, 0, 1},
-                                       {"Angry Senpai UP NOTE", 4, Act::SingU, 5, 37, 1},
-                                       {"Angry Senpai LEFT NOTE", 4, Act::SingL, 40, 0, 1},
-                                       {"Angry Senpai RIGHT NOTE", 4, Act::SingR, 0, 0, 1},
-                                       {"Angry Senpai DOWN NOTE", 4, Act::SingD, 14, 0, 1}};
+        // The atlas lists the poses up, left, right, down; the angry frames are drawn by the
+        // "senpai-angry" look (actor 1 marks them).
+        auto poses = [](const std::string& id, int actor) {
+            return std::vector<AnimSpec>{
+                fromTable(id, "idle", 8, Act::Idle, actor), fromTable(id, "singUP", 4, Act::SingU, actor),
+                fromTable(id, "singLEFT", 4, Act::SingL, actor), fromTable(id, "singRIGHT", 4, Act::SingR, actor),
+                fromTable(id, "singDOWN", 4, Act::SingD, actor)};
+        };
+        std::vector<AnimSpec> a = poses("senpai", -1);
+        std::vector<AnimSpec> angry = poses("senpai-angry", 1);
         a.insert(a.end(), angry.begin(), angry.end());
         v.push_back({"characters/senpai", kDefaultLibs, "senpai", 0.33, 210, 250, true, false, a});
     }
@@ -212,11 +195,9 @@ std::vector<CharSpec> specs() {
                  260,
                  true,
                  true,
-                 {{"idle spirit_", 8, Act::Idle, -220, -280},
-                  {"up_", 4, Act::SingU, -220, -240},
-                  {"right_", 4, Act::SingR, -220, -280},
-                  {"left_", 4, Act::SingL, -200, -280},
-                  {"spirit down_", 4, Act::SingD, 170, 110}}});
+                 {fromTable("spirit", "idle", 8, Act::Idle), fromTable("spirit", "singUP", 4, Act::SingU),
+                  fromTable("spirit", "singRIGHT", 4, Act::SingR), fromTable("spirit", "singLEFT", 4, Act::SingL),
+                  fromTable("spirit", "singDOWN", 4, Act::SingD)}});
     v.push_back({"characters/spooky_kids_assets",
                  kDefaultLibs,
                  "spooky",
@@ -225,25 +206,11 @@ std::vector<CharSpec> specs() {
                  240,
                  false,
                  false,
-                 {{"spooky dance idle", 15, Act::SpookyDance, 0, 0},
-                  {"spooky UP NOTE", 4, Act::SingU, -20, 26},
-                  {"spooky DOWN note", 4, Act::SingD, -50, -130},
-                  {"note sing left", 4, Act::SingL, 130, -10},
-                  {"spooky sing right", 4, Act::SingR, -130, -14}}});
-    struct Q {
-        const char* key;
-        const char* id;
-        double o[5][2];
-    };
-    const Q qs[] = {{"characters/quossel", "quossel", {{0, 0}, {5, 37}, {14, 0}, {40, 0}, {0, 0}}},
-                    {"characters/quorvex", "quorvex", {{0, 85}, {17, 121}, {4, -3}, {6, 77}, {13, 70}}},
-                    {"characters/quorvex2", "quorvex2", {{34, 77}, {147, 105}, {4, -4}, {130, 85}, {123, 53}}}};
-    for (const auto& qq : qs) {
-        double o[5][2];
-        std::copy(&qq.o[0][0], &qq.o[0][0] + 10, &o[0][0]);
-        v.push_back({qq.key, kDefaultLibs, qq.id, 2.0, 230, 300, false, false,
-                     fiveAnims("My mom", "Up", "Down", "Left", "Right", o)});
-    }
+                 {fromTable("spooky", "danceLeft", 15, Act::SpookyDance), fromTable("spooky", "singUP", 4, Act::SingU),
+                  fromTable("spooky", "singDOWN", 4, Act::SingD), fromTable("spooky", "singLEFT", 4, Act::SingL),
+                  fromTable("spooky", "singRIGHT", 4, Act::SingR)}});
+    for (const char* id : {"quossel", "quorvex", "quorvex2"})
+        v.push_back({std::string("characters/") + id, kDefaultLibs, id, 2.0, 230, 300, false, false, fiveAnims(id)});
     return v;
 }
 

@@ -1,5 +1,5 @@
 // Machine-readable list of the pictures and atlas frames the game requires from the default pack
-// (file paths relative to the pack root). Header-only, so checks can use it without the generator.
+// (file paths relative to the pack root), checked by ArtFramesTest.
 #pragma once
 
 #include <string>
