@@ -17,8 +17,6 @@ cmake_minimum_required(VERSION 3.25)
 
 # Which file may include which screen besides its own base class: "<file's unit>><screen>", with why.
 set(SCREEN_OPENS
-  # The program shell starts the first screen.
-  "Main>Caching" "Main>TitleState"
   # The start-up cache goes on to the title when done.
   "Caching>TitleState"
   # The title: ENTER opens the main menu, PAGE DOWN free play; it reads StoryMenuState::weekUnlocked.
@@ -58,12 +56,6 @@ set(SCREEN_OPENS
   # The song's script host calls into the running play screen; a script's exit opens the main menu.
   "ModchartState>PlayState" "ModchartState>LoadingState" "ModchartState>MainMenuState")
 
-# TEMPORARY: files that include PlayState.h only for its statics. The statics move to the
-# play-session record; these includes then name that record, and this list is emptied.
-set(SCREEN_WAIVERS
-  "Caching>PlayState" "Character>PlayState" "DialogueBox>PlayState" "EtternaFunctions>PlayState"
-  "HitGraph>PlayState" "LoadingState>PlayState" "MenuFilters>PlayState" "Note>PlayState" "Paths>PlayState"
-  "Ratings>PlayState" "Replay>PlayState")
 
 set(_screen_roots FlxState FlxSubState FlxUIState FlxTransitionableState)
 string(REPLACE "," ";" _tools_shared "${TOOLS_SHARED}")
@@ -174,7 +166,7 @@ foreach(f ${_files})
     if(_ftop STREQUAL "source" AND _itop STREQUAL "source")
       get_filename_component(_iunit ${_p} NAME_WE)
       if(_iunit IN_LIST _screens AND NOT _iunit STREQUAL _funit AND NOT "${_base_${_funit}}" STREQUAL _iunit)
-        if(NOT "${_funit}>${_iunit}" IN_LIST SCREEN_OPENS AND NOT "${_funit}>${_iunit}" IN_LIST SCREEN_WAIVERS)
+        if(NOT "${_funit}>${_iunit}" IN_LIST SCREEN_OPENS)
           if(_funit IN_LIST _screens)
             list(APPEND _errors "${_where}: screen ${_funit} does not open screen ${_iunit} (if it does, add \"${_funit}>${_iunit}\" with the reason to SCREEN_OPENS in cmake/CheckLayers.cmake)")
           else()

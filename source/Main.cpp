@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "Caching.h"
-#include "TitleState.h"
 #include "core/FlxSave.h"
 #include "core/Reflection.h"
 #include "core/Trace.h"
@@ -19,7 +17,8 @@ FlxGame::Options Main::gameOptions;
 int GameDimensions::width = 1280;
 int GameDimensions::height = 720;
 
-Main::Main() : initialState(&TitleState::staticClassInfo()) {
+// The first screens are found by name: the program shell sits below every screen and includes none.
+Main::Main() : initialState(eng::findClass("TitleState")) {
     if (stage()) {
         init();
     } else {
@@ -62,9 +61,13 @@ void Main::setupGame() {
         gameWidth = fit.width;
         gameHeight = fit.height;
     }
-    initialState = &Caching::staticClassInfo();
+    initialState = eng::findClass("Caching");
     const eng::ClassInfo* first = initialState;
     FlxGame::StateFactory factory = [first]() -> std::shared_ptr<FlxState> {
+        if (!first) {
+            TRACE("cannot create the first screen: no screen class is registered under its name");
+            return nullptr;
+        }
         try {
             return std::dynamic_pointer_cast<FlxState>(first->create());
         } catch (const std::exception& e) {

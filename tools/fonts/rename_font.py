@@ -6,7 +6,7 @@
 The name table's family (1), full name (4) and PostScript name (6) records are rewritten in every
 platform and language they appear in; the typographic and WWS family and style records (16, 17, 21,
 22) are dropped, so a reader finds the family in record 1 alone. A CFF outline table gets the same
-names. The style (record 2) and every outline stay as they are.
+names. The style (record 2), every outline and the header's dates stay as they are.
 """
 import sys
 
@@ -18,7 +18,8 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     source, destination, family = argv[1:]
-    font = TTFont(source)
+    # The source's modified time is kept, so the same source always gives the same bytes.
+    font = TTFont(source, recalcTimestamp=False)
     names = font["name"]
     style = names.getDebugName(2) or "Regular"
     full = family if style == "Regular" else family + " " + style
