@@ -11,8 +11,6 @@
 // whenever they change, the totals at the end and FNV-1a hashes of the read-back picture every
 // 4 s of song time and on the screens after the song. Headless: offscreen GL, loopback audio
 // rendered with the frames, injected keys, a seeded random generator.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -146,9 +144,8 @@ struct Totals {
 };
 
 Totals totalsOf(const PlayState& play) {
-    return {PlayState::sicks, PlayState::goods,  PlayState::bads,         PlayState::shits,
-            PlayState::misses, play.songScore,   play.combo,              PlayState::highestCombo,
-            play.health,       play.accuracy};
+    return {PlayState::sicks, PlayState::goods, PlayState::bads,         PlayState::shits, PlayState::misses,
+            play.songScore,   play.combo,       PlayState::highestCombo, play.health,      play.accuracy};
 }
 
 // The player's notes on screen.
@@ -236,9 +233,10 @@ public:
 
     void totals() {
         const Totals t = totalsOf(*play_);
-        line("end sicks %d goods %d bads %d shits %d misses %d score %d accuracy %.6f highestCombo %d combo %d "
-             "health %.6f",
-             t.sicks, t.goods, t.bads, t.shits, t.misses, t.score, t.accuracy, t.highestCombo, t.combo, t.health);
+        line(
+            "end sicks %d goods %d bads %d shits %d misses %d score %d accuracy %.6f highestCombo %d combo %d "
+            "health %.6f",
+            t.sicks, t.goods, t.bads, t.shits, t.misses, t.score, t.accuracy, t.highestCombo, t.combo, t.health);
     }
 
 private:
@@ -250,8 +248,8 @@ private:
         for (auto& n : before_) {
             if (now.count(n.get())) continue;
             const char* what = n->wasGoodHit ? n->rating.c_str() : n->tooLate ? "miss" : "dropped";
-            line("note %.3f strum %.3f lane %d %s %s offset %.3f", Conductor::songPosition, n->strumTime,
-                 n->noteData, n->isSustainNote ? "hold" : "head", what, Conductor::songPosition - n->strumTime);
+            line("note %.3f strum %.3f lane %d %s %s offset %.3f", Conductor::songPosition, n->strumTime, n->noteData,
+                 n->isSustainNote ? "hold" : "head", what, Conductor::songPosition - n->strumTime);
         }
         const Totals t = totalsOf(*play_);
         if (!(t == last_)) {
@@ -400,9 +398,10 @@ std::string scriptedRun(const std::string& title) {
         return "";
     }
     const std::string text = maskedReplay(name);
-    line("replay file: %zu bytes, FNV-1a %016llx (the \"timestamp\" field masked; the file name holds the "
-         "wall-clock time and is not recorded)",
-         text.size(), (unsigned long long)fnv1a(text.data(), text.size()));
+    line(
+        "replay file: %zu bytes, FNV-1a %016llx (the \"timestamp\" field masked; the file name holds the "
+        "wall-clock time and is not recorded)",
+        text.size(), (unsigned long long)fnv1a(text.data(), text.size()));
     auto rep = Replay::LoadReplay(name);
     const ReplayRecord& r = rep->replay;
     line("replay record: readable %d version %s song \"%s\" diff %d sf %d downscroll %d noteSpeed %.3f entries %zu",
@@ -491,8 +490,8 @@ int main(int argc, char** argv) {
     auto render = FlxG::signals.postUpdate.add([] { eng::audio::renderMs(kFrameMs); });
     frame();
 
-    line("# play record: %d updates a second, pictures 1280x720 hashed with FNV-1a every %.0f ms of song time",
-         kFps, kMarkEveryMs);
+    line("# play record: %d updates a second, pictures 1280x720 hashed with FNV-1a every %.0f ms of song time", kFps,
+         kMarkEveryMs);
     botRun("Bopeebo");
     botRun("Pico");
     const std::string replay = scriptedRun("Roses");
