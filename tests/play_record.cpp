@@ -33,6 +33,7 @@
 #include "Highscore.h"
 #include "LoadReplayState.h"
 #include "Note.h"
+#include "PlaySession.h"
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
 #include "PlayerSettings.h"
@@ -144,8 +145,9 @@ struct Totals {
 };
 
 Totals totalsOf(const PlayState& play) {
-    return {PlayState::sicks, PlayState::goods, PlayState::bads,         PlayState::shits, PlayState::misses,
-            play.songScore,   play.combo,       PlayState::highestCombo, play.health,      play.accuracy};
+    return {playSession().sicks,  playSession().goods, playSession().bads, playSession().shits,
+            playSession().misses, play.songScore,      play.combo,         playSession().highestCombo,
+            play.health,          play.accuracy};
 }
 
 // The player's notes on screen.
@@ -159,33 +161,33 @@ std::vector<std::shared_ptr<Note>> playerNotes(const PlayState& play) {
 
 bool songEnding(const PlayState& play) { return play.endingSong; }
 
-const eng::Value& chartOf(const PlayState&) { return PlayState::SONG; }
+const eng::Value& chartOf(const PlayState&) { return playSession().SONG; }
 
 void describe(const PlayState& play) {
     const eng::Value& song = chartOf(play);
     line("song \"%s\" stage %s player1 %s player2 %s gf %s speed %.3f bpm %.3f", song.get("song").asString().c_str(),
-         PlayState::curStage.c_str(), PlayState::boyfriend ? PlayState::boyfriend->curCharacter.c_str() : "-",
-         PlayState::dad ? PlayState::dad->curCharacter.c_str() : "-",
-         PlayState::gf ? PlayState::gf->curCharacter.c_str() : "-", song.get("speed").asFloat(),
+         playSession().curStage.c_str(), playSession().boyfriend ? playSession().boyfriend->curCharacter.c_str() : "-",
+         playSession().dad ? playSession().dad->curCharacter.c_str() : "-",
+         playSession().gf ? playSession().gf->curCharacter.c_str() : "-", song.get("speed").asFloat(),
          song.get("bpm").asFloat());
     line("notes to play %zu, bot play %d, script %d", play.unspawnNotes.size(), int(PlayStateChangeables::botPlay),
-         int(bool(PlayState::luaModchart)));
+         int(bool(playSession().luaModchart)));
 }
 
 // The name of the replay file the last play saved ("" or "na" when none).
-std::string savedReplayName() { return PlayState::rep ? PlayState::rep->path : ""; }
+std::string savedReplayName() { return playSession().rep ? playSession().rep->path : ""; }
 
 // What the play screens leave in statics, dropped before the game object goes.
 void releasePlayStatics() {
-    PlayState::luaModchart = nullptr;
-    PlayState::rep = nullptr;
-    PlayState::instance = nullptr;
-    PlayState::boyfriend = nullptr;
-    PlayState::dad = nullptr;
-    PlayState::gf = nullptr;
-    PlayState::strumLineNotes = PlayState::playerStrums = PlayState::cpuStrums = nullptr;
-    PlayState::songPosBG = nullptr;
-    PlayState::songPosBar = nullptr;
+    playSession().luaModchart = nullptr;
+    playSession().rep = nullptr;
+    playSession().instance = nullptr;
+    playSession().boyfriend = nullptr;
+    playSession().dad = nullptr;
+    playSession().gf = nullptr;
+    playSession().strumLineNotes = playSession().playerStrums = playSession().cpuStrums = nullptr;
+    playSession().songPosBG = nullptr;
+    playSession().songPosBar = nullptr;
 }
 
 // [SECTION] Runs
