@@ -1,31 +1,59 @@
+// The play screen: set-up, the frame update, notes, input, judgement display, beat events and the
+// song's end. Judging and scoring of a hit are HitJudge's; the stages' props come from StageData.
+//
+// [SECTION] Chart and stage helpers
+// [SECTION] Set-up: screen, HUD and stage
+// [SECTION] Chart to notes, offset marker and receptors
+// [SECTION] Countdown and song start
+// [SECTION] Overlays, focus and background video
+// [SECTION] By-name access
+// [SECTION] School intro
+// [SECTION] Frame update
+// [SECTION] Note pass
+// [SECTION] Input
+// [SECTION] Hits, misses and the shown score
+// [SECTION] Steps, beats and stage events
+// [SECTION] Song end
 #include "PlayState.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <utility>
 
+#include "Ana.h"
 #include "Analysis.h"
 #include "BackgroundDancer.h"
 #include "BackgroundGirls.h"
 #include "Boyfriend.h"
 #include "Character.h"
+#include "ChartingState.h"
 #include "Conductor.h"
 #include "Controls.h"
+#include "ConvertScore.h"
 #include "CoolUtil.h"
 #include "DialogueBox.h"
 #include "Discord.h"
+#include "EtternaFunctions.h"
+#include "FreeplayState.h"
+#include "GameOverSubstate.h"
+#include "GitarooPause.h"
 #include "GlobalVideo.h"
 #include "HealthIcon.h"
 #include "HelperFunctions.h"
+#include "Highscore.h"
 #include "HitJudge.h"
+#include "KeyBinds.h"
+#include "LoadingState.h"
 #include "Main.h"
 #include "MainMenuState.h"
 #include "MenuFilters.h"
 #include "ModchartState.h"
 #include "Note.h"
+#include "OptionsMenu.h"
 #include "Paths.h"
 #include "PauseSubState.h"
 #include "PlaySession.h"
@@ -33,10 +61,12 @@
 #include "PlayerSettings.h"
 #include "Ratings.h"
 #include "Replay.h"
+#include "ResultsScreen.h"
 #include "ScoreSheet.h"
 #include "Song.h"
 #include "StageBuilder.h"
 #include "StageData.h"
+#include "StoryMenuState.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
 #include "core/FlxSave.h"
@@ -59,14 +89,17 @@
 #include "flixel/FlxText.h"
 #include "flixel/FlxTimer.h"
 #include "flixel/FlxTrail.h"
+#include "flixel/FlxTransitionableState.h"
 #include "flixel/FlxTween.h"
 #include "gfx/BitmapData.h"
 #include "gfx/Events.h"
 #include "gfx/Filters.h"
 #include "gfx/Stage.h"
+#include "input/FlxKey.h"
+#include "input/FlxKeyboard.h"
 #include "webm/WebmPlayer.h"
 
-// [SECTION] Set-up: construction, sub-state hooks, script objects, stage, chart, receptors, countdown
+// [SECTION] Chart and stage helpers
 
 namespace {
 
@@ -150,6 +183,8 @@ PlayState::PlayState(std::shared_ptr<TransitionData> transIn, std::shared_ptr<Tr
       fuzzy(std::make_shared<FlxSprite>(400, 130)) {}
 
 PlayState::~PlayState() = default;
+
+// [SECTION] Set-up: screen, HUD and stage
 
 std::string PlayState::songFolderName(const std::string& title) {
     std::string folder = Paths::chartFolder(title);
@@ -660,6 +695,8 @@ void PlayState::resetFastCar() {
     fastCarCanDrive = true;
 }
 
+// [SECTION] Chart to notes, offset marker and receptors
+
 void PlayState::generateSong(const std::string&) {
     Conductor::changeBPM(chartTempo());
     const std::string title = chartText("song");
@@ -910,6 +947,8 @@ void PlayState::generateStaticArrows(int player) {
     }
 }
 
+// [SECTION] Countdown and song start
+
 void PlayState::startCountdown() {
     inCutscene = false;
     generateStaticArrows(0);
@@ -1068,6 +1107,8 @@ void PlayState::resyncVocals() {
     vocals->play();
     publishPlayPresence();
 }
+
+// [SECTION] Overlays, focus and background video
 
 void PlayState::openSubState(std::shared_ptr<FlxSubState> subState) {
     if (paused) {
@@ -1484,15 +1525,7 @@ ECLASS_REGISTER(PlayState,
                     .staticField("songRate", &playSession().songRate)
                     .staticField("webmHandler", &playSession().webmHandler))
 
-// [SECTION] School intro (dialogue box)
-
-// Kept with the intro so the section stands on its own.
-#include "DialogueBox.h"
-#include "Paths.h"
-#include "flixel/FlxSoundFrontEnd.h"
-#include "core/Text.h"
-#include "flixel/FlxAtlasFrames.h"
-#include "flixel/FlxG.h"
+// [SECTION] School intro
 
 void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
     const eng::Value title = playSession().SONG.get("song");
@@ -1575,74 +1608,7 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox> dialogueBox) {
     });
 }
 
-// [SECTION] Frame update, note scrolling, input, judgement and scoring, beat and step events, song end
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-
-#include "Boyfriend.h"
-#include "Character.h"
-#include "ChartingState.h"
-#include "Conductor.h"
-#include "Controls.h"
-#include "ConvertScore.h"
-#include "EtternaFunctions.h"
-#include "GlobalVideo.h"
-#include "HealthIcon.h"
-#include "HelperFunctions.h"
-#include "Highscore.h"
-#include "KeyBinds.h"
-#include "LoadingState.h"
-#include "Main.h"
-#include "ModchartState.h"
-#include "Note.h"
-#include "OptionsMenu.h"
-#include "Paths.h"
-#include "PlayStateChangeables.h"
-#include "PlayerSettings.h"
-#include "Ratings.h"
-#include "Replay.h"
-#include "ResultsScreen.h"
-#include "Song.h"
-#include "StageBuilder.h"
-#include "StageData.h"
-#include "WebmHandler.h"
-#include "WiggleEffect.h"
-#include "Ana.h"
-#include "Analysis.h"
-#include "BackgroundDancer.h"
-#include "BackgroundGirls.h"
-#include "core/Text.h"
-#include "flixel/FlxAtlasFrames.h"
-#include "flixel/FlxTransitionableState.h"
-#include "core/Trace.h"
-#include "flixel/FlxBar.h"
-#include "flixel/FlxCamera.h"
-#include "flixel/FlxG.h"
-#include "flixel/FlxGame.h"
-#include "flixel/FlxGraphic.h"
-#include "flixel/FlxObject.h"
-#include "flixel/FlxRandom.h"
-#include "flixel/FlxText.h"
-#include "flixel/FlxTimer.h"
-#include "flixel/FlxTween.h"
-#include "flixel/FlxEase.h"
-#include "flixel/FlxSound.h"
-#include "flixel/FlxSoundFrontEnd.h"
-#include "core/FlxSave.h"
-#include "gfx/Events.h"
-#include "gfx/Stage.h"
-#include "input/FlxKey.h"
-#include "input/FlxKeyboard.h"
-#include "PauseSubState.h"
-#include "GameOverSubstate.h"
-#include "GitarooPause.h"
-#include "FreeplayState.h"
-#include "MainMenuState.h"
-#include "MenuFilters.h"
-#include "StoryMenuState.h"
-#include "Discord.h"
+// [SECTION] Frame update
 
 namespace {
 
@@ -1766,7 +1732,7 @@ void PlayState::loseSong() {
 }
 
 void PlayState::update(double elapsed) {
-    // 1-9: challenge modifiers
+    // Challenge modifiers: off in story mode; each one active changes this frame
     if (playSession().isStoryMode) {
         playSession().ppSpeed = playSession().testChal = playSession().rrFast = playSession().perArr =
             playSession().badDegen = playSession().noArr = playSession().contFuck = playSession().contShake =
@@ -1796,7 +1762,7 @@ void PlayState::update(double elapsed) {
         FlxG::sound->music->time() >= FlxG::sound->music->length() - 50) {
         FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));
     }
-    // 11: colour filters
+    // Colour filters
     if (filters && filterMap) {
         static const std::pair<const char*, const char*> kFilters[] = {
             {"filter1", "Deuteranopia"}, {"filter2", "Protanopia"}, {"filter3", "Tritanopia"}, {"filter4", "Invert"}};
@@ -1812,10 +1778,10 @@ void PlayState::update(double elapsed) {
             }
         }
     }
-    // 12: bot play hides the HUD on ONE
+    // Bot play hides the HUD on ONE
     if (PlayStateChangeables::botPlay && FlxG::keys && FlxG::keys->justPressed(FlxKey::ONE) && camHUD)
         camHUD->visible = !camHUD->visible;
-    // 13: end of the background video; a picture of another size replaced the video's bitmap: the
+    // End of the background video; a picture of another size replaced the video's bitmap: the
     // sprite shows the new one at the size it had
     if (useVideo && !removedVideo && videoSprite && playSession().webmHandler && playSession().webmHandler->webm) {
         auto data = playSession().webmHandler->webm->bitmapData;
@@ -1832,7 +1798,7 @@ void PlayState::update(double elapsed) {
         removeFocusListeners();
         removedVideo = true;
     }
-    // 14: script exchange
+    // Script exchange
     if (executeModchart && playSession().luaModchart && songStarted) {
         playSession().luaModchart->setVar("songPos", Conductor::songPosition);
         playSession().luaModchart->setVar("hudZoom", camHUD ? camHUD->zoom() : 1.0);
@@ -1855,21 +1821,21 @@ void PlayState::update(double elapsed) {
             if (auto s = memberAt(playSession().playerStrums, i)) s->visible = v2;
         }
     }
-    // 15: notes per second (newest first)
+    // Notes per second (newest first)
     {
         double now = nowMs();
         while (!notesHitArray.empty() && notesHitArray.back() + 1000 < now) notesHitArray.pop_back();
         nps = int(notesHitArray.size());
         if (nps > maxNPS) maxNPS = nps;
     }
-    // 16: old player icon
+    // Old player icon
     if (FlxG::keys && FlxG::keys->justPressed(FlxKey::NINE) && iconP1) {
         if (animName(*iconP1) == "bf-old")
             iconP1->animation.play(playSession().SONG.get("player1").asString());
         else
             iconP1->animation.play("bf-old");
     }
-    // 17: philly train
+    // Philly train
     if (playSession().curStage == "philly" && trainMoving && !PlayStateChangeables::Optimize) {
         trainFrameTiming += elapsed;
         if (trainFrameTiming >= 1.0 / 24.0) {
@@ -1877,14 +1843,14 @@ void PlayState::update(double elapsed) {
             trainFrameTiming = 0;
         }
     }
-    // 18: steps, beats and the members
+    // Steps, beats and the members
     MusicBeatState::update(elapsed);
-    // 19: score line
+    // Score line
     if (scoreTxt) {
         scoreTxt->setText(Ratings::CalculateRanking(songScore, songScoreDef, nps, maxNPS, accuracy));
         scoreTxt->x = originalX - (double(scoreTxt->text().size()) * scoreTxt->frameHeight) / 2 + 335;
     }
-    // 20: pause
+    // Pause
     {
         auto c = controls();
         if (c && c->get_PAUSE() && startedCountdown && canPause) {
@@ -1900,7 +1866,7 @@ void PlayState::update(double elapsed) {
             }
         }
     }
-    // 21: chart editor
+    // Chart editor
     if (FlxG::keys && FlxG::keys->justPressed(FlxKey::SEVEN)) {
         if (useVideo) {
             if (auto v = GlobalVideo::get()) v->stop();
@@ -1916,7 +1882,7 @@ void PlayState::update(double elapsed) {
             playSession().luaModchart = nullptr;
         }
     }
-    // 22: health icons
+    // Health icons
     if (iconP1 && iconP2 && healthBar) {
         for (auto* icon : {iconP1.get(), iconP2.get()}) {
             icon->setGraphicSize(int(150 + 0.5 * (icon->width - 150)), 0);
@@ -1926,9 +1892,9 @@ void PlayState::update(double elapsed) {
         iconP1->x = healthBar->x + healthBar->width * p * 0.01 - 26;
         iconP2->x = healthBar->x + healthBar->width * p * 0.01 - (iconP2->width - 26);
     }
-    // 23
+    // Health stays at most 2
     if (health > 2) health = 2;
-    // 24: icon frames
+    // Icon frames
     if (iconP1 && healthBar) iconP1->setCurFrame(healthBar->percent() < 20 ? 1 : 0);
     if (iconP2 && healthBar) {
         if (playSession().curSong == "BSOD")
@@ -1936,7 +1902,7 @@ void PlayState::update(double elapsed) {
         else
             iconP2->setCurFrame(healthBar->percent() > 80 ? 1 : 0);
     }
-    // 25: song clock
+    // Song clock
     if (startingSong) {
         if (startedCountdown) {
             Conductor::songPosition += FlxG::elapsed * 1000;
@@ -1955,7 +1921,7 @@ void PlayState::update(double elapsed) {
             }
         }
     }
-    // 26: section work
+    // Section work
     eng::Value section = generatedMusic ? sectionAt(curStep / 16) : eng::Value();
     if (generatedMusic && !section.isNull()) {
         if (allowedToHeadbang && playSession().gf) {
@@ -2032,12 +1998,12 @@ void PlayState::update(double elapsed) {
             }
         }
     }
-    // 27: zoom return
+    // Zoom return
     if (camZooming) {
         if (FlxG::camera) FlxG::camera->setZoom(defaultCamZoom + (FlxG::camera->zoom() - defaultCamZoom) * 0.95);
         if (camHUD) camHUD->setZoom(1 + (camHUD->zoom() - 1) * 0.95);
     }
-    // 28: song events
+    // Song events
     if (playSession().curSong == "Fresh") {
         if (curBeat == 16) {
             camZooming = true;
@@ -2052,10 +2018,10 @@ void PlayState::update(double elapsed) {
     } else if (playSession().curSong == "Bopeebo") {
         if ((curBeat == 128 || curBeat == 129 || curBeat == 130) && vocals) vocals->setVolume(0);
     }
-    // 29-30: game over and the reset key
+    // Game over and the reset key
     if (health <= 0) loseSong();
     if (saveFlag("resetButton") && FlxG::keys && FlxG::keys->justPressed(FlxKey::R)) loseSong();
-    // 31: at most one note spawns per frame
+    // At most one note spawns per frame
     // (its time is read without making the note: a note is made in the frame it spawns)
     if (!unspawnNotes.empty()) {
         const double due = unspawnNotes.timeAt(0);  // NaN for an empty slot
@@ -2067,9 +2033,9 @@ void PlayState::update(double elapsed) {
             unspawnNotes.pop_front();
         }
     }
-    // 32: the per-note pass
+    // The per-note pass
     if (generatedMusic) walkLivingNotes(notes, [this](const std::shared_ptr<Note>& n) { notePass(n); });
-    // 33: the opponent's receptors go back to rest
+    // The opponent's receptors go back to rest
     if (saveFlag("cpuStrums") && playSession().cpuStrums) {
         for (auto& s : playSession().cpuStrums->members) {
             if (s && s->animation.finished()) {
@@ -2078,9 +2044,11 @@ void PlayState::update(double elapsed) {
             }
         }
     }
-    // 34
+    // The player's input, unless a cut-scene holds the screen
     if (!inCutscene) keyShit();
 }
+
+// [SECTION] Note pass
 
 double PlayState::roundedScrollSpeed() const {
     double speed = PlayStateChangeables::scrollSpeed == 1 ? playSession().SONG.get("speed").asFloat(1)
@@ -2091,7 +2059,7 @@ double PlayState::roundedScrollSpeed() const {
 void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
     Note& n = *daNote;
     int lane = std::abs(n.noteData);
-    // 1: late notes
+    // Late notes
     if (n.tooLate) {
         n.active = false;
         n.visible = false;
@@ -2102,7 +2070,7 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
     auto receptor =
         n.mustPress ? memberAt(playSession().playerStrums, lane) : memberAt(playSession().strumLineNotes, lane);
     auto clipper = memberAt(playSession().strumLineNotes, lane);
-    // 2-3: placement and clipping
+    // Placement and clipping
     if (!n.modifiedByLua && receptor) {
         double d = (Conductor::songPosition - n.strumTime) * 0.45 * roundedScrollSpeed();
         // Only a hold piece's placement reads the note before it.
@@ -2152,7 +2120,7 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
             }
         }
     }
-    // 4: the opponent sings its own notes
+    // The opponent sings its own notes
     if (!n.mustPress && n.wasGoodHit) {
         if (playSession().SONG.get("song").asString() != "Tutorial") camZooming = true;
         std::string altAnim;
@@ -2193,16 +2161,16 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
         n.destroy();
         return;
     }
-    // 5: the receptor's look
+    // The receptor's look
     if (!n.modifiedByLua && receptor && (n.mustPress || !n.wasGoodHit)) {
         n.visible = receptor->visible;
         n.x = receptor->x;
         if (!n.isSustainNote) n.angle = receptor->angle;
         n.alpha = double(receptor->alpha);
     }
-    // 6: pieces sit centred on their receptor
+    // Pieces sit centred on their receptor
     if (n.isSustainNote) n.x += n.width / 2 + 17;
-    // 7: a player's note that went past
+    // A player's note that went past
     if (n.mustPress && n.tooLate) {
         if (n.isSustainNote && n.wasGoodHit) {
             // consumed hold: no penalty
@@ -2218,6 +2186,8 @@ void PlayState::notePass(const std::shared_ptr<Note>& daNote) {
         notes->remove(daNote, true);
     }
 }
+
+// [SECTION] Input
 
 eng::Value PlayState::findByTime(double time) {
     if (!playSession().rep) return eng::Value();
@@ -2305,20 +2275,20 @@ void PlayState::handleInput(openfl::KeyboardEvent& evt) {
 }
 
 void PlayState::keyShit() {
-    // 1
+    // The lanes held, pressed and released this frame
     std::array<bool, 4> holdArray = laneFlags(0), pressArray = laneFlags(1), releaseArray = laneFlags(2);
-    // 2
+    // The script hears each press by lane name
     if (playSession().luaModchart) {
         static const char* const kNames[] = {"left", "down", "up", "right"};
         for (int i = 0; i < 4; ++i)
             if (pressArray[i]) playSession().luaModchart->executeState("keyPressed", {eng::Value(kNames[i])});
     }
-    // 3
+    // "Keys Random": the shuffled lanes of the note pass replace the held and pressed ones
     if (playSession().contFuck) {
         if (one && one->size() == 4) std::copy(one->begin(), one->end(), holdArray.begin());
         if (two && two->size() == 4) std::copy(two->begin(), two->end(), pressArray.begin());
     }
-    // 4
+    // Bot play presses nothing itself
     if (PlayStateChangeables::botPlay) {
         holdArray.fill(false);
         pressArray.fill(false);
@@ -2326,11 +2296,11 @@ void PlayState::keyShit() {
     }
     bool anyHeld = std::find(holdArray.begin(), holdArray.end(), true) != holdArray.end();
     bool anyPressed = std::find(pressArray.begin(), pressArray.end(), true) != pressArray.end();
-    // 5: press entries
+    // Press entries
     std::shared_ptr<Ana> anas[4];
     for (int i = 0; i < 4; ++i)
         if (pressArray[i]) anas[i] = std::make_shared<Ana>(Conductor::songPosition, eng::Value(), false, "miss", i);
-    // 6: held sustain pieces
+    // Held sustain pieces
     if (anyHeld && generatedMusic) {
         walkLivingNotes(notes, [&](const std::shared_ptr<Note>& n) {
             if (n->isSustainNote && n->canBeHit && n->mustPress && n->noteData >= 0 && n->noteData < 4 &&
@@ -2338,7 +2308,7 @@ void PlayState::keyShit() {
                 goodNoteHit(n);
         });
     }
-    // 7: gamepad presses
+    // Gamepad presses
     if (KeyBinds::gamepad && !(FlxG::keys && FlxG::keys->justPressed(FlxKey::ANY))) {
         if (anyPressed && generatedMusic) {
             if (playSession().boyfriend) playSession().boyfriend->holdTimer = 0;
@@ -2407,7 +2377,7 @@ void PlayState::keyShit() {
                 if (a) replayAna->anaArray.push_back(a);
         }
     }
-    // 8: bot play and replay playback
+    // Bot play and replay playback
     if (PlayStateChangeables::botPlay && strumLine) {
         walkLivingNotes(notes, [&](const std::shared_ptr<Note>& n) {
             bool passed = PlayStateChangeables::useDownscroll ? n->y > strumLine->y : n->y < strumLine->y;
@@ -2421,13 +2391,13 @@ void PlayState::keyShit() {
             if (playSession().boyfriend) playSession().boyfriend->holdTimer = n->sustainLength;
         });
     }
-    // 9: back to idle
+    // Back to idle
     if (playSession().boyfriend && playSession().boyfriend->holdTimer > Conductor::stepCrochet * 4 / 1000 &&
         (!anyHeld || PlayStateChangeables::botPlay)) {
         std::string a = animName(*playSession().boyfriend);
         if (startsWith(a, "sing") && !endsWith(a, "miss")) playSession().boyfriend->playAnim("idle");
     }
-    // 10: receptors
+    // Receptors
     if (playSession().playerStrums) {
         for (auto& s : playSession().playerStrums->members) {
             if (!s || s->ID < 0 || s->ID > 3) continue;
@@ -2443,25 +2413,27 @@ void PlayState::keyShit() {
     }
 }
 
+// [SECTION] Hits, misses and the shown score
+
 void PlayState::goodNoteHit(std::shared_ptr<Note> note, bool resetMashViolation) {
     if (!note) return;
     Note& n = *note;
     ScoreSheet sheet = scoreSheet();
-    // 1-6
+    // The judge rates the hit; a note it does not count (already hit, or a mash) ends here
     HitJudge::Rated rated = judge_.rate(playSession(), sheet, n, Conductor::songPosition, resetMashViolation, nowMs());
     if (!rated.counts) return;
-    // 7
+    // A sustain piece adds to accuracy; any other note is scored and its rating shown
     if (auto shown = judge_.count(playSession(), sheet, n, Conductor::songPosition)) showScore(*shown);
     int lane = n.noteData;
-    // 8
+    // The player sings the lane
     if (playSession().boyfriend && lane >= 0 && lane <= 3) playSession().boyfriend->playAnim(kSing[lane], true);
-    // 9
+    // Script event
     if (playSession().luaModchart)
         playSession().luaModchart->executeState("playerOneSing",
                                                 {eng::Value(lane), eng::Value(Conductor::songPosition)});
-    // 10
+    // The replay entry of the hit
     HitJudge::record(playSession(), sheet, n, rated.offset);
-    // 11
+    // The lane's receptor lights up
     if (playSession().playerStrums) {
         for (auto& s : playSession().playerStrums->members) {
             if (!s || s->ID != std::abs(lane)) continue;
@@ -2471,7 +2443,7 @@ void PlayState::goodNoteHit(std::shared_ptr<Note> note, bool resetMashViolation)
             if (n.rating == "sick" && saveFlag("canSplash")) showSplash(*s);
         }
     }
-    // 12
+    // The note is used up
     n.wasGoodHit = true;
     if (vocals) vocals->setVolume(1);
     n.kill();
@@ -2512,16 +2484,16 @@ void PlayState::popUpScore(std::shared_ptr<Note> daNote) {
 }
 
 void PlayState::showScore(const HitJudge::Scored& shown) {
-    // 1
+    // Vocals back at full volume
     if (vocals) vocals->setVolume(1);
-    // 2
+    // The combo before this hit, as a text never added: the rating sprite is placed from its x
     auto coolText = std::make_shared<FlxText>(0, 0, 0, std::to_string(shown.comboBefore), 32);
     coolText->screenCenter();
     coolText->x = FlxG::width * 0.55;
     coolText->y -= 350;
     if (camHUD) coolText->cameras = {camHUD};
     const std::string& daRating = shown.rating;
-    // 5
+    // The rating sprite, pixel art on the school stages, at the layout screen's place when one is set
     std::string pre, suf;
     if (startsWith(playSession().curStage, "school")) {
         pre = "weeb/pixelUI/";
@@ -2539,10 +2511,10 @@ void PlayState::showScore(const HitJudge::Scored& shown) {
     rating->acceleration.y = 550;
     rating->velocity.y -= FlxG::random->integer(140, 175);
     rating->velocity.x -= FlxG::random->integer(0, 10);
-    // 6
+    // What the judge says to show
     bool hideFeedback = shown.hideFeedback;
     double msTiming = shown.timing;
-    // 7
+    // The timing in ms, coloured by rating
     if (currentTimingShown) remove(currentTimingShown);
     currentTimingShown = std::make_shared<FlxText>(0, 0, 0, "0ms");
     timeShown = 0;
@@ -2555,10 +2527,10 @@ void PlayState::showScore(const HitJudge::Scored& shown) {
     currentTimingShown->setBorderStyle(FlxTextBorderStyle::OUTLINE, FlxColor(0xFF000000u), 1);
     currentTimingShown->setText(eng::formatReal(msTiming) + "ms");
     currentTimingShown->setSize(20);
-    // 9
+    // Shown unless feedback is hidden
     currentTimingShown->alpha = 1;
     if (!hideFeedback) add(currentTimingShown);
-    // 10
+    // The "combo" sprite, drifting with the rating
     auto comboSpr = std::make_shared<FlxSprite>();
     comboSpr->loadGraphic(Paths::image(pre + "combo" + suf));
     comboSpr->screenCenter();
@@ -2573,9 +2545,9 @@ void PlayState::showScore(const HitJudge::Scored& shown) {
     currentTimingShown->velocity.y -= 150;
     comboSpr->velocity.x += FlxG::random->integer(1, 10);
     currentTimingShown->velocity.x += comboSpr->velocity.x;
-    // 11
+    // The rating sprite is added unless feedback is hidden
     if (!hideFeedback) add(rating);
-    // 12
+    // Sizes: pixel zoom on the school stages, otherwise the plain scale
     if (startsWith(playSession().curStage, "school")) {
         rating->setGraphicSize(rating->width * playSession().daPixelZoom * 0.7);
         comboSpr->setGraphicSize(comboSpr->width * playSession().daPixelZoom * 0.7);
@@ -2593,7 +2565,7 @@ void PlayState::showScore(const HitJudge::Scored& shown) {
         comboSpr->cameras = {camHUD};
         rating->cameras = {camHUD};
     }
-    // 13: combo digits
+    // Combo digits
     std::weak_ptr<PlayState> self = std::static_pointer_cast<PlayState>(shared_from_this());
     std::string digits = std::to_string(shown.comboShown < 0 ? 0 : shown.comboShown);
     while (digits.size() < 3) digits.insert(digits.begin(), '0');
@@ -2625,7 +2597,7 @@ void PlayState::showScore(const HitJudge::Scored& shown) {
         };
         FlxTween::tween(num, {{"alpha", 0.0}}, 0.2, fade);
     }
-    // 14-15: the judgement fades (and the timing text with it), then the combo label goes with
+    // The judgement fades (and the timing text with it), then the combo label goes with
     // everything this hit made
     TweenOptions ratingFade;
     ratingFade.startDelay = Conductor::crochet * 0.001;
@@ -2650,7 +2622,7 @@ void PlayState::showScore(const HitJudge::Scored& shown) {
         rating->destroy();
     };
     FlxTween::tween(comboSpr, {{"alpha", 0.0}}, 0.2, comboFade);
-    // 16
+    // Each hit counts towards the section counter
     curSection += 1;
 }
 
@@ -2703,6 +2675,8 @@ int PlayState::getKeyPresses(std::shared_ptr<Note> note) {
     return n;
 }
 
+// [SECTION] Steps, beats and stage events
+
 void PlayState::stepHit() {
     MusicBeatState::stepHit();
     auto music = FlxG::sound ? FlxG::sound->music : nullptr;
@@ -2721,7 +2695,7 @@ void PlayState::stepHit() {
 
 void PlayState::beatHit() {
     MusicBeatState::beatHit();
-    // 1: drawing order follows the scroll direction
+    // Drawing order follows the scroll direction
     if (generatedMusic && notes) {
         bool down = PlayStateChangeables::useDownscroll;
         notes->sort([down](FlxSortOrder, const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) {
@@ -2729,26 +2703,26 @@ void PlayState::beatHit() {
             return (a->y < b->y) == down ? -1 : 1;
         });
     }
-    // 2
+    // Script event
     if (executeModchart && playSession().luaModchart) {
         playSession().luaModchart->setVar("curBeat", curBeat);
         playSession().luaModchart->executeState("beatHit", {eng::Value(curBeat)});
     }
-    // 3
+    // Tutorial's girlfriend opponent dances to the beat
     if (playSession().curSong == "Tutorial" && playSession().dad && playSession().dad->curCharacter == "gf") {
         const char* a = curBeat % 2 == 1 ? "danceLeft" : "danceRight";
         if (playSession().dad->offsetFor(a)) playSession().dad->playAnim(a);
     }
-    // 4
+    // The section of this beat: its tempo change; the opponent dances in the player's sections
     eng::Value section = sectionAt(int(std::floor(curStep / 16.0)));
     if (!section.isNull()) {
         if (section.get("changeBPM").asBool()) Conductor::changeBPM(section.get("bpm").asFloat());
         if (section.get("mustHitSection").asBool() && playSession().dad && playSession().dad->curCharacter != "gf")
             playSession().dad->dance();
     }
-    // 5
+    // The wiggle effect steps one beat
     if (wiggleShit) wiggleShit->update(Conductor::crochet);
-    // 6
+    // Camera bumps: the song's own (milf) and one every fourth beat
     if (saveFlag("camzoom") && FlxG::camera) {
         std::string low = eng::text::toLower(playSession().curSong);
         if (low == "milf" && curBeat >= 168 && curBeat <= 199 && camZooming && FlxG::camera->zoom() < 1.35) {
@@ -2760,20 +2734,20 @@ void PlayState::beatHit() {
             if (camHUD) camHUD->setZoom(camHUD->zoom() + 0.03);
         }
     }
-    // 7
+    // Health icons bump
     for (auto* icon : {iconP1.get(), iconP2.get()}) {
         if (!icon) continue;
         icon->setGraphicSize(int(icon->width + 30), 0);
         icon->updateHitbox();
     }
-    // 8: a speed of 0 or less counts as 1
+    // The girlfriend dances every gfSpeed beats (0 or less counts as 1)
     int speed = gfSpeed > 0 ? gfSpeed : 1;
     if (playSession().gf && curBeat % speed == 0) playSession().gf->dance();
-    // 9
+    // Characters back to idle when not singing
     if (playSession().boyfriend && !startsWith(animName(*playSession().boyfriend), "sing"))
         playSession().boyfriend->playAnim("idle");
     if (playSession().dad && !startsWith(animName(*playSession().dad), "sing")) playSession().dad->dance();
-    // 10
+    // BSOD's icon and sound cycle every fourth beat
     if (curBeat % 4 == 0 && playSession().curSong == "BSOD") {
         if (IconAni == 3) {
             FlxG::sound->play(Paths::sound("tom"), 1);
@@ -2786,7 +2760,7 @@ void PlayState::beatHit() {
             IconAni += 1;
         }
     }
-    // 11-12
+    // Bopeebo's and Tutorial's "hey" beats
     if (curBeat % 8 == 7 && playSession().curSong == "Bopeebo" && playSession().boyfriend)
         playSession().boyfriend->playAnim("hey", true);
     if (curBeat % 16 == 15 && playSession().SONG.get("song").asString() == "Tutorial" && playSession().dad &&
@@ -2794,7 +2768,7 @@ void PlayState::beatHit() {
         if (playSession().boyfriend) playSession().boyfriend->playAnim("hey", true);
         playSession().dad->playAnim("cheer", true);
     }
-    // 13: stage events
+    // Stage events
     bool distractions = saveFlag("distractions");
     if (playSession().curStage == "limo") {
         if (distractions) {
@@ -2824,7 +2798,7 @@ void PlayState::beatHit() {
     } else if (playSession().curStage == "school") {
         if (distractions && bgGirls) bgGirls->dance();
     }
-    // 14: lightning
+    // Lightning
     if (isHalloween && FlxG::random->chance(10) && curBeat > lightningStrikeBeat + lightningOffset && distractions)
         lightningStrikeShit();
 }
@@ -2882,6 +2856,8 @@ void PlayState::lightningStrikeShit() {
     if (playSession().gf) playSession().gf->playAnim("scared", true);
 }
 
+// [SECTION] Song end
+
 namespace {
 std::string scoreKey(const std::string& title) {
     std::string k = title;
@@ -2897,16 +2873,16 @@ void PlayState::endSong() {
     // below), and the replay, scores and screen change must not repeat.
     if (endingSong) return;
     endingSong = true;
-    // 1-2
+    // No more key input; a background video stops and leaves the screen
     removeKeyListener();
     if (useVideo) {
         if (auto v = GlobalVideo::get()) v->stop();
         removeFocusListeners();
         if (playSession().instance) playSession().instance->remove(videoSprite);
     }
-    // 3
+    // A story song's misses go to the campaign
     if (playSession().isStoryMode) playSession().campaignMisses = playSession().misses;
-    // 4
+    // The replay is saved after a live play; playback puts back the settings the replay forced
     if (!playSession().loadRep) {
         if (playSession().rep) playSession().rep->SaveReplay(saveNotes, saveJudge, replayAna);
     } else {
@@ -2914,16 +2890,16 @@ void PlayState::endSong() {
         PlayStateChangeables::botPlay = false;
         PlayStateChangeables::useDownscroll = false;
     }
-    // 5
+    // A frame cap above 290 goes back to 290
     if (saveValue("fpsCap").asFloat() > 290) {
         if (auto m = Main::current()) m->setFPSCap(290);
     }
-    // 6
+    // The script host closes
     if (playSession().luaModchart) {
         playSession().luaModchart->die();
         playSession().luaModchart = nullptr;
     }
-    // 7
+    // The music and vocals stop
     canPause = false;
     auto music = FlxG::sound ? FlxG::sound->music : nullptr;
     if (music) {
@@ -2934,14 +2910,14 @@ void PlayState::endSong() {
         vocals->setVolume(0);
         vocals->pause();
     }
-    // 8
+    // The best score of a chart that may keep one
     std::string title = playSession().SONG.get("song").asString();
     bool valid = playSession().SONG.get("validScore").asBool();
     if (valid) {
         Highscore::saveScore(scoreKey(title), std::llround(double(songScore)), playSession().storyDifficulty);
         Highscore::saveCombo(scoreKey(title), Ratings::GenerateLetterRank(accuracy), playSession().storyDifficulty);
     }
-    // 9
+    // What comes next: the options after the offset test, the next story song or the week's end, or the results
     if (playSession().offsetTesting) {
         FlxG::sound->playMusic(Paths::music("freakyMenu"));
         playSession().offsetTesting = false;
