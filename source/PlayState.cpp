@@ -2246,7 +2246,7 @@ void PlayState::update(double elapsed) {
         }
         bool mustHit = section.get("mustHitSection").asBool();
         if (luaModchart) luaModchart->setVar("mustHit", mustHit);
-        auto followOffsets = [this](double& ox, double& oy) {
+        auto followOffsets = [](double& ox, double& oy) {
             ox = oy = 0;
             if (luaModchart) {
                 ox = std::trunc(luaModchart->getVar("followXOffset", "float").asFloat());
