@@ -1959,7 +1959,7 @@ void PlayState::update(double elapsed) {
         }
         bool mustHit = section.get("mustHitSection").asBool();
         if (playSession().luaModchart) playSession().luaModchart->setVar("mustHit", mustHit);
-        auto followOffsets = [this](double& ox, double& oy) {
+        auto followOffsets = [](double& ox, double& oy) {
             ox = oy = 0;
             if (playSession().luaModchart) {
                 ox = std::trunc(playSession().luaModchart->getVar("followXOffset", "float").asFloat());

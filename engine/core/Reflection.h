@@ -466,8 +466,7 @@ private:
     template <class... A, size_t... I>
     static std::shared_ptr<Object> makeWith(std::vector<Value>& args, const std::vector<Value>& defaults,
                                             std::index_sequence<I...>) {
-        constexpr size_t n = sizeof...(A);
-        return std::make_shared<C>(ConvOf<A>::from(detail::argOrDefault(args, I, n, defaults))...);
+        return std::make_shared<C>(ConvOf<A>::from(detail::argOrDefault(args, I, sizeof...(A), defaults))...);
     }
 
     std::unique_ptr<ClassInfo> info_;

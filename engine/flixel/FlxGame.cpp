@@ -609,7 +609,9 @@ void FlxG::resetState() {
     }
     auto next = std::dynamic_pointer_cast<FlxState>(fresh);
     // A screen class that is not registered would come back as its registered base.
-    if (!next || typeid(*next) != typeid(*current)) {
+    const FlxState* made = next.get();
+    const FlxState& was = *current;
+    if (!made || typeid(*made) != typeid(was)) {
         TRACE("resetState: screen class \"" + info.name() + "\" cannot be created by name");
         return;
     }

@@ -44,9 +44,9 @@ using TweenCallback = std::function<void(FlxTween&)>;
 struct TweenOptions {
     FlxTweenType type = FlxTweenType::ONESHOT;
     FlxEase::EaseFunction ease = nullptr;  // null: linear
-    TweenCallback onStart;
-    TweenCallback onUpdate;
-    TweenCallback onComplete;
+    TweenCallback onStart{};
+    TweenCallback onUpdate{};
+    TweenCallback onComplete{};
     double startDelay = 0;
 };
 

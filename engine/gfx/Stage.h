@@ -51,7 +51,7 @@ public:
 
     // Calls enterFrame on every visible object on the stage (depth first, in child order),
     // then dispatches "enterFrame" on the stage.
-    void enterFrame(double nowMs);
+    void enterFrame(double nowMs) override;
     // Clears to `color` and draws the display list into the current renderer target.
     void renderFrame(eng::gfx::Renderer& r);
     // Set by a child before each render: true when it will paint every pixel of the window

@@ -207,7 +207,9 @@ TEST(AudioData, UnreadableInputIsReportedNotFatal) {
     for (const auto& c : cases) {
         std::string err;
         auto pcm = decodeOgg(c.bytes, &err);  // must not crash; a damaged body may still decode partly
-        if (!pcm) EXPECT_FALSE(err.empty()) << c.name;
+        if (!pcm) {
+            EXPECT_FALSE(err.empty()) << c.name;
+        }
     }
     eng::TraceCapture trace;
     FlxSound s;

@@ -51,7 +51,9 @@ TEST(SparrowAtlas, BrokenInputIsReportedAndKeepsTheGoodFrames) {
         std::string err;
         EXPECT_EQ(FlxAtlasFrames::parseSparrow(c.xml, 256, 256, out, err), c.readable);
         EXPECT_EQ(out.size(), c.frames);
-        if (!c.readable) EXPECT_FALSE(err.empty());
+        if (!c.readable) {
+            EXPECT_FALSE(err.empty());
+        }
     }
 }
 

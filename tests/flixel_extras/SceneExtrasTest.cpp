@@ -89,8 +89,12 @@ TEST_F(Extras, TextAlignmentPlacesTheInk) {
         const Ink ink = inkOf(*t);
         ASSERT_GE(ink.right, 0) << c.name;
         lefts[i++] = ink.left;
-        if (c.align == FlxTextAlign::CENTER) EXPECT_NEAR(ink.left, 399 - ink.right, 3) << "centred ink";
-        if (c.align == FlxTextAlign::RIGHT) EXPECT_GE(ink.right, 390);
+        if (c.align == FlxTextAlign::CENTER) {
+            EXPECT_NEAR(ink.left, 399 - ink.right, 3) << "centred ink";
+        }
+        if (c.align == FlxTextAlign::RIGHT) {
+            EXPECT_GE(ink.right, 390);
+        }
         EXPECT_EQ(flxTextAlignFromName(c.name), c.align);
     }
     EXPECT_LT(lefts[0], lefts[1]);

@@ -226,11 +226,9 @@ TEST_F(Rules, BoyfriendMissReturnsToIdleAtFrameTen) {
     EXPECT_TRUE(bf->isPlayer);
     EXPECT_FALSE(bf->stunned);
     bf->playAnim("singLEFTmiss");
-    double held = 0;
     int frames = 0;
     while (bf->animation.name() == "singLEFTmiss" && frames < 400) {
         bf->update(kDt);
-        held += kDt;
         ++frames;
     }
     ASSERT_EQ(bf->animation.name(), "idle");

@@ -236,7 +236,9 @@ TEST_F(PresenceTest, PingIsAnsweredWithPong) {
     DiscordClient::initialize();
     ASSERT_TRUE(service.waitForFrames(4, 1));
     for (const Frame& f : service.frames())
-        if (f.op == 4) EXPECT_EQ(f.payload, R"({"n":7})");
+        if (f.op == 4) {
+            EXPECT_EQ(f.payload, R"({"n":7})");
+        }
 }
 
 TEST_F(PresenceTest, NoServiceReportsDisconnectedAndGoesOn) {

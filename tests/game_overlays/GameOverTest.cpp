@@ -143,7 +143,9 @@ TEST_F(GameOverTest, MusicStartsWhenTheFirstDeathEndsAndDrivesTheSongClock) {
         const bool finishing = deathFrame() >= 0;
         step();
         started = FlxG::sound->music && FlxG::sound->music->playing();
-        if (started) EXPECT_TRUE(finishing) << "music starts in the frame the first death ends";
+        if (started) {
+            EXPECT_TRUE(finishing) << "music starts in the frame the first death ends";
+        }
     }
     ASSERT_TRUE(started);
     EXPECT_EQ(FlxG::sound->music->id(), Paths::music("gameOver"));

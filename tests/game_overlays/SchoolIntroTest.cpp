@@ -133,7 +133,9 @@ TEST_F(SchoolIntroTest, ThornsRunsTheCutSceneAndAddsTheBoxAfterSenpaiDies) {
     bool soundEnded = false;
     for (int i = 0; i < 600 && !has(box); ++i) {
         if (!playing(Paths::sound("Senpai_Dies"))) soundEnded = true;
-        if (!soundEnded) EXPECT_FALSE(has(box));
+        if (!soundEnded) {
+            EXPECT_FALSE(has(box));
+        }
         step();
     }
     EXPECT_TRUE(soundEnded);

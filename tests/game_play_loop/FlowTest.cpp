@@ -200,7 +200,7 @@ TEST_F(Flow, OffsetTestWritesTheTrimmedMeanOnlyWithSevenSamples) {
         playSession().offsetTesting = true;
         start(chart("Offsets", {section(true)}), 0);
         double t = 1000;
-        for (double h : c.hits) {
+        for (size_t n = 0; n < c.hits.size(); ++n) {
             addNote(t, 0);
             t += 400;
         }

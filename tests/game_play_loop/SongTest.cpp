@@ -124,7 +124,9 @@ TEST_F(Song_, ScreenshotsMidSongInBothScrollDirections) {
         // The hold of lane 3 starts 315 px away and runs on past it (down the screen in upscroll).
         double holdX = 50 + Note::swagWidth * 3 + 640 + Note::swagWidth / 2;
         double holdY = down ? line - 315 - 120 : line + 315 + 120;
-        if (holdY > 0 && holdY < 720) EXPECT_FALSE(dark(at(px, int(holdX), int(holdY))));
+        if (holdY > 0 && holdY < 720) {
+            EXPECT_FALSE(dark(at(px, int(holdX), int(holdY))));
+        }
         // The column of the lane already hit is background between the receptors and the characters.
         EXPECT_TRUE(dark(at(px, int(50 + Note::swagWidth * 0 + 640 + Note::swagWidth / 2), 200)));
         // The judgement sprite (0.55 of the width minus 125, near the middle of the height) and the digits.

@@ -122,8 +122,12 @@ TEST_F(ChartToNotes, TableOfCharts) {
             EXPECT_EQ(n->scrollFactor.x, 0) << i;
             // The player's notes sit on the right half until they spawn and follow their receptor.
             const bool spawned = i + ps->unspawnNotes.size() < all.size();
-            if (!e.sustain && !spawned) EXPECT_EQ(n->x, 50 + Note::swagWidth * e.lane + (e.mustPress ? 640 : 0)) << i;
-            if (e.sustain) EXPECT_EQ(n->getPrevNote(), all[i - 1]) << i;
+            if (!e.sustain && !spawned) {
+                EXPECT_EQ(n->x, 50 + Note::swagWidth * e.lane + (e.mustPress ? 640 : 0)) << i;
+            }
+            if (e.sustain) {
+                EXPECT_EQ(n->getPrevNote(), all[i - 1]) << i;
+            }
         }
         EXPECT_TRUE(ps->generatedMusic);
     }

@@ -77,7 +77,9 @@ TEST_F(Countdown, TicksSpritesSoundsAndBothTracks) {
         EXPECT_EQ(soundsNamed(tick.sound), 0) << tick.sound;
         while (t < tick.atMs + 20) frame(), t += 10;
         EXPECT_EQ(soundsNamed(tick.sound), 1) << tick.sound;
-        if (tick.sprite) EXPECT_EQ(spritesShowing(tick.sprite), 1) << tick.sprite;
+        if (tick.sprite) {
+            EXPECT_EQ(spritesShowing(tick.sprite), 1) << tick.sprite;
+        }
         EXPECT_LT(Conductor::songPosition, 0);
         EXPECT_FALSE(ps->songStarted);
     }
@@ -133,8 +135,9 @@ TEST_F(Countdown, PixelStagesTakeThePixelAssetsAndSchoolPrefixesScale) {
     EXPECT_EQ(spritesShowing("weeb/pixelUI/ready-pixel"), 1);
     for (auto& m : ps->members) {
         auto s = std::dynamic_pointer_cast<FlxSprite>(m);
-        if (s && s->graphic() && s->graphic()->key.find("ready-pixel") != std::string::npos)
+        if (s && s->graphic() && s->graphic()->key.find("ready-pixel") != std::string::npos) {
             EXPECT_EQ(s->width, std::floor(s->frameWidth * 6));
+        }
     }
 }
 

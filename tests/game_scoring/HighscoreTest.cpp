@@ -203,8 +203,12 @@ TEST_F(Best, LoadTakesStoredMapsAndDropsOnlyBadEntries) {
         Highscore::load();
         EXPECT_EQ(Highscore::songScores.has("kept"), !c.takesScores) << c.what;
         EXPECT_EQ(Highscore::songCombos.has("kept"), !c.takesCombos) << c.what;
-        if (c.takesScores) EXPECT_EQ(Highscore::songScores.asRecord()->keys(), c.scoreKeys) << c.what;
-        if (c.takesCombos) EXPECT_EQ(Highscore::songCombos.asRecord()->keys(), c.comboKeys) << c.what;
+        if (c.takesScores) {
+            EXPECT_EQ(Highscore::songScores.asRecord()->keys(), c.scoreKeys) << c.what;
+        }
+        if (c.takesCombos) {
+            EXPECT_EQ(Highscore::songCombos.asRecord()->keys(), c.comboKeys) << c.what;
+        }
         EXPECT_EQ(capture.lines().size(), c.traces) << c.what;
     }
     // Each dropped entry is named.

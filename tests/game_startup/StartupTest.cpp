@@ -485,8 +485,9 @@ TEST_F(StartupGame, TitleLooksTheSameWithAndWithoutTheRenderersShortcuts) {
                                      without.rgba.begin() + ptrdiff_t(i));
         EXPECT_EQ(differing, 0u) << "frame " << frame;
         EXPECT_EQ(off.plainDraws + off.unblendedDraws + off.nearestQuads + off.clearedQuads + off.splitQuads, 0);
-        if (frame == 0)
+        if (frame == 0) {
             EXPECT_TRUE(eng::gfx::savePNG(with, (testing_support::outputDir() / "title-shortcuts.png").string()));
+        }
         sum.plainDraws += taken.plainDraws;
         sum.nearestQuads += taken.nearestQuads;
         sum.clearedQuads += taken.clearedQuads;
@@ -600,7 +601,9 @@ TEST_F(StartupGame, UnusableSlotValuesFallBackToTheirDefaults) {
         EXPECT_LT(longest, 300u) << "a trace line carries the stored value";
         EXPECT_EQ(FlxG::save->get("songScores").get("Tutorial").asInt(), 12345);
         EXPECT_EQ(FlxG::save->get("upBind").asString(), "I");
-        if (std::string(r.key) != "downscroll") EXPECT_TRUE(FlxG::save->get("downscroll").asBool());
+        if (std::string(r.key) != "downscroll") {
+            EXPECT_TRUE(FlxG::save->get("downscroll").asBool());
+        }
     }
 
     // What the fallback buys in play: the hit window is that of 10 frames again.

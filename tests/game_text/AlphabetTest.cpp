@@ -110,7 +110,9 @@ TEST_F(Text, BoldWordFollowsEachGlyph) {
     EXPECT_DOUBLE_EQ(g[0]->x, 0);
     for (size_t i = 0; i < g.size(); ++i) {
         EXPECT_DOUBLE_EQ(g[i]->y, 30) << i;
-        if (i) EXPECT_DOUBLE_EQ(g[i]->x, g[i - 1]->x + g[i - 1]->width) << i;
+        if (i) {
+            EXPECT_DOUBLE_EQ(g[i]->x, g[i - 1]->x + g[i - 1]->width) << i;
+        }
         EXPECT_TRUE(word->members()[i] == g[i]);
     }
     EXPECT_EQ(word->lastSprite, g.back());

@@ -234,7 +234,9 @@ TEST(BitmapData, DroppedTextureUploadsTheFileAgainWhenNextUsed) {
     auto img = drawnAlone(r, *again);
     for (int x = 0; x < 3; ++x) {
         const uint8_t* p = &expected.rgba[size_t(x) * 4];
-        if (p[3] == 255) EXPECT_TRUE(gfxtest::near(gfxtest::px(img, x, 0), {p[0], p[1], p[2], 255})) << x;
+        if (p[3] == 255) {
+            EXPECT_TRUE(gfxtest::near(gfxtest::px(img, x, 0), {p[0], p[1], p[2], 255})) << x;
+        }
     }
     EXPECT_EQ(b->toImage().rgba, expected.rgba);
 

@@ -53,7 +53,7 @@ struct Textures {
                                       uint8_t((x + y) % 5 == 0 ? 0 : 120 + (x * 7 + y) % 136)};
     });
     // The same, with one opaque texel uploaded into a transparent cell afterwards.
-    std::shared_ptr<Texture> patched = [this] {
+    std::shared_ptr<Texture> patched = [] {
         auto t = makeTexture(44, 37, [](int x, int y) {
             if ((x / 16 + y / 16) % 2) return std::array<uint8_t, 4>{0, 0, 0, 0};
             return std::array<uint8_t, 4>{uint8_t(x * 5), uint8_t(y * 6), 40, 200};
@@ -84,7 +84,7 @@ Quad cellAt(const Texture* t, Rect source, float x, float y) {
 }
 
 struct Taken {
-    int plain, unblended, nearest, cleared, split;
+    int plain, unblended, nearest, cleared, split = 0;
 };
 
 struct ShortcutCase {

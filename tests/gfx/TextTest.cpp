@@ -322,7 +322,9 @@ TEST(Text, TextOfMegabytesIsLaidOutOnlyAsFarAsAnImageReaches) {
         EXPECT_LT(measuredBytes() - before, std::uint64_t(1) << 20) << c.what << ": bytes measured";
         ASSERT_FALSE(L.lines.empty());
         EXPECT_LE(L.lines.size(), size_t(16384 / L.lineHeight + 1)) << c.what;
-        if (L.lines.size() > 1) EXPECT_GE(L.height, 16384) << c.what << ": still fills the tallest image";
+        if (L.lines.size() > 1) {
+            EXPECT_GE(L.height, 16384) << c.what << ": still fills the tallest image";
+        }
         EXPECT_TRUE(c.text.compare(0, L.lines[0].size(), L.lines[0]) == 0) << c.what;
         for (int w : L.lineWidths) EXPECT_LE(w, c.wrap > 0 ? c.wrap : 16384) << c.what;
         if (c.wrap == 0 && &c.text == &word) {

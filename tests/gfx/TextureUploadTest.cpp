@@ -115,7 +115,9 @@ TEST_P(StagedUpload, GivesTheTextureCreateGives) {
     EXPECT_EQ(got->width(), c.w);
     EXPECT_EQ(got->height(), c.h);
     ASSERT_EQ(got->packed(), want->packed());
-    if (got->packed()) EXPECT_TRUE(sameLayout(*got->packedLayout(), *want->packedLayout()));
+    if (got->packed()) {
+        EXPECT_TRUE(sameLayout(*got->packedLayout(), *want->packedLayout()));
+    }
     EXPECT_EQ(got->opaque(), want->opaque());
     EXPECT_EQ(got->solid(), want->solid());
     EXPECT_EQ(got->solidColour(), want->solidColour());

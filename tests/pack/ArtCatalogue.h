@@ -9,8 +9,8 @@ namespace art_catalogue {
 
 struct Anim {
     std::string prefix;
-    int minCount = 1;          // at least this many frames whose names start with the prefix
-    std::vector<int> indices;  // when non-empty: exactly the frames prefix + %04d of these numbers
+    int minCount = 1;            // at least this many frames whose names start with the prefix
+    std::vector<int> indices{};  // when non-empty: exactly the frames prefix + %04d of these numbers
 };
 
 struct AtlasReq {

@@ -134,7 +134,9 @@ TEST_P(ArtFrames, AtlasHoldsRequiredFramesInsideItsImage) {
             for (int i : a.indices) EXPECT_TRUE(names.count(frameName(a.prefix, i))) << frameName(a.prefix, i);
         }
     }
-    if (req.firstFrameWidth > 0) EXPECT_EQ(frames.front().w, req.firstFrameWidth);
+    if (req.firstFrameWidth > 0) {
+        EXPECT_EQ(frames.front().w, req.firstFrameWidth);
+    }
 
     // Frames of a prefix must show something: a blank first frame would make a sprite vanish.
     for (const auto& a : req.anims) {

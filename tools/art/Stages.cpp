@@ -346,7 +346,7 @@ void stageMall(const PackPaths& P) {
     // The walls stand at (-1000, -500), drawn at 0.8 of their size with scroll factor 0.2 under a camera at
     // zoom 0.8: 3600 pixels wide they reach past the view's right edge wherever the camera goes.
     const int wallsW = 3600;
-    writeImage(P.images(L, "christmas/bgWalls"), wallsW, 1700, false, [wallsW](cairo_t* cr) {
+    writeImage(P.images(L, "christmas/bgWalls"), wallsW, 1700, false, [](cairo_t* cr) {
         bands(cr, 0, 0, wallsW, 1700, hex(0x5A1E2A), hex(0x8A3040), 6);
         for (int x = 0; x < wallsW; x += 300) {
             cairo_rectangle(cr, x + 40, 200, 220, 500);

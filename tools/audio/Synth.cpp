@@ -271,14 +271,12 @@ void voiceNote(Stereo& out, double t, double dur, double midi, double fromMidi, 
     consonant.bandpass(2200 * formantShift, 3.0);
     Saw glottal;
     const double vibRate = 5.2 + rng.uniform() * 0.8, vibPhase = rng.uniform() * kTwoPi;
-    double phase = 0;
     for (std::size_t i = 0; i < n; ++i) {
         double x = double(i) / kSampleRate;
         double glide = x < 0.04 ? fromMidi + (midi - fromMidi) * (x / 0.04) : midi;
         double vibDepth = 0.25 * std::min(1.0, std::max(0.0, (x - 0.12) / 0.25));
         double pitch = glide + vibDepth * std::sin(vibPhase + kTwoPi * vibRate * x);
         double hz = midiToHz(pitch);
-        phase += hz / kSampleRate;
         double src = glottal.next(hz) * 0.8 + 0.05 * rng.noise();  // breath
         double v = 0;
         for (int k = 0; k < 3; ++k) v += f[k].process(src) * kGains[k];
