@@ -15,6 +15,7 @@
 #include "Alphabet.h"
 #include "Conductor.h"
 #include "FrontEndSupport.h"
+#include "audio/AudioOutput.h"
 #include "PlayerSettings.h"
 #include "core/FlxSave.h"
 #include "core/Trace.h"
@@ -48,6 +49,22 @@ bool inState(const FlxState& s, const std::shared_ptr<FlxBasic>& m) {
 }
 
 class TitleTest : public FrontEndTest {};
+
+// The title's song clock follows the music's playback, which on the default output runs with the
+// wall clock: on a slow machine a beat of the music can come before the one a test calls. The
+// loopback output plays only what a test renders, so there the clock stays at the music's start.
+class TitleOnLoopback : public TitleTest {
+protected:
+    void SetUp() override {
+        eng::audio::closeOutput();
+        ASSERT_TRUE(eng::audio::openOutput(eng::audio::OutputKind::Loopback));
+        TitleTest::SetUp();
+    }
+    void TearDown() override {
+        TitleTest::TearDown();
+        eng::audio::closeOutput();
+    }
+};
 
 TEST_F(TitleTest, StartUpDutiesInOrder) {
     namespace fs = std::filesystem;
@@ -98,7 +115,7 @@ TEST_F(TitleTest, StartUpDutiesInOrder) {
     EXPECT_TRUE(inState(*title, title->credGroup));
 }
 
-TEST_F(TitleTest, IntroBeatTableThenConfirmFetchAndMainMenu) {
+TEST_F(TitleOnLoopback, IntroBeatTableThenConfirmFetchAndMainMenu) {
     auto title = start(std::make_shared<TitleState>());
     seconds(1.1);
     ASSERT_NE(title->logoBl, nullptr);
