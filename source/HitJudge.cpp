@@ -35,10 +35,10 @@ HitJudge::Rated HitJudge::rate(PlaySession& session, ScoreSheet& sheet, Note& n,
         if (idx >= 0) {
             auto* e = session.rep->replay.songNotes[size_t(idx)].asList();
             if (e && e->size() > 3) noteDiff = (*e)[3].asFloat(0);
-            replayOffset_ = noteDiff;
             auto& j = session.rep->replay.songJudgements;
             if (size_t(idx) < j.size()) n.rating = j[size_t(idx)];
         }
+        replayOffset_ = noteDiff;
     } else {
         n.rating = Ratings::CalculateRating(noteDiff);
     }
@@ -63,6 +63,7 @@ std::optional<HitJudge::Scored> HitJudge::count(PlaySession& session, ScoreSheet
     }
     Scored shown = score(session, sheet, note, songTime);
     sheet.combo += 1;
+    if (sheet.combo > session.highestCombo) session.highestCombo = sheet.combo;
     return shown;
 }
 
@@ -70,8 +71,10 @@ HitJudge::Scored HitJudge::score(PlaySession& session, ScoreSheet& sheet, const 
     Scored out;
     // 1
     double noteDiff = songTime - n.strumTime;
-    // Weighted by the offset's size: early and late hits of one size weigh the same.
-    double wife = EtternaFunctions::wife3(std::fabs(noteDiff), Conductor::timeScale);
+    // Weighted by the offset's size: early and late hits of one size weigh the same. A replay
+    // played back weighs the offset it stored, as its play did, not the bot's press.
+    const double weighed = session.loadRep ? replayOffset_ : noteDiff;
+    double wife = EtternaFunctions::wife3(std::fabs(weighed), Conductor::timeScale);
     // 2
     out.comboBefore = sheet.combo;
     int accMod = int(accuracyMode());
@@ -124,7 +127,7 @@ HitJudge::Scored HitJudge::score(PlaySession& session, ScoreSheet& sheet, const 
             sheet.offsetTest = HelperFunctions::truncateFloat(sum / double(sorted.size() - 6), 2);
         }
     }
-    // 13
+    // 13 (count raises the highest combo with the combo this hit reaches)
     if (sheet.combo > session.highestCombo) session.highestCombo = sheet.combo;
     out.comboShown = sheet.combo;
     return out;

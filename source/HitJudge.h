@@ -41,10 +41,12 @@ public:
     Rated rate(PlaySession& session, ScoreSheet& sheet, Note& note, double songTime, bool resetMashViolation,
                double stamp);
     // The rest of a hit that counts: a sustain piece adds to the accuracy only (nothing to show);
-    // any other note is scored (see score) and then adds one to the combo.
+    // any other note is scored (see score) and then adds one to the combo, which raises the
+    // highest combo when it exceeds it.
     std::optional<Scored> count(PlaySession& session, ScoreSheet& sheet, const Note& note, double songTime) const;
     // The score effects of a non-sustain hit judged with the note's rating: score, health,
-    // counters, accuracy weight, highest combo and the offset-test sample.
+    // counters, accuracy weight (of the stored offset during replay playback), highest combo (the
+    // combo as it stands) and the offset-test sample.
     Scored score(PlaySession& session, ScoreSheet& sheet, const Note& note, double songTime) const;
     // The hit's replay entry (the player's notes only; nothing during replay playback).
     static void record(const PlaySession& session, ScoreSheet& sheet, const Note& note, double offset);
@@ -61,6 +63,7 @@ public:
 
 private:
     std::vector<bool> replayUsed_;
-    // The stored offset of the latest hit matched in a replay.
+    // The offset the latest hit was judged with during replay playback: the stored one, or 0 when
+    // the replay holds no entry for the note.
     double replayOffset_ = 0;
 };

@@ -120,17 +120,13 @@ void ResultsScreen::create() {
     const std::string middle =
         playSession().isStoryMode && specialWeek() ? "%  You can now use a purple mic from the options\n\n" : "%\n\n";
     const double acc = accuracy();
-    // highestCombo holds the combo before the best hit, so the count shown is one more; with no
-    // hit at all there is no combo to show.
-    const bool anyHit = playSession().sicks + playSession().goods + playSession().bads + playSession().shits > 0;
-    const int shownCombo = anyHit ? playSession().highestCombo + 1 : 0;
     comboText = std::make_shared<FlxText>(
         20, -75, 0,
         "Judgements:\nSicks - " + std::to_string(playSession().sicks) + "\nGoods - " +
             std::to_string(playSession().goods) + "\nBads - " + std::to_string(playSession().bads) +
             "\n\nCombo Breaks: " +
             std::to_string(playSession().isStoryMode ? playSession().campaignMisses : playSession().misses) +
-            "\nHighest Combo: " + std::to_string(shownCombo) + "\n\nScore: " + std::to_string(score()) +
+            "\nHighest Combo: " + std::to_string(playSession().highestCombo) + "\n\nScore: " + std::to_string(score()) +
             "\nAccuracy: " + number(HelperFunctions::truncateFloat(acc, 2)) + middle +
             Ratings::GenerateLetterRank(acc) + "\n\nF1 - View replay\nF2 - Replay song\n" + std::string(16, ' '));
     comboText->setSize(28);

@@ -103,7 +103,7 @@ TEST_F(Judgement, ScriptedPressesGiveTheHandWorkedScoreComboHealthAndAccuracy) {
     EXPECT_EQ(nextCheck, std::size(checks));
     EXPECT_EQ(Ratings::GenerateLetterRank(play->accuracy), "(SDCB) C");
     EXPECT_EQ(play->scoreTxt->text(), "Score:1290 | Combo Breaks:2 | Accuracy:62.5 % | (SDCB) C");
-    EXPECT_EQ(playSession().highestCombo, 2);  // the combo before each hit counts
+    EXPECT_EQ(playSession().highestCombo, 3);  // reached by the bad hit, and again by the held note
 
     // Replay entries: one per judged note and piece, the miss with its song time and the window.
     ASSERT_EQ(play->saveNotes.size(), play->saveJudge.size());

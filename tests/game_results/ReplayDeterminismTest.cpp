@@ -1,5 +1,6 @@
 // A scripted play (early, late and missed notes, a chord, a sustain) is saved as a replay file,
-// read back and played back by the bot: the judgements, score and accuracy come out the same.
+// read back and played back by the bot: the judgements, score and accuracy come out the same, with
+// the fixed accuracy weights and with the Wife3 weights alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +15,13 @@ using namespace play_test;
 
 namespace {
 
-class Determinism : public PlayFixture {
+// The parameter is the save key "accuracyMod": 0 fixed weights, 1 Wife3 weights of the offsets.
+class Determinism : public PlayFixture, public ::testing::WithParamInterface<int> {
 protected:
+    void settings() override {
+        PlayFixture::settings();
+        save->set("accuracyMod", GetParam());
+    }
     void SetUp() override {
         PlayFixture::SetUp();
         old_ = std::filesystem::current_path();
@@ -60,7 +66,7 @@ size_t hashOf(std::vector<std::string> v) {
     return h;
 }
 
-TEST_F(Determinism, SavedReplayPlaysBackWithTheSameJudgements) {
+TEST_P(Determinism, SavedReplayPlaysBackWithTheSameJudgements) {
     eng::Value song = chart("Determinism", {section(true), section(true)});
     start(song, 0);
     notes();
@@ -117,5 +123,7 @@ TEST_F(Determinism, SavedReplayPlaysBackWithTheSameJudgements) {
     EXPECT_TRUE(play->saveNotes.empty());
     PlayStateChangeables::botPlay = false;
 }
+
+INSTANTIATE_TEST_SUITE_P(AccuracyModes, Determinism, ::testing::Values(0, 1));
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_F(HitJudgeTest, EachWindowEdgeScoresItsJudgement) {
         EXPECT_EQ(tally.combo, c.comboAfter);
         EXPECT_EQ(shown->comboBefore, 10);
         EXPECT_EQ(shown->comboShown, c.comboShown);
-        EXPECT_EQ(playSession().highestCombo, c.comboShown) << "counted before this hit's own step";
+        EXPECT_EQ(playSession().highestCombo, c.comboAfter) << "the combo this hit reaches";
         EXPECT_NEAR(shown->timing, c.offset, 1e-9);
         EXPECT_FALSE(shown->hideFeedback);
         EXPECT_EQ(tally.totalPlayed, 1);
@@ -313,6 +313,43 @@ TEST_F(HitJudgeTest, ReplayPlaybackTakesTheStoredJudgementAndOffset) {
     EXPECT_EQ(playSession().sicks, 0);
 }
 
+TEST_F(HitJudgeTest, HighestComboIsTheHighestComboReached) {
+    // A play as a list of offsets; a miss is a note let pass.
+    constexpr double kMiss = 1e9;
+    struct Case {
+        const char* what;
+        std::vector<double> offsets;
+        int highest;
+        int comboAfter;
+    };
+    const Case cases[] = {
+        {"one hit", {0}, 1, 1},
+        {"an unbroken run", {0, 10, -30, 50, 100}, 5, 5},
+        {"a shit breaks the run and starts the next", {0, 0, 0, 150, 0}, 3, 2},
+        {"a miss breaks the run", {0, 0, kMiss, 0}, 2, 1},
+        {"the later run is higher", {0, kMiss, 0, 0, 0}, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        tally = Tally{};
+        judge = HitJudge{};
+        for (double o : c.offsets) {
+            if (o == kMiss) {
+                ScoreSheet s = tally.sheet();
+                HitJudge::miss(playSession(), s, 0, nullptr, 0);
+                HitJudge::updateAccuracy(s);
+            } else {
+                auto n = playerNote(0);
+                hit(*n, kStrum + o);
+            }
+            EXPECT_LE(tally.combo, playSession().highestCombo) << "the combo never exceeds the highest";
+        }
+        EXPECT_EQ(playSession().highestCombo, c.highest);
+        EXPECT_EQ(tally.combo, c.comboAfter);
+    }
+}
+
 TEST_F(HitJudgeTest, AccuracyModes) {
     struct Case {
         int mode;
@@ -338,6 +375,51 @@ TEST_F(HitJudgeTest, AccuracyModes) {
         const double afterMiss = c.notesHitAfterHit - (c.mode == 1 ? 1 : 0);
         EXPECT_DOUBLE_EQ(tally.totalNotesHit, afterMiss);
         EXPECT_DOUBLE_EQ(tally.accuracy, std::max(0.0, afterMiss / 2 * 100)) << "never below 0";
+    }
+}
+
+TEST_F(HitJudgeTest, PlaybackWeighsTheStoredOffsetAsThePlayDid) {
+    // The play hit lane 1 60.25 ms late; the bot hits it at another time. Lane 2 has no entry:
+    // its hit is judged with an offset of 0, whatever the hit before it stored.
+    auto entry = [](double strum, int lane, double offset) {
+        return eng::Value::list({eng::Value(strum), eng::Value(0), eng::Value(lane), eng::Value(offset)});
+    };
+    struct Case {
+        int mode;
+        double liveOffset;
+        double weight;
+    };
+    const Case cases[] = {{0, 0, 0.75},
+                          {0, 30, 0.75},
+                          {1, 0, EtternaFunctions::wife3(60.25, 1)},
+                          {1, 30, EtternaFunctions::wife3(60.25, 1)},
+                          {1, -60.25, EtternaFunctions::wife3(60.25, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.liveOffset));
+        SetUp();
+        tally = Tally{};
+        judge = HitJudge{};
+        save->set("accuracyMod", c.mode);
+        playSession().rep = std::make_shared<Replay>();
+        playSession().rep->replay.songNotes = {entry(kStrum, 1, 60.25)};
+        playSession().rep->replay.songJudgements = {"good"};
+        playSession().loadRep = true;
+        PlayStateChangeables::botPlay = true;
+
+        auto a = playerNote(1);
+        std::optional<HitJudge::Scored> shown;
+        hit(*a, kStrum + c.liveOffset, &shown);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_DOUBLE_EQ(tally.totalNotesHit, c.weight);
+        EXPECT_DOUBLE_EQ(tally.accuracy, c.weight * 100);
+
+        auto b = playerNote(2);
+        b->rating = "sick";
+        hit(*b, kStrum + c.liveOffset, &shown);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->timing, 0) << "no stored offset: 0, not the last hit's";
+        EXPECT_DOUBLE_EQ(tally.totalNotesHit, c.weight + (c.mode == 1 ? EtternaFunctions::wife3(0, 1) : 1));
+        playSession().loadRep = false;
     }
 }
 
