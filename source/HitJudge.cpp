@@ -25,9 +25,9 @@ int64_t accuracyMode() { return FlxG::save ? FlxG::save->get("accuracyMod").asIn
 HitJudge::Rated HitJudge::rate(PlaySession& session, ScoreSheet& sheet, Note& n, double songTime,
                                bool resetMashViolation, double stamp) {
     Rated out;
-    // 1
+    // A hit ends any mash in progress
     if (sheet.mashing != 0) sheet.mashing = 0;
-    // 2
+    // The offset and rating: the replay's stored ones during playback, otherwise from the live offset
     double noteDiff = songTime - n.strumTime;
     if (session.loadRep) {
         int idx = replayEntryFor(session, n, true);
@@ -43,14 +43,14 @@ HitJudge::Rated HitJudge::rate(PlaySession& session, ScoreSheet& sheet, Note& n,
         n.rating = Ratings::CalculateRating(noteDiff);
     }
     out.offset = noteDiff;
-    // 3
+    // A note the replay judged a miss counts for nothing
     if (n.rating == "miss") return out;
-    // 4
+    // Its time stamp, for the notes-per-second count (heads only)
     if (!n.isSustainNote) sheet.notesHitArray.insert(sheet.notesHitArray.begin(), stamp);
-    // 5
+    // A hit forgives one mash violation unless the caller says otherwise
     if (!resetMashViolation && sheet.mashViolations >= 1) sheet.mashViolations -= 1;
     if (sheet.mashViolations < 0) sheet.mashViolations = 0;
-    // 6
+    // Only a note not hit before goes on to be counted
     out.counts = !n.wasGoodHit;
     return out;
 }
@@ -69,17 +69,17 @@ std::optional<HitJudge::Scored> HitJudge::count(PlaySession& session, ScoreSheet
 
 HitJudge::Scored HitJudge::score(PlaySession& session, ScoreSheet& sheet, const Note& n, double songTime) const {
     Scored out;
-    // 1
+    // The offset and its Wife3 weight
     double noteDiff = songTime - n.strumTime;
     // Weighted by the offset's size: early and late hits of one size weigh the same. A replay
     // played back weighs the offset it stored, as its play did, not the bot's press.
     const double weighed = session.loadRep ? replayOffset_ : noteDiff;
     double wife = EtternaFunctions::wife3(std::fabs(weighed), Conductor::timeScale);
-    // 2
+    // The combo before this hit; the Wife3 mode adds the weight to the accuracy numerator
     out.comboBefore = sheet.combo;
     int accMod = int(accuracyMode());
     if (accMod == 1) sheet.totalNotesHit += wife;
-    // 3
+    // The rating's score, health, counters and fixed-mode accuracy weight
     out.rating = n.rating;
     const std::string& daRating = out.rating;
     double score = 350;
@@ -108,15 +108,15 @@ HitJudge::Scored HitJudge::score(PlaySession& session, ScoreSheet& sheet, const 
         if (accMod == 0) sheet.totalNotesHit += 1;
         session.sicks += 1;
     }
-    // 4
+    // The score, and the fixed-window score from the live offset
     sheet.songScore += int(std::lround(score));
     sheet.songScoreDef += int(std::lround(double(ConvertScore::convertScore(noteDiff))));
-    // 6
+    // Bot play hides the rating and timing; the timing shown is the offset cut to 3 decimals
     out.hideFeedback = PlayStateChangeables::botPlay && !session.loadRep;
     out.timing = HelperFunctions::truncateFloat(noteDiff, 3);
     if (out.hideFeedback) out.timing = 0;
     if (session.loadRep) out.timing = HelperFunctions::truncateFloat(replayOffset_, 3);
-    // 8: offset test samples
+    // Offset test samples
     if (session.offsetTesting) {
         sheet.hits.push_back(out.timing);
         if (sheet.hits.size() >= 7) {
@@ -127,7 +127,7 @@ HitJudge::Scored HitJudge::score(PlaySession& session, ScoreSheet& sheet, const 
             sheet.offsetTest = HelperFunctions::truncateFloat(sum / double(sorted.size() - 6), 2);
         }
     }
-    // 13 (count raises the highest combo with the combo this hit reaches)
+    // The combo shown; count() has already raised the highest combo with the combo this hit reaches
     if (sheet.combo > session.highestCombo) session.highestCombo = sheet.combo;
     out.comboShown = sheet.combo;
     return out;
