@@ -1,12 +1,14 @@
 // Helpers the benchmark programs share: the process's memory figures and the pack's libraries.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/AssetLibrary.h"
@@ -14,6 +16,7 @@
 #include "assets/AssetType.h"
 #include "assets/LimeAssets.h"
 #include "audio/AudioOutput.h"
+#include "core/MainThreadQueue.h"
 #include "core/Trace.h"
 #include "flixel/FlxGame.h"
 #include "flixel/FlxState.h"
@@ -51,6 +54,23 @@ inline bool registerPack() {
         if (!library) return false;
         lime::Assets::registerLibrary(lib, library);
     }
+    return true;
+}
+
+// Moves into the pack folder `pack` and loads its standard libraries as the game does (on the loaders,
+// handed over through the main-thread queue); false when one did not load.
+inline bool loadPack(const std::string& pack) {
+    std::filesystem::current_path(pack);
+    for (const std::string& lib : eng::standardLibraryNames()) {
+        lime::Assets::setLibraryPath(lib, "manifest/" + lib + ".json");
+        lime::Assets::loadLibrary(lib);
+    }
+    for (int i = 0; i < 20000 && lime::Assets::pendingLoads() > 0; ++i) {
+        eng::MainThreadQueue::instance().drainOnMainThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const std::string& lib : eng::standardLibraryNames())
+        if (!lime::Assets::getLibrary(lib)) return false;
     return true;
 }
 

@@ -24,6 +24,7 @@
 
 #include "Caching.h"
 #include "Paths.h"
+#include "BenchSupport.h"
 #include "TitleState.h"
 #include "assets/Image.h"
 #include "assets/LimeAssets.h"
@@ -43,21 +44,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int W = 1280, H = 720;
 constexpr double kFrame = 1000.0 / 120.0;
-
-bool loadPack(const std::string& pack) {
-    std::filesystem::current_path(pack);
-    for (const std::string& lib : eng::standardLibraryNames()) {
-        lime::Assets::setLibraryPath(lib, "manifest/" + lib + ".json");
-        lime::Assets::loadLibrary(lib);
-    }
-    for (int i = 0; i < 20000 && lime::Assets::pendingLoads() > 0; ++i) {
-        eng::MainThreadQueue::instance().drainOnMainThread();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    for (const std::string& lib : eng::standardLibraryNames())
-        if (!lime::Assets::getLibrary(lib)) return false;
-    return true;
-}
 
 struct Frame {
     double ms = 0;
@@ -112,7 +98,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no GL context\n");
         return 1;
     }
-    if (!loadPack(BENCH_PACK_DIR)) {
+    if (!bench_support::loadPack(BENCH_PACK_DIR)) {
         std::fprintf(stderr, "no generated pack at %s\n", BENCH_PACK_DIR);
         return 1;
     }

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "TitleState.h"
 #include "assets/LimeAssets.h"
 #include "assets/ManifestWriter.h"
@@ -76,21 +77,6 @@ public:
     std::shared_ptr<FlxCamera> hud, inset;
     std::vector<std::shared_ptr<FlxSprite>> sprites;
 };
-
-bool loadPack(const std::string& pack) {
-    std::filesystem::current_path(pack);
-    for (const std::string& lib : eng::standardLibraryNames()) {
-        lime::Assets::setLibraryPath(lib, "manifest/" + lib + ".json");
-        lime::Assets::loadLibrary(lib);
-    }
-    for (int i = 0; i < 20000 && lime::Assets::pendingLoads() > 0; ++i) {
-        eng::MainThreadQueue::instance().drainOnMainThread();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    for (const std::string& lib : eng::standardLibraryNames())
-        if (!lime::Assets::getLibrary(lib)) return false;
-    return true;
-}
 
 double processCpuMs() {
     timespec t{};
@@ -165,7 +151,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no GL context\n");
         return 1;
     }
-    if (!loadPack(BENCH_PACK_DIR)) {
+    if (!bench_support::loadPack(BENCH_PACK_DIR)) {
         std::fprintf(stderr, "no generated pack at %s\n", BENCH_PACK_DIR);
         return 1;
     }

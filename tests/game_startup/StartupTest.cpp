@@ -69,7 +69,30 @@ protected:
     void TearDown() override {
         MainOnWindowTest::TearDown();
         Main::watermarks = true;
+        Caching::handOffBytesPerFrame = budgetBefore_;
     }
+    // The cache ids of the pack's character pictures.
+    static std::vector<std::string> characterPictureIds() {
+        std::vector<std::string> ids;
+        for (auto& n : eng::fs::listFolder("assets/shared/images/characters").names)
+            if (n.size() > 4 && n.ends_with(".png"))
+                ids.push_back(Paths::image("characters/" + n.substr(0, n.size() - 4), "shared"));
+        return ids;
+    }
+    // Starts the program and waits until the caching screen's worker has decoded everything (its
+    // last hand-off follows the count); null when the screen is not there or the worker did not finish.
+    std::shared_ptr<Caching> startAndAwaitDecoding(std::shared_ptr<Main>& m) {
+        m = start();
+        m->game->step(1000.0 / 120);
+        auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState());
+        if (!c) return nullptr;
+        for (int i = 0; i < 60000 && !(c->toBeDone > 0 && c->done == c->toBeDone); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (c->done != c->toBeDone) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return c;
+    }
+    std::size_t budgetBefore_ = Caching::handOffBytesPerFrame;
     std::shared_ptr<Main> start() {
         Main::main();
         auto m = Main::current();
@@ -332,26 +355,12 @@ TEST_F(StartupGame, CachingHandsOverToTheTitleScreen) {
 TEST_F(StartupGame, CachingSpreadsTheImageUploadsOverFrames) {
     WorkingDir wd(testing_support::packDir());
     startup_test::registerDefaultPack();
-    std::vector<std::string> ids;
-    for (auto& n : eng::fs::listFolder("assets/shared/images/characters").names)
-        if (n.size() > 4 && n.ends_with(".png"))
-            ids.push_back(Paths::image("characters/" + n.substr(0, n.size() - 4), "shared"));
+    const std::vector<std::string> ids = characterPictureIds();
     ASSERT_GT(ids.size(), 2u);
-    const std::size_t budget = Caching::handOffBytesPerFrame;
     Caching::handOffBytesPerFrame = 1;
-    struct Restore {
-        std::size_t b;
-        ~Restore() { Caching::handOffBytesPerFrame = b; }
-    } restore{budget};
 
-    auto m = start();
-    m->game->step(1000.0 / 120);
-    auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState());
-    ASSERT_TRUE(c);
-    for (int i = 0; i < 60000 && !(c->toBeDone > 0 && c->done == c->toBeDone); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(c->done, c->toBeDone) << "the worker did not finish";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its last hand-off follows the count
+    std::shared_ptr<Main> m;
+    ASSERT_TRUE(startAndAwaitDecoding(m)) << "no caching screen, or its worker did not finish";
 
     auto cachedNow = [&] {
         return std::count_if(ids.begin(), ids.end(), [](const std::string& id) { return FlxG::bitmap.checkCache(id); });
@@ -378,26 +387,12 @@ TEST_F(StartupGame, CachingSpreadsTheImageUploadsOverFrames) {
 TEST_F(StartupGame, CachingSendsABudgetOfTextureBytesAFrameAndTheSamePictures) {
     WorkingDir wd(testing_support::packDir());
     startup_test::registerDefaultPack();
-    std::vector<std::string> ids;
-    for (auto& n : eng::fs::listFolder("assets/shared/images/characters").names)
-        if (n.size() > 4 && n.ends_with(".png"))
-            ids.push_back(Paths::image("characters/" + n.substr(0, n.size() - 4), "shared"));
+    const std::vector<std::string> ids = characterPictureIds();
     ASSERT_GT(ids.size(), 2u);
-    const std::size_t budget = Caching::handOffBytesPerFrame;
-    struct Restore {
-        std::size_t b;
-        ~Restore() { Caching::handOffBytesPerFrame = b; }
-    } restore{budget};
     Caching::handOffBytesPerFrame = std::size_t(2) << 20;
 
-    auto m = start();
-    m->game->step(1000.0 / 120);
-    auto c = std::dynamic_pointer_cast<Caching>(m->game->currentState());
-    ASSERT_TRUE(c);
-    for (int i = 0; i < 60000 && !(c->toBeDone > 0 && c->done == c->toBeDone); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(c->done, c->toBeDone) << "the worker did not finish";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::shared_ptr<Main> m;
+    ASSERT_TRUE(startAndAwaitDecoding(m)) << "no caching screen, or its worker did not finish";
 
     std::map<std::string, std::shared_ptr<eng::gfx::Texture>> cached;
     std::vector<uint64_t> sentPerFrame;
